@@ -1,0 +1,151 @@
+#pragma once
+// Components: the behaviour of scene objects. The frame loop calls the lifecycle hooks, which
+// deriving classes override privately (they are called only by the engine).
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Messages.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Engine;
+class Collider2D;
+struct Collision2D;
+
+namespace detail {
+/// Run-time lifecycle bookkeeping; a copy of a component starts fresh.
+struct LifecycleState {
+    bool awoken = false;
+    bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool started = false;
+    bool destroyed = false;
+    int tickIndex = -1;   // slot in the engine's per-frame list
+    int startIndex = -1;  // slot in the list waiting for Start
+    LifecycleState() = default;
+    LifecycleState(const LifecycleState&) {}
+    LifecycleState& operator=(const LifecycleState&) { return *this; }
+};
+}  // namespace detail
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    /// Deep copy of the component (the CRTP base ComponentOf provides it).
+    virtual std::unique_ptr<Component> Clone() const = 0;
+
+    SceneObject* GetObject() const { return m_object; }
+    SceneObject* gameObject() const { return m_object; }
+    Transform* transform() const;
+    const std::string& Name() const;
+    const std::string& Tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    /// Components without an enabled flag are always enabled.
+    virtual bool IsEnabled() const { return true; }
+    /// Enabled, and the object is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Routines and delayed calls owned by this component.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    /// Calls fn after `delay` seconds of game time, unless cancelled or destroyed first.
+    void Schedule(float delay, std::function<void()> fn);
+    void CancelScheduled();
+
+    MessageTable& Messages() { return m_messages; }
+    const MessageTable& Messages() const { return m_messages; }
+
+    // Physics callbacks, delivered after the physics step.
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+
+protected:
+    // Which per-frame hooks this component wants; engine parts that never tick clear it.
+    void SetTicking(bool ticks) { m_ticks = ticks; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    SceneObject* m_object = nullptr;
+    bool m_ticks = true;
+    detail::LifecycleState m_life;
+    MessageTable m_messages;
+};
+
+/// A component with an enabled flag.
+class Behaviour : public Component {
+public:
+    bool IsEnabled() const override { return m_enabled; }
+    bool enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+
+private:
+    bool m_enabled = true;
+};
+
+/// CRTP base giving Clone(): class Tile : public ComponentOf<Tile> { ... };
+template <class Derived, class Base = Behaviour>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+/// Calls the named handler on every component of the target that has it; none is no error.
+void SendMessage(SceneObject* target, const std::string& name, const std::any& value = {});
+
+}  // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+template <class T>
+T* Component::GetComponent() const {
+    return m_object ? m_object->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return m_object ? m_object->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return m_object ? m_object->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+}
+
+}  // namespace engine

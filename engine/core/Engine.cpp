@@ -1,0 +1,598 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/RoutineState.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace detail {
+// Kept by the registries of SceneManager and Templates.
+void RunRegisteredLayout(const std::string& name);
+SceneObject* BuildRegisteredTemplate(const std::string& name);
+}  // namespace detail
+namespace {
+
+Engine* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+
+double RealSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Pre-order walk of an object tree.
+template <class F>
+void WalkTree(SceneObject& root, F&& fn) {
+    fn(root);
+    for (Transform* child : root.transform()->Children()) WalkTree(*child->GetObject(), fn);
+}
+
+}  // namespace
+
+struct Engine::RoutineScheduler {
+    std::vector<std::unique_ptr<RoutineState>> states;
+    RoutineId nextId = 1;
+};
+
+Engine::Engine(EngineConfig config)
+    : m_config(config),
+      m_survivorScene(std::make_unique<Scene>("DontDestroyOnLoad", true)),
+      m_templateScene(std::make_unique<Scene>("Templates", false)),
+      m_activeScene(std::make_unique<Scene>("Untitled", true)),
+      m_routines(std::make_unique<RoutineScheduler>()),
+      m_previous(g_current) {
+    m_creationScene = m_activeScene.get();
+    m_lastRealStamp = RealSeconds();
+    g_current = this;
+}
+
+Engine::~Engine() {
+    for (SceneObject* object : LiveObjects()) {
+        for (const auto& component : object->m_components) {
+            if (component->m_life.awoken) component->OnApplicationQuit();
+        }
+    }
+    TearDownScene(*m_activeScene);
+    TearDownScene(*m_survivorScene);
+    m_routines->states.clear();
+    m_activeScene.reset();
+    m_survivorScene.reset();
+    m_templateScene.reset();
+    g_current = m_previous;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// ---- frame loop ------------------------------------------------------------------------------
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count && !m_quitRequested; ++i) RunFrame();
+}
+
+void Engine::RunFrame() {
+    AdvanceClock();
+    MainThreadQueue::Drain();
+    SampleInput();
+    RunPendingStarts();
+    RunFixedSteps();
+    RunPendingStarts();
+    ForEachTicker([](Component& c) { c.Update(); });
+    RunScheduled();
+    ForEachTicker([](Component& c) { c.LateUpdate(); });
+    for (std::size_t i = 0; i < m_hooks.size(); ++i) {
+        if (m_hooks[i].render) m_hooks[i].render();
+    }
+    ProcessDestruction();
+    CompactTickers();
+    LoadPendingScene();
+}
+
+void Engine::AdvanceClock() {
+    const double now = RealSeconds();
+    double real = m_config.fixedFrameLength > 0 ? m_config.fixedFrameLength : now - m_lastRealStamp;
+    m_lastRealStamp = now;
+    if (m_time.frameCount == 0 && m_config.fixedFrameLength <= 0) real = 0;
+    real = std::min<double>(real, m_config.maximumDeltaTime);
+    ++m_time.frameCount;
+    m_time.unscaledDeltaTime = static_cast<float>(real);
+    m_time.deltaTime = static_cast<float>(real * m_time.timeScale);
+    m_time.realTime += real;
+    m_time.gameTime += real * m_time.timeScale;
+    m_time.fixedAccumulator += real * m_time.timeScale;
+}
+
+void Engine::SampleInput() {
+    m_input.pointerDown = m_input.pointerUp = false;
+    m_input.keysDown.clear();
+    m_input.keysUp.clear();
+    auto queue = std::move(m_inputQueue);
+    m_inputQueue.clear();
+    for (auto& event : queue) event(m_input);
+}
+
+void Engine::RunPendingStarts() {
+    while (!m_pendingStart.empty()) {
+        auto batch = std::move(m_pendingStart);
+        m_pendingStart.clear();
+        for (const Ref<Component>& ref : batch) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->m_life.startIndex = -1;
+            if (!c->m_life.enabledCalled || c->m_life.started || c->m_object->m_destroying) continue;
+            c->m_life.started = true;
+            c->Start();
+            if (ref && c->m_life.enabledCalled) AddTicker(*c);
+        }
+    }
+}
+
+template <class F>
+void Engine::ForEachTicker(F&& fn) {
+    const std::size_t count = m_tickers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_tickers[i];
+        if (c && !c->m_object->m_destroying) fn(*c);
+    }
+}
+
+void Engine::RunFixedSteps() {
+    const double step = m_config.fixedDeltaTime;
+    int steps = 0;
+    // Cap the catch-up so one long frame cannot snowball.
+    const int maxSteps = static_cast<int>(m_config.maximumDeltaTime / step) + 1;
+    while (m_time.fixedAccumulator + kTimeEpsilon >= step && steps < maxSteps) {
+        m_time.fixedAccumulator -= step;
+        ++steps;
+        m_time.inFixedStep = true;
+        RunPendingStarts();
+        ForEachTicker([](Component& c) { c.FixedUpdate(); });
+        for (std::size_t i = 0; i < m_hooks.size(); ++i) {
+            if (m_hooks[i].physics) m_hooks[i].physics(static_cast<float>(step));
+        }
+        m_time.inFixedStep = false;
+    }
+    if (steps == maxSteps) m_time.fixedAccumulator = std::min(m_time.fixedAccumulator, step);
+}
+
+void Engine::RunScheduled() {
+    // Routines: only those that were waiting when this pass began; new ones already ran.
+    auto& states = m_routines->states;
+    const std::size_t count = states.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState& s = *states[i];
+        if (s.done || s.cancelled) continue;
+        const auto* host = static_cast<const Component*>(detail::Resolve(s.host));
+        if (host == nullptr) {
+            s.cancelled = true;
+            continue;
+        }
+        if (host->m_object->m_destroying) continue;  // goes at frame end
+        bool ready = false;
+        switch (s.wait) {
+            case RoutineState::Wait::None: ready = false; break;
+            case RoutineState::Wait::NextFrame: ready = m_time.frameCount > s.sinceFrame; break;
+            case RoutineState::Wait::GameTime: ready = m_time.gameTime + kTimeEpsilon >= s.wakeAt; break;
+            case RoutineState::Wait::RealTime: ready = m_time.realTime + kTimeEpsilon >= s.wakeAt; break;
+            case RoutineState::Wait::Until: ready = s.until && s.until(); break;
+        }
+        if (!ready) continue;
+        s.wait = RoutineState::Wait::None;
+        s.until = nullptr;
+        s.running = true;
+        s.leaf.resume();
+        states[i]->running = false;
+    }
+    std::erase_if(states, [](const std::unique_ptr<RoutineState>& s) { return s->done || s->cancelled; });
+
+    // Delayed calls that are due, in the order they were asked for.
+    std::vector<ScheduledCall> due;
+    std::erase_if(m_scheduled, [&](ScheduledCall& call) {
+        if (detail::Resolve(call.host) == nullptr) return true;
+        if (m_time.gameTime + kTimeEpsilon < call.due) return false;
+        due.push_back(std::move(call));
+        return true;
+    });
+    for (ScheduledCall& call : due) {
+        if (detail::Resolve(call.host)) call.fn();
+    }
+}
+
+// ---- routines --------------------------------------------------------------------------------
+
+RoutineId Engine::StartRoutine(Component& host, Routine routine) {
+    if (routine.Done()) return 0;
+    if (!host.GetObject() || !host.GetObject()->ActiveInHierarchy()) {
+        Log::Warning("routine not started: ", host.Name(), " is inactive");
+        return 0;
+    }
+    auto state = std::make_unique<RoutineState>();
+    RoutineState* s = state.get();
+    s->id = m_routines->nextId++;
+    s->host = host.Handle();
+    s->root = std::move(routine);
+    s->root.GetHandle().promise().state = s;
+    s->leaf = s->root.GetHandle();
+    m_routines->states.push_back(std::move(state));
+    s->running = true;
+    s->leaf.resume();
+    s->running = false;
+    const RoutineId id = s->id;
+    if (s->cancelled) s->root.Reset();
+    return s->done || s->cancelled ? 0 : id;
+}
+
+void Engine::StopRoutine(RoutineId id) {
+    for (auto& s : m_routines->states) {
+        if (s->id != id || s->done) continue;
+        s->cancelled = true;
+        if (!s->running) s->root.Reset();
+    }
+}
+
+void Engine::StopRoutines(const Component& host) {
+    for (auto& s : m_routines->states) {
+        if (s->host != host.Handle() || s->done || s->cancelled) continue;
+        s->cancelled = true;
+        // A routine cannot free its own running frame; it is freed once it suspends.
+        if (!s->running) s->root.Reset();
+    }
+}
+
+void Engine::Schedule(Component& host, float delay, std::function<void()> fn) {
+    m_scheduled.push_back({host.Handle(), m_time.gameTime + delay, std::move(fn)});
+}
+
+void Engine::CancelScheduled(const Component& host) {
+    std::erase_if(m_scheduled, [&](const ScheduledCall& call) { return call.host == host.Handle(); });
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+Engine::AwakeBatch::AwakeBatch() { ++Engine::Current().m_awakeBatchDepth; }
+Engine::AwakeBatch::~AwakeBatch() { Engine::Current().EndAwakeBatch(); }
+
+void Engine::EndAwakeBatch() {
+    if (--m_awakeBatchDepth > 0) return;
+    auto batch = std::move(m_awakeBatch);
+    m_awakeBatch.clear();
+    for (const Ref<Component>& ref : batch) {
+        Component* c = ref.Get();
+        if (c && !c->m_life.awoken && c->m_object->ActiveInHierarchy()) Awaken(*c);
+    }
+}
+
+void Engine::OnAttached(Component& component) {
+    SceneObject& object = *component.m_object;
+    if (!object.m_scene || !object.m_scene->IsLive() || !object.ActiveInHierarchy()) return;
+    if (m_awakeBatchDepth > 0) {
+        m_awakeBatch.emplace_back(&component);
+        return;
+    }
+    Awaken(component);
+}
+
+void Engine::Awaken(Component& component) {
+    component.m_life.awoken = true;
+    Ref<Component> alive(&component);
+    component.Awake();
+    if (alive && component.IsEnabled() && component.m_object->ActiveInHierarchy()) Enable(component);
+}
+
+void Engine::Enable(Component& component) {
+    if (component.m_life.enabledCalled || component.m_life.destroyed) return;
+    component.m_life.enabledCalled = true;
+    component.OnEnable();
+    if (!component.m_life.enabledCalled) return;  // disabled again inside OnEnable
+    if (!component.m_life.started) {
+        if (component.m_life.startIndex < 0) {
+            component.m_life.startIndex = 0;
+            m_pendingStart.emplace_back(&component);
+        }
+    } else {
+        AddTicker(component);
+    }
+}
+
+void Engine::Disable(Component& component) {
+    if (!component.m_life.enabledCalled) return;
+    component.m_life.enabledCalled = false;
+    RemoveTicker(component);
+    component.OnDisable();
+}
+
+void Engine::AddTicker(Component& component) {
+    if (!component.m_ticks || component.m_life.tickIndex >= 0) return;
+    component.m_life.tickIndex = static_cast<int>(m_tickers.size());
+    m_tickers.push_back(&component);
+}
+
+void Engine::RemoveTicker(Component& component) {
+    const int index = component.m_life.tickIndex;
+    if (index < 0) return;
+    m_tickers[index] = nullptr;
+    component.m_life.tickIndex = -1;
+    ++m_tickerHoles;
+}
+
+void Engine::CompactTickers() {
+    if (m_tickerHoles == 0) return;
+    std::erase(m_tickers, nullptr);
+    for (std::size_t i = 0; i < m_tickers.size(); ++i) m_tickers[i]->m_life.tickIndex = static_cast<int>(i);
+    m_tickerHoles = 0;
+}
+
+void Engine::SetBehaviourEnabled(Component& component, bool enabled) {
+    if (!component.m_life.awoken || !component.m_object->ActiveInHierarchy()) return;
+    if (enabled) {
+        Enable(component);
+    } else {
+        Disable(component);
+    }
+}
+
+void Engine::SetObjectActive(SceneObject& object, bool active) {
+    if (object.m_activeSelf == active) return;
+    object.m_activeSelf = active;
+    Transform* parent = object.transform()->parent();
+    const bool parentActive = parent == nullptr || parent->GetObject()->ActiveInHierarchy();
+    const bool live = object.m_scene && object.m_scene->IsLive();
+    RefreshActive(object, parentActive, live);
+}
+
+void Engine::RefreshActive(SceneObject& object, bool parentActive, bool runLifecycle) {
+    const bool now = parentActive && object.m_activeSelf;
+    const bool changed = now != object.m_activeInHierarchy;
+    object.m_activeInHierarchy = now;
+    if (changed && runLifecycle && !object.m_destroying) {
+        // Index loop: a hook may add components.
+        for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+            Component& c = *object.m_components[i];
+            if (now) {
+                if (!c.m_life.awoken) {
+                    if (m_awakeBatchDepth > 0) {
+                        m_awakeBatch.emplace_back(&c);
+                    } else {
+                        Awaken(c);
+                    }
+                } else if (c.IsEnabled()) {
+                    Enable(c);
+                }
+            } else {
+                Disable(c);
+                StopRoutines(c);
+            }
+        }
+    }
+    for (Transform* child : object.transform()->Children()) {
+        RefreshActive(*child->GetObject(), now, runLifecycle);
+    }
+}
+
+// ---- objects and scenes ----------------------------------------------------------------------
+
+SceneObject* Engine::CreateObjectIn(Scene& scene, const std::string& name, Transform* parent) {
+    auto owned = std::make_unique<SceneObject>(name);
+    SceneObject* object = owned.get();
+    Scene& target = parent ? *parent->GetObject()->m_scene : scene;
+    object->m_scene = &target;
+    target.m_objects.push_back(std::move(owned));
+    if (parent) {
+        object->transform()->SetParent(parent, false);
+        object->m_activeInHierarchy = parent->GetObject()->ActiveInHierarchy();
+    }
+    OnAttached(*object->transform());
+    return object;
+}
+
+void Engine::DestroyObject(SceneObject& object) {
+    if (object.m_destroying) return;
+    WalkTree(object, [](SceneObject& o) { o.m_destroying = true; });
+    m_destroyQueue.push_back(&object);
+}
+
+void Engine::DestroyComponent(Component& component) {
+    if (component.m_life.destroyed) return;
+    if (dynamic_cast<Transform*>(&component)) {
+        DestroyObject(*component.m_object);
+        return;
+    }
+    component.m_life.destroyed = true;
+    m_componentDestroyQueue.push_back(&component);
+}
+
+void Engine::ProcessDestruction() {
+    while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
+        auto components = std::move(m_componentDestroyQueue);
+        m_componentDestroyQueue.clear();
+        for (Component* c : components) {
+            SceneObject* owner = c->m_object;
+            if (owner->m_destroying) continue;  // goes with its object
+            Disable(*c);
+            StopRoutines(*c);
+            if (c->m_life.awoken) c->OnDestroy();
+            std::erase_if(owner->m_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+
+        auto roots = std::move(m_destroyQueue);
+        m_destroyQueue.clear();
+        std::vector<SceneObject*> doomed;
+        for (SceneObject* root : roots) {
+            if (std::find(doomed.begin(), doomed.end(), root) != doomed.end()) continue;
+            std::vector<SceneObject*> tree;
+            WalkTree(*root, [&](SceneObject& o) { tree.push_back(&o); });
+            for (SceneObject* o : tree) {
+                for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+                    Component& c = *o->m_components[i];
+                    Disable(c);
+                    StopRoutines(c);
+                    CancelScheduled(c);
+                    if (c.m_life.awoken && !c.m_life.destroyed) c.OnDestroy();
+                    c.m_life.destroyed = true;
+                }
+            }
+            root->transform()->SetParent(nullptr, false);
+            doomed.insert(doomed.end(), tree.begin(), tree.end());
+        }
+        if (doomed.empty()) continue;
+        std::sort(doomed.begin(), doomed.end());
+        for (Scene* scene : {m_activeScene.get(), m_survivorScene.get(), m_templateScene.get()}) {
+            // Children go before their parents so no transform outlives its tree.
+            std::erase_if(scene->m_objects, [&](const std::unique_ptr<SceneObject>& p) {
+                return std::binary_search(doomed.begin(), doomed.end(), p.get());
+            });
+        }
+    }
+}
+
+void Engine::TearDownScene(Scene& scene) {
+    std::vector<SceneObject*> objects;
+    for (const auto& owned : scene.m_objects) objects.push_back(owned.get());
+    for (SceneObject* o : objects) {
+        o->m_destroying = true;
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+            Component& c = *o->m_components[i];
+            Disable(c);
+            StopRoutines(c);
+            CancelScheduled(c);
+            if (c.m_life.awoken && !c.m_life.destroyed) c.OnDestroy();
+            c.m_life.destroyed = true;
+        }
+    }
+    std::erase_if(m_destroyQueue, [&](SceneObject* o) { return o->m_scene == &scene; });
+    std::erase_if(m_componentDestroyQueue, [&](Component* c) { return c->m_object->m_scene == &scene; });
+    // Children first, so parents' transforms are intact while their children go.
+    while (!scene.m_objects.empty()) {
+        scene.m_objects.pop_back();
+    }
+    CompactTickers();
+}
+
+void Engine::LoadPendingScene() {
+    if (m_pendingScene.empty()) return;
+    const std::string name = std::exchange(m_pendingScene, {});
+    LoadSceneNow(name);
+}
+
+std::vector<SceneObject*> Engine::LiveObjects() const {
+    std::vector<SceneObject*> objects;
+    for (const Scene* scene : {m_activeScene.get(), m_survivorScene.get()}) {
+        for (const auto& owned : scene->m_objects) {
+            if (!owned->m_destroying) objects.push_back(owned.get());
+        }
+    }
+    return objects;
+}
+
+void Engine::MoveToSurvivors(SceneObject& object) {
+    SceneObject* root = object.transform()->root()->GetObject();
+    Scene* from = root->m_scene;
+    if (from == m_survivorScene.get() || from == nullptr) return;
+    std::vector<SceneObject*> tree;
+    WalkTree(*root, [&](SceneObject& o) { tree.push_back(&o); });
+    for (SceneObject* o : tree) {
+        auto it = std::find_if(from->m_objects.begin(), from->m_objects.end(),
+                               [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
+        if (it == from->m_objects.end()) continue;
+        m_survivorScene->m_objects.push_back(std::move(*it));
+        from->m_objects.erase(it);
+        o->m_scene = m_survivorScene.get();
+    }
+}
+
+// ---- copies and templates --------------------------------------------------------------------
+
+SceneObject* Engine::Copy(const SceneObject& original, Transform* parent) {
+    std::vector<SceneObject*> sources;
+    WalkTree(const_cast<SceneObject&>(original), [&](SceneObject& o) { sources.push_back(&o); });
+
+    detail::CopyContext context;
+    for (SceneObject* s : sources) {
+        context.map[s->Handle().index] = detail::ReserveHandle();
+        for (const auto& c : s->m_components) context.map[c->Handle().index] = detail::ReserveHandle();
+    }
+    std::vector<std::unique_ptr<SceneObject>> copies;
+    detail::SetCopyContext(&context);
+    for (SceneObject* s : sources) copies.emplace_back(new SceneObject(*s));
+    detail::SetCopyContext(nullptr);
+
+    Scene& target = parent ? *parent->GetObject()->m_scene : *m_creationScene;
+    SceneObject* root = copies.front().get();
+    root->SetName(original.Name() + "(Clone)");
+    root->transform()->m_parent.Reset();
+    for (auto& copy : copies) {
+        copy->m_scene = &target;
+        target.m_objects.push_back(std::move(copy));
+    }
+    if (parent) root->transform()->SetParent(parent, false);
+    const bool parentActive = parent == nullptr || parent->GetObject()->ActiveInHierarchy();
+    RefreshActive(*root, parentActive, false);
+    if (target.IsLive()) {
+        AwakeBatch batch;
+        WalkTree(*root, [&](SceneObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            for (const auto& c : o.m_components) m_awakeBatch.emplace_back(c.get());
+        });
+    }
+    return root;
+}
+
+Ref<SceneObject> Engine::LoadTemplate(const std::string& name) {
+    if (auto it = m_templates.find(name); it != m_templates.end() && it->second) return it->second;
+    Scene* previous = m_creationScene;
+    m_creationScene = m_templateScene.get();
+    SceneObject* root = nullptr;
+    if (!Templates::IsRegistered(name)) {
+        Log::Error("# template not found : ", name);
+    } else {
+        root = detail::BuildRegisteredTemplate(name);
+    }
+    m_creationScene = previous;
+    m_templates[name] = Ref<SceneObject>(root);
+    return Ref<SceneObject>(root);
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!SceneManager::IsRegistered(name)) {
+        Log::Error("# scene not found : ", name);
+        return false;
+    }
+    TearDownScene(*m_activeScene);
+    m_activeScene = std::make_unique<Scene>(name, true);
+    m_creationScene = m_activeScene.get();
+    Log::Info("> Scene : ", name);
+    {
+        AwakeBatch batch;
+        detail::RunRegisteredLayout(name);
+    }
+    return true;
+}
+
+Engine::HookId Engine::AddPhysicsHook(std::function<void(float)> hook) {
+    m_hooks.push_back({m_nextHook, std::move(hook), nullptr});
+    return m_nextHook++;
+}
+
+Engine::HookId Engine::AddRenderHook(std::function<void()> hook) {
+    m_hooks.push_back({m_nextHook, nullptr, std::move(hook)});
+    return m_nextHook++;
+}
+
+void Engine::RemoveHook(HookId id) {
+    std::erase_if(m_hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// Class-level events: subscribe (token or keyed by subscriber), unsubscribe, raise. Raising works
+// on a snapshot of the subscribers, so a change made while raising counts from the next raising.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+namespace detail {
+class NotificationCore {
+public:
+    virtual ~NotificationCore() = default;
+    virtual void Remove(std::uint64_t id) = 0;
+};
+}  // namespace detail
+
+/// Unsubscribes when it goes. A copy is empty (a copied component subscribes on its own).
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::NotificationCore> core, std::uint64_t id) : m_core(std::move(core)), m_id(id) {}
+    Subscription(const Subscription&) {}
+    Subscription& operator=(const Subscription&) {
+        Reset();
+        return *this;
+    }
+    Subscription(Subscription&& other) noexcept : m_core(std::move(other.m_core)), m_id(std::exchange(other.m_id, 0)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_core = std::move(other.m_core);
+            m_id = std::exchange(other.m_id, 0);
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+    void Reset() {
+        if (auto core = m_core.lock(); core && m_id != 0) core->Remove(m_id);
+        m_core.reset();
+        m_id = 0;
+    }
+    bool Active() const { return m_id != 0 && !m_core.expired(); }
+
+private:
+    std::weak_ptr<detail::NotificationCore> m_core;
+    std::uint64_t m_id = 0;
+};
+
+template <class... Args>
+class Notification {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Notification() : m_core(std::make_shared<Core>()) {}
+    Notification(const Notification&) = delete;
+    Notification& operator=(const Notification&) = delete;
+
+    [[nodiscard]] Subscription Subscribe(Handler handler) {
+        const std::uint64_t id = m_core->Add(nullptr, {}, std::move(handler));
+        return Subscription(m_core, id);
+    }
+
+    /// Keyed by the subscriber, for Unsubscribe(subscriber). A subscriber that is an engine
+    /// Object is skipped once it has been destroyed.
+    template <class T>
+    void Subscribe(T* subscriber, void (T::*method)(Args...)) {
+        HandleId handle{};
+        if constexpr (std::is_base_of_v<Object, T>) handle = subscriber->Handle();
+        m_core->Add(subscriber, handle, [subscriber, method](Args... args) { (subscriber->*method)(args...); });
+    }
+    void Unsubscribe(const void* subscriber) { m_core->RemoveKey(subscriber); }
+    void UnsubscribeAll() { m_core->Clear(); }
+
+    void Raise(Args... args) const {
+        const auto snapshot = m_core->entries;
+        for (const Entry& entry : *snapshot) {
+            if (entry.handle.index != 0 && detail::Resolve(entry.handle) == nullptr) continue;
+            entry.handler(args...);
+        }
+    }
+    int Count() const { return static_cast<int>(m_core->entries->size()); }
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        const void* key;
+        HandleId handle;
+        Handler handler;
+    };
+    using List = std::vector<Entry>;
+
+    struct Core final : detail::NotificationCore {
+        std::shared_ptr<const List> entries = std::make_shared<const List>();
+        std::uint64_t nextId = 1;
+
+        std::uint64_t Add(const void* key, HandleId handle, Handler handler) {
+            auto copy = std::make_shared<List>(*entries);
+            copy->push_back({nextId, key, handle, std::move(handler)});
+            entries = std::move(copy);
+            return nextId++;
+        }
+        void Remove(std::uint64_t id) override {
+            auto copy = std::make_shared<List>(*entries);
+            std::erase_if(*copy, [id](const Entry& e) { return e.id == id; });
+            entries = std::move(copy);
+        }
+        void RemoveKey(const void* key) {
+            auto copy = std::make_shared<List>(*entries);
+            std::erase_if(*copy, [key](const Entry& e) { return e.key == key; });
+            entries = std::move(copy);
+        }
+        void Clear() { entries = std::make_shared<const List>(); }
+    };
+    std::shared_ptr<Core> m_core;
+};
+
+}  // namespace engine

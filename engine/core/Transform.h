@@ -1,0 +1,69 @@
+#pragma once
+// Position, z-rotation and scale of a scene object relative to its parent, and the tree of
+// children. World values are computed through the parents on request.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// A 2D affine map (with z carried along): world = parent * local.
+struct Affine2D {
+    float a = 1, b = 0, c = 0, d = 1;  // linear part: x' = a*x + c*y, y' = b*x + d*y
+    float tx = 0, ty = 0, tz = 0;
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    Affine2D operator*(const Affine2D& o) const;
+    Affine2D Inverse() const;
+};
+
+class Transform final : public ComponentOf<Transform, Component> {
+public:
+    Transform() { SetTicking(false); }
+
+    // Local values, relative to the parent.
+    Vec3 localPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vec3 p) { m_localPosition = p; }
+    float localRotation() const { return m_localRotation; }  // degrees around z
+    void SetLocalRotation(float degrees) { m_localRotation = degrees; }
+    Vec3 localScale() const { return m_localScale; }
+    void SetLocalScale(Vec3 s) { m_localScale = s; }
+
+    // World values.
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    float rotation() const;
+    void SetRotation(float worldDegrees);
+    /// Product of the scales up the tree (exact without rotated non-uniform parents).
+    Vec3 lossyScale() const;
+    Affine2D LocalToWorld() const;
+    Affine2D WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vec2 TransformPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
+    Vec2 InverseTransformPoint(Vec2 world) const { return WorldToLocal().Apply(world); }
+    Vec2 TransformDirection(Vec2 local) const { return Rotate(local, rotation()); }
+
+    // Tree.
+    Transform* parent() const { return m_parent.Get(); }
+    /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(Children().size()); }
+    Transform* GetChild(int index) const;
+    std::vector<Transform*> Children() const;
+    /// A direct child by name, or null.
+    Transform* Find(std::string_view name) const;
+    bool IsChildOf(const Transform* ancestor) const;
+    Transform* root();
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    Vec3 m_localPosition{0, 0, 0};
+    float m_localRotation = 0;
+    Vec3 m_localScale{1, 1, 1};
+    Ref<Transform> m_parent;
+    std::vector<Ref<Transform>> m_children;
+};
+
+}  // namespace engine
