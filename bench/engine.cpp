@@ -1,0 +1,53 @@
+// Frame-loop overhead: objects that each tick and host a waiting routine; and the stage table load.
+#include <benchmark/benchmark.h>
+
+#include "data/TableManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "platform/Resources.h"
+
+using namespace engine;
+
+namespace {
+
+class Ticker : public ComponentOf<Ticker> {
+public:
+    int updates = 0;
+    Routine Wait() {
+        for (;;) co_await Seconds{1000.0f};
+    }
+
+private:
+    void Start() override { StartRoutine(Wait()); }
+    void Update() override { ++updates; }
+};
+
+void BM_FrameLoop(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Engine engine(EngineConfig{.fixedFrameLength = 1.0 / 60.0});
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) CreateObject("t")->AddComponent<Ticker>();
+    engine.RunFrame();
+    for (auto _ : state) engine.RunFrame();
+    state.counters["ns_per_object_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * count * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_StageTableLoad(benchmark::State& state) {
+    Log::SetQuiet(true);
+    if (!platform::Resources::Init("", "")) {
+        state.SkipWithError("no resources");
+        return;
+    }
+    Engine engine(EngineConfig{.fixedFrameLength = 1.0 / 60.0});
+    for (auto _ : state) {
+        TableManager tables;
+        benchmark::DoNotOptimize(tables.LoadData("tb_stage", TableManager::eType_Xml::eStage));
+    }
+}
+BENCHMARK(BM_StageTableLoad)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// One stage of the stage table: strips from top to bottom, goal, balls, leaderboard, and the tile
+// keys (strip number x 10 + tile number) of the glass, stone and bounce tiles.
+#include <array>
+#include <string_view>
+#include <vector>
+
+struct stBall {
+    int nId = 0;  // 0 = no ball; tens: shape (nId / 10 - 1), units: material (nId % 10 - 1)
+    float fSize = 0;
+};
+
+class tbStage {
+public:
+    static constexpr int MAX_BLOCK = 4;
+
+    int nLevel = 0;
+    int nStageId = 0;
+    int nPosX = 0;    // goal centre, 0..100 across the field
+    int nWidth = 0;   // goal width in percent of the full goal
+    int nBallCnt = 1;
+    float fBallGap = 1.4f;
+    std::array<stBall, 2> sBall{};
+    float fWindForce = 0;
+    int nRankNo = 0;  // 0 = no leaderboard
+    std::array<int, MAX_BLOCK> nBlocks{};  // 0 ends the list
+    std::array<std::vector<int>, 3> nMatTileList;  // glass, stone, bounce
+
+    /// Fills nBlocks[k] and the material lists from "12_G3_S5_B7"; false when the string has a blank.
+    bool SplitBlock(std::string_view strBlock, int k);
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Per-app configuration: resources/settings.json, overridden key by key by settings.json in the
+// data folder. Identifiers issued by the store and the ad network, the cloud bucket, the support
+// address and the store secrets live here, never in the logic.
+#include <array>
+#include <string>
+
+namespace platform {
+
+struct SettingsValues {
+    std::string storePackageId;     // "market://details?id=" + this is the store page
+    std::string admobAppId;
+    std::string admobOverall;       // interstitial unit
+    std::string admobBannerBand;    // empty disables the bottom banner
+    std::string admobBannerCenter;  // empty disables the centre banner
+    std::string bucket;             // cloud storage: a folder or an http(s) URL
+    std::string supportMail;
+    std::string privateKey;              // tamper check secret, 16 letters and digits
+    std::array<std::string, 5> salts;    // tamper check salts, 8, 9, 8, 8 and 11 characters
+    int adFillPercent = 100;             // house ad fill rate
+};
+
+class Settings {
+public:
+    /// Reads the packaged file, then the data folder's override if present. False (with one error
+    /// line) when the packaged file is missing or unreadable; a broken override is logged and skipped.
+    [[nodiscard]] static bool Load(const std::string& resourceRoot, const std::string& dataFolder);
+    static const SettingsValues& Get();
+    /// Tests and tools install values directly.
+    static void Set(const SettingsValues& values);
+
+private:
+    static bool Merge(const std::string& path, SettingsValues& values, bool required);
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// What the phone would tell the game about itself: screen, language and country of the process
+// locale, model and OS text, the persistent data folder, the link opener, reachability, memory.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Device {
+public:
+    /// Language and country from the process locale (LC_ALL, LC_MESSAGES, LANG), unless overridden.
+    static void Init(const std::string& dataFolder);
+
+    /// English name of the system language ("English", "Korean", "French", ...).
+    static const std::string& SystemLanguage();
+    static void SetSystemLanguage(const std::string& name);
+    /// Two-letter country of the locale ("KR"), empty when the locale names none.
+    static const std::string& CountryCode();
+    static void SetCountryCode(const std::string& code);
+
+    static std::string Model();
+    static std::string OperatingSystem();
+
+    /// The persistent data folder (created on Init).
+    static const std::string& DataFolder();
+    /// $XDG_DATA_HOME/crumbala, else ~/.local/share/crumbala.
+    static std::string DefaultDataFolder();
+
+    /// Opens a link with xdg-open; in record mode (tests, headless runs) only remembers it.
+    static void OpenURL(const std::string& url);
+    static void SetRecordLinks(bool record);
+    static const std::vector<std::string>& OpenedLinks();
+
+    static bool IsNetworkReachable();
+    static void SetNetworkReachable(bool reachable);
+    /// Resident memory of this process in bytes.
+    static long long ProcessMemoryBytes();
+
+    /// Maps a locale ("fr_FR.UTF-8") to a language name and a country code.
+    static std::string LanguageOfLocale(const std::string& locale);
+    static std::string CountryOfLocale(const std::string& locale);
+};
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#pragma once
+// Registers every scene layout and template of the game with the engine.
+
+inline constexpr const char* kStartScene = "Start";
+
+void RegisterScenes();

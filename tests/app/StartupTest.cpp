@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "app/CommonManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "lobby/MsgBox.h"
+#include "scenes/Scenes.h"
+#include "platform/Settings.h"
+#include "platform/device/Device.h"
+#include "support/Harness.h"
+
+namespace {
+
+TEST(StartupTest, StartSceneSetsUpOnceAndChangesToLobby) {
+    Harness harness;
+    engine::LogCapture log;
+    ASSERT_TRUE(harness.Load(kStartScene));
+    harness.RunFrame();
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Lobby");
+    EXPECT_TRUE(log.Contains("> Scene : Lobby"));
+    EXPECT_EQ(CommonManager::instance()->strSceneCur, "Lobby");
+    EXPECT_TRUE(CommonManager::instance()->IsPreScneEmpty());
+    EXPECT_TRUE(CommonManager::instance()->IS_LOBBY_SCENE());
+
+    // The message box and the managers came from their templates and survive scene changes.
+    ASSERT_NE(engine::FindObject("MsgBoxPanel(Clone)"), nullptr);
+    ASSERT_NE(engine::FindObject("BasicManager(Clone)"), nullptr);
+    EXPECT_EQ(MsgBox::instance()->GetObject()->Name(), "MsgBoxPanel(Clone)");
+    CommonManager::instance()->ChangeScene("Lobby");
+    harness.RunFrame();
+    EXPECT_EQ(CommonManager::instance()->strScenePrev, "Lobby");
+    EXPECT_NE(engine::FindObject("MsgBoxPanel(Clone)"), nullptr);
+    EXPECT_FALSE(log.Contains("Load Fail"));
+}
+
+TEST(StartupTest, LobbyStartedOnItsOwnSetsTheAppUp) {
+    Harness harness;
+    ASSERT_TRUE(harness.Load("Lobby"));
+    EXPECT_NE(engine::FindObject("MsgBoxPanel(Clone)"), nullptr);
+}
+
+TEST(StartupTest, StoreLinkUsesThePackageSetting) {
+    Harness harness;
+    CommonManager::instance()->OpenMyMarket();
+    EXPECT_EQ(platform::Device::OpenedLinks().back(), "market://details?id=" + platform::Settings::Get().storePackageId);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "data/TableManager.h"
+#include "platform/Resources.h"
+#include "engine/core/Log.h"
+#include "support/Harness.h"
+
+namespace {
+
+std::string Row(const std::string& attrs) { return "<Object " + attrs + "/>"; }
+
+std::string Blocks(const std::string& b1, const std::string& b2 = "", const std::string& b3 = "",
+                   const std::string& b4 = "") {
+    return "szBlock1=\"" + b1 + "\" szBlock2=\"" + b2 + "\" szBlock3=\"" + b3 + "\" szBlock4=\"" + b4 + "\"";
+}
+
+class TableManagerTest : public ::testing::Test {
+protected:
+    Harness harness;
+    TableManager& tables = *TableManager::instance();
+
+    void ParseStages(const std::string& rows) {
+        tables.ParseXml("<Table><Group>" + rows + "</Group></Table>", TableManager::eType_Xml::eStage);
+    }
+};
+
+TEST_F(TableManagerTest, ReadsRecordsAtAnyDepthWithTheirValues) {
+    ParseStages(Row("nLevel=\"1\" nStageId=\"1001\" " + Blocks("3", "", "4", "") +
+                    " nPosX=\"30\" nWidth=\"55\" nBallId1=\"23\" fBallSize1=\"1.25\" nBallId2=\"0\""
+                    " fBallGap=\"1.4\" fWind=\"0.5\" nRankNo=\"7\"") +
+                Row("nLevel=\"2\" nStageId=\"1002\" " + Blocks("12_G3_S5_B7", "3_G0_G1") + " nBallId1=\"11\" nBallId2=\"12\""));
+    const tbStage* one = tables.GetTbStage(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->nBlocks, (std::array<int, 4>{3, 0, 4, 0}));
+    EXPECT_EQ(one->nPosX, 30);
+    EXPECT_EQ(one->nWidth, 55);
+    EXPECT_EQ(one->sBall[0].nId, 23);
+    EXPECT_FLOAT_EQ(one->sBall[0].fSize, 1.25f);
+    EXPECT_EQ(one->nBallCnt, 1);
+    EXPECT_FLOAT_EQ(one->fWindForce, 0.5f);
+    EXPECT_EQ(tables.GetTbStageRankNo(1), 7);
+
+    const tbStage* two = tables.GetTbStage(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->nBallCnt, 2);
+    EXPECT_FLOAT_EQ(two->fBallGap, 0.0f);  // absent decimal reads 0, not the start value
+    EXPECT_EQ(two->nMatTileList[0], (std::vector<int>{123, 30, 31}));
+    EXPECT_EQ(two->nMatTileList[1], (std::vector<int>{125}));
+    EXPECT_EQ(two->nMatTileList[2], (std::vector<int>{127}));
+
+    EXPECT_EQ(tables.GetTbStageStageNo(1002), 2);
+    EXPECT_EQ(tables.GetTbStageStageNo(9999), 0);
+    EXPECT_EQ(tables.GetTbStageRankNo(77), 0);
+    EXPECT_FALSE(tables.GetTbStageBlocks(77).has_value());
+    ASSERT_EQ(tables.GetTbStages().size(), 2u);
+    EXPECT_EQ(tables.GetTbStages()[1]->nLevel, 2);
+}
+
+TEST_F(TableManagerTest, BlankInABlockStringStopsTheFileButKeepsEarlierRows) {
+    engine::LogCapture log;
+    ParseStages(Row("nLevel=\"1\" " + Blocks("1")) + Row("nLevel=\"2\" " + Blocks("2", "3 _G0")) +
+                Row("nLevel=\"3\" " + Blocks("3")));
+    EXPECT_NE(tables.GetTbStage(1), nullptr);
+    EXPECT_EQ(tables.GetTbStage(2), nullptr);
+    EXPECT_EQ(tables.GetTbStage(3), nullptr);
+    EXPECT_TRUE(log.Contains("Invalid Stage Block\nLevel(2), Block(2)"));
+}
+
+TEST(SplitBlockTest, TokensAndOddInput) {
+    struct Case {
+        std::string text;
+        bool ok;
+        int strip;
+        std::array<std::vector<int>, 3> lists;
+    };
+    const std::vector<Case> cases{
+        {"", true, 0, {}},
+        {"05", true, 5, {}},
+        {"3_G0_G1", true, 3, {{{30, 31}, {}, {}}}},
+        {"12_G3_S5_B7", true, 12, {{{123}, {125}, {127}}}},
+        {"4 _G1", false, 0, {}},
+        {"4__X2_Gq_S9", true, 4, {{{}, {49}, {}}}},  // empty, letterless and numberless tokens skipped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        tbStage stage;
+        EXPECT_EQ(stage.SplitBlock(c.text, 1), c.ok);
+        EXPECT_EQ(stage.nBlocks[1], c.strip);
+        EXPECT_EQ(stage.nMatTileList, c.lists);
+    }
+}
+
+TEST_F(TableManagerTest, MissingOrBrokenTablesLogAndStayUsable) {
+    TempDir empty;
+    engine::LogCapture log;
+    platform::Resources::SetRoot(empty.Str());
+    EXPECT_FALSE(tables.LoadData("tb_stage", TableManager::eType_Xml::eStage));
+    EXPECT_TRUE(log.Contains("Load Fail : tb_stage"));
+    EXPECT_EQ(tables.GetTbStage(1), nullptr);
+
+    // A table cut off mid-file: a clear line, and the rows before the fault are kept.
+    empty.Write("Table/tb_stage.xml", "<Table><Object nLevel=\"1\" " + Blocks("1") + "/><Object nLevel=\"2\" szBl");
+    EXPECT_TRUE(tables.LoadData("tb_stage", TableManager::eType_Xml::eStage));
+    EXPECT_TRUE(log.Contains("not valid XML"));
+    EXPECT_NE(tables.GetTbStage(1), nullptr);
+}
+
+TEST_F(TableManagerTest, DuplicateLevelKeepsTheFirstRow) {
+    engine::LogCapture log;
+    ParseStages(Row("nLevel=\"4\" nStageId=\"1\" " + Blocks("1")) + Row("nLevel=\"4\" nStageId=\"2\" " + Blocks("1")));
+    EXPECT_EQ(tables.GetTbStage(4)->nStageId, 1);
+    EXPECT_EQ(tables.GetTbStages().size(), 1u);
+    EXPECT_TRUE(log.Contains("duplicate"));
+}
+
+TEST_F(TableManagerTest, CharacterTableLookupsAndDefaults) {
+    EXPECT_TRUE(tables.GetTbChars().empty());
+    EXPECT_EQ(tables.GetTbCharCount(), 0);
+    EXPECT_EQ(tables.GetTbCharPrice(5), 999999);
+    EXPECT_EQ(tables.GetTbCharAngle(5), 35);
+    EXPECT_FLOAT_EQ(tables.GetTbCharHeight(5), 0.0f);
+
+    tables.ParseXml(
+        "<Table><Object nID=\"1\" szName=\"Pip\" szImage=\"a\" nPrice=\"100\" bSell=\"2\" nAngle=\"40\" fHeight=\"1.5\"/>"
+        "<Object nID=\"2\" szName=\"Bo\" szImage=\"b\" nPrice=\"50\"/></Table>",
+        TableManager::eType_Xml::eChar);
+    ASSERT_EQ(tables.GetTbCharCount(), 2);
+    EXPECT_TRUE(tables.GetTbChar(1)->bSell);
+    EXPECT_FALSE(tables.GetTbChar(2)->bSell);
+    EXPECT_EQ(tables.GetTbChars().front()->nId, 2);
+    EXPECT_EQ(tables.GetTbCharAngle(1), 40);
+    EXPECT_FLOAT_EQ(tables.GetTbCharHeight(1), 1.5f);
+}
+
+TEST_F(TableManagerTest, PackagedTablesLoad) {
+    engine::LogCapture log;
+    tables.LoadDataAll();
+    EXPECT_FALSE(log.Contains("Load Fail"));
+    for (int level = 1; level <= 40; ++level) {
+        const tbStage* stage = tables.GetTbStage(level);
+        ASSERT_NE(stage, nullptr) << level;
+        EXPECT_NE(stage->nBlocks[0], 0) << level;
+        EXPECT_NE(stage->sBall[0].nId, 0) << level;
+    }
+    for (int level = 200; level <= 206; ++level) EXPECT_NE(tables.GetTbStage(level), nullptr) << level;
+    EXPECT_GE(tables.GetTbCharCount(), 8);
+}
+
+}  // namespace
