@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/RunScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -70,9 +71,24 @@ int main(int argc, char** argv) {
     }
     if (opt.seed >= 0) platform::Random::Shared().Seed(static_cast<std::uint64_t>(opt.seed));
     if (opt.headless && opt.fixedDt <= 0) opt.fixedDt = 1.0 / 60.0;
+    std::vector<ScriptCommand> script;
+    if (!opt.script.empty()) {
+        std::string error;
+        auto parsed = RunScript::Load(opt.script, error);
+        if (!parsed) {
+            engine::Log::Error("# script ", opt.script, ": ", error);
+            return 2;
+        }
+        script = std::move(*parsed);
+    }
 
     engine::Engine engine(engine::EngineConfig{.fixedFrameLength = opt.fixedDt});
     RegisterScenes();
+    if (!script.empty()) {
+        engine::SceneObject* player = engine::CreateObject("RunScript");
+        player->AddComponent<RunScript>()->SetCommands(std::move(script));
+        engine::SceneManager::MarkSurvivor(player);
+    }
     if (!engine::SceneManager::LoadSceneNow(opt.scene.empty() ? kStartScene : opt.scene)) return 2;
 
     for (int frame = 0; !engine.QuitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {

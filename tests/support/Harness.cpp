@@ -15,6 +15,8 @@ std::string Harness::PackagedResources() {
 }
 
 Harness::Harness(HarnessOptions options) {
+    m_clock.Set(*platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0));
+    m_previousClock = platform::Clock::SetCurrent(&m_clock);
     const std::string root = options.resourceRoot.empty() ? PackagedResources() : options.resourceRoot;
     platform::Resources::SetRoot(root);
     platform::Device::Init(m_data.Str());
@@ -31,7 +33,10 @@ Harness::Harness(HarnessOptions options) {
     RegisterScenes();
 }
 
-Harness::~Harness() { m_engine.reset(); }
+Harness::~Harness() {
+    m_engine.reset();
+    platform::Clock::SetCurrent(m_previousClock);
+}
 
 bool Harness::Load(const std::string& scene) { return engine::SceneManager::LoadSceneNow(scene); }
 

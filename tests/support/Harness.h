@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "platform/time/Clock.h"
 #include "support/TempDir.h"
 
 struct HarnessOptions {
@@ -26,6 +27,8 @@ public:
     ~Harness();
 
     engine::Engine& Engine() { return *m_engine; }
+    /// The manual clock the game reads while the harness lives (starts 2026-03-02 09:00 local).
+    platform::ManualClock& Clock() { return m_clock; }
     const std::string DataFolder() const { return m_data.Str(); }
     void RunFrames(int count) { m_engine->RunFrames(count); }
     void RunFrame() { m_engine->RunFrame(); }
@@ -38,5 +41,7 @@ public:
 
 private:
     TempDir m_data;
+    platform::ManualClock m_clock;
+    const platform::Clock* m_previousClock = nullptr;
     std::unique_ptr<engine::Engine> m_engine;
 };
