@@ -1,0 +1,388 @@
+#include "platform/store/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "platform/time/Clock.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " value"
+    ") WITHOUT ROWID";
+
+// A statement handed back to the cache must be reset, or it keeps its read snapshot open and
+// this connection stops seeing other writers' commits.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~ResetOnExit() { sqlite3_reset(m_statement); }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+// An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+}
+
+bool IsDamage(int resultCode) {
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs one setup statement; firstColumn gets the first column of its first row ("" without one).
+int RunOnce(sqlite3* db, const char* sql, std::string& firstColumn) {
+    firstColumn.clear();
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        if (text != nullptr) firstColumn = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string DamagedName(const DateTime& now) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(),
+                  now.Hour(), now.Minute(), now.Second());
+    return std::string(PreferenceStore::kFileName) + ".damaged-" + stamp;
+}
+
+}  // namespace
+
+void PreferenceStore::DatabaseDeleter::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+void PreferenceStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+PreferenceStore::PreferenceStore() = default;
+PreferenceStore::~PreferenceStore() {
+    Close();
+}
+PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
+
+bool PreferenceStore::Open(const std::filesystem::path& folder) {
+    Close();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        engine::Log::Error("prefs: cannot create the data folder ", folder.string(), " (", error.message(),
+                           ")");
+        return false;
+    }
+    m_filePath = folder / kFileName;
+
+    OpenResult result = OpenFile();
+    if (result == OpenResult::Damaged) {
+        Close();
+        if (!MoveDamagedFiles()) return false;
+        result = OpenFile();
+    }
+    if (result != OpenResult::Ok) {
+        engine::Log::Error("prefs: cannot open ", m_filePath.string());
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void PreferenceStore::Close() {
+    // Statements first, so the connection closes now rather than when the last one goes.
+    m_get.reset();
+    m_set.reset();
+    m_has.reset();
+    m_delete.reset();
+    m_deleteAll.reset();
+    m_beginRead.reset();
+    m_beginWrite.reset();
+    m_commit.reset();
+    m_rollback.reset();
+    // Closing inside a transaction rolls it back; scopes still alive then end with false.
+    m_db.reset();
+    m_transactionFailed = m_transactionDepth > 0;
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenFile() {
+    sqlite3* db = nullptr;
+    // No SQLite mutexes: a store is used by one thread, other connections have their own.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(m_filePath.c_str(), &db, flags, nullptr);
+    m_db.reset(db);
+    if (rc != SQLITE_OK) {
+        LogFailure("open", "");
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(m_db.get(), 1);
+    sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
+    const OpenResult configured = Configure();
+    return configured == OpenResult::Ok ? Prepare() : configured;
+}
+
+PreferenceStore::OpenResult PreferenceStore::Configure() {
+    std::string answer;
+    const auto failed = [&](const char* what, int rc) {
+        LogFailure(what, "");
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    // Checks come before anything writes, so a file moved aside is exactly as it was found; until
+    // they pass, closing must not checkpoint into the file or delete its -wal and -shm.
+    // The file is a few pages, so checking it at every start is cheap.
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (const int rc = RunOnce(m_db.get(), "PRAGMA quick_check", answer); rc != SQLITE_OK) {
+        return failed("PRAGMA quick_check", rc);
+    }
+    if (answer != "ok") {
+        engine::Log::Error("prefs: ", m_filePath.string(), " fails its check (", answer, ")");
+        return OpenResult::Damaged;
+    }
+    if (const int rc = RunOnce(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", answer);
+        rc != SQLITE_OK) {
+        return failed("schema query", rc);
+    }
+    if (answer != "0" &&
+        RunOnce(m_db.get(), "SELECT key, kind, value FROM prefs LIMIT 0", answer) != SQLITE_OK) {
+        engine::Log::Error("prefs: ", m_filePath.string(), " holds a prefs table of another shape");
+        return OpenResult::Damaged;
+    }
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    if (const int rc = RunOnce(m_db.get(), "PRAGMA journal_mode=WAL", answer); rc != SQLITE_OK) {
+        return failed("PRAGMA journal_mode", rc);
+    }
+    if (answer != "wal")
+        engine::Log::Warning("prefs: ", m_filePath.string(), " stays in journal mode ", answer);
+    // In WAL mode NORMAL syncs only at checkpoints: a commit is in the OS when the write returns,
+    // so a crash of the game loses nothing; a power cut may drop the last commits, never corrupt.
+    // FULL would add an fsync (hundreds of microseconds) to every write.
+    if (const int rc = RunOnce(m_db.get(), "PRAGMA synchronous=NORMAL", answer); rc != SQLITE_OK) {
+        return failed("PRAGMA synchronous", rc);
+    }
+    if (const int rc = RunOnce(m_db.get(), kSchema, answer); rc != SQLITE_OK)
+        return failed("create table", rc);
+    return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::Prepare() {
+    const std::pair<Statement*, const char*> statements[] = {
+        {&m_get, "SELECT kind, value FROM prefs WHERE key = ?1"},
+        {&m_set,
+         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&m_has, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&m_delete, "DELETE FROM prefs WHERE key = ?1"},
+        {&m_deleteAll, "DELETE FROM prefs"},
+        {&m_beginRead, "BEGIN"},
+        {&m_beginWrite, "BEGIN IMMEDIATE"},
+        {&m_commit, "COMMIT"},
+        {&m_rollback, "ROLLBACK"},
+    };
+    for (const auto& [slot, sql] : statements) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        slot->reset(raw);
+        if (rc != SQLITE_OK) {
+            LogFailure(sql, "");
+            return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+    }
+    return OpenResult::Ok;
+}
+
+bool PreferenceStore::MoveDamagedFiles() const {
+    const std::filesystem::path folder = m_filePath.parent_path();
+    const std::string baseName = DamagedName(Clock::Current().NowLocal());
+    std::string damagedName = baseName;
+    for (int attempt = 2; std::filesystem::exists(folder / damagedName); ++attempt) {
+        damagedName = baseName + "-" + std::to_string(attempt);
+    }
+    std::error_code error;
+    std::filesystem::rename(m_filePath, folder / damagedName, error);
+    if (error) {
+        engine::Log::Error("prefs: cannot move the damaged ", m_filePath.string(), " aside (",
+                           error.message(), ")");
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path companion = m_filePath;
+        companion += suffix;
+        if (!std::filesystem::exists(companion, error)) continue;
+        std::filesystem::rename(companion, folder / (damagedName + suffix), error);
+        if (error) {
+            engine::Log::Error("prefs: cannot move ", companion.string(), " aside (", error.message(), ")");
+            return false;
+        }
+    }
+    engine::Log::Error("prefs: ", m_filePath.string(), " was damaged; moved it to ", damagedName,
+                       " and started a fresh store");
+    return true;
+}
+
+bool PreferenceStore::FindRow(std::string_view key, Kind kind) const {
+    sqlite3_stmt* statement = m_get.get();
+    BindText(statement, 1, key);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) return sqlite3_column_int(statement, 0) == static_cast<int>(kind);
+    if (rc != SQLITE_DONE) LogFailure("read", key);
+    return false;
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key) const {
+    if (!m_db) return 0;
+    const ResetOnExit reset(m_get.get());
+    if (!FindRow(key, Kind::Int)) return 0;
+    const sqlite3_int64 value = sqlite3_column_int64(m_get.get(), 1);
+    const bool fits = value >= std::numeric_limits<std::int32_t>::min() &&
+                      value <= std::numeric_limits<std::int32_t>::max();
+    return fits ? static_cast<std::int32_t>(value) : 0;
+}
+
+float PreferenceStore::GetFloat(std::string_view key) const {
+    if (!m_db) return 0.0f;
+    const ResetOnExit reset(m_get.get());
+    if (!FindRow(key, Kind::Float)) return 0.0f;
+    // SQLite has no NaN: it stores NULL, which a float row gives back as NaN.
+    if (sqlite3_column_type(m_get.get(), 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(sqlite3_column_double(m_get.get(), 1));
+}
+
+std::string PreferenceStore::GetString(std::string_view key) const {
+    if (!m_db) return {};
+    const ResetOnExit reset(m_get.get());
+    if (!FindRow(key, Kind::Text)) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_get.get(), 1));
+    const int size = sqlite3_column_bytes(m_get.get(), 1);
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+bool PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    if (!m_db) return false;
+    sqlite3_bind_int64(m_set.get(), 3, value);
+    return Write(key, Kind::Int);
+}
+
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!m_db) return false;
+    if (std::isnan(value)) {
+        sqlite3_bind_null(m_set.get(), 3);
+    } else {
+        sqlite3_bind_double(m_set.get(), 3, static_cast<double>(value));
+    }
+    return Write(key, Kind::Float);
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    if (!m_db) return false;
+    BindText(m_set.get(), 3, value);
+    return Write(key, Kind::Text);
+}
+
+bool PreferenceStore::Write(std::string_view key, Kind kind) {
+    BindText(m_set.get(), 1, key);
+    sqlite3_bind_int(m_set.get(), 2, static_cast<int>(kind));
+    return Run(m_set.get(), "store", key);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    if (!m_db) return false;
+    const ResetOnExit reset(m_has.get());
+    BindText(m_has.get(), 1, key);
+    const int rc = sqlite3_step(m_has.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) LogFailure("read", key);
+    return rc == SQLITE_ROW;
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    if (!m_db) return false;
+    BindText(m_delete.get(), 1, key);
+    return Run(m_delete.get(), "delete", key);
+}
+
+bool PreferenceStore::DeleteAll() {
+    if (!m_db) return false;
+    return Run(m_deleteAll.get(), "delete all keys", "");
+}
+
+bool PreferenceStore::Run(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
+    const ResetOnExit reset(statement);
+    // SQLite may already have rolled the group back; a later write must not commit on its own.
+    if (m_transactionDepth > 0 && m_transactionFailed) return false;
+    if (sqlite3_step(statement) == SQLITE_DONE) return true;
+    LogFailure(what, key);
+    m_transactionFailed = m_transactionDepth > 0;
+    return false;
+}
+
+PreferenceStore::Transaction PreferenceStore::BeginWrite() {
+    return Begin(m_beginWrite.get());
+}
+
+PreferenceStore::Transaction PreferenceStore::BeginRead() {
+    return Begin(m_beginRead.get());
+}
+
+PreferenceStore::Transaction PreferenceStore::Begin(sqlite3_stmt* begin) {
+    if (!m_db) return Transaction(nullptr);
+    if (m_transactionDepth == 0) {
+        const ResetOnExit reset(begin);
+        if (sqlite3_step(begin) != SQLITE_DONE) {
+            LogFailure("begin a transaction", "");
+            return Transaction(nullptr);
+        }
+        m_transactionFailed = false;
+    }
+    ++m_transactionDepth;
+    return Transaction(this);
+}
+
+bool PreferenceStore::EndTransaction() {
+    if (--m_transactionDepth > 0) return !m_transactionFailed;
+    if (!m_db) return false;
+    if (!m_transactionFailed) {
+        const ResetOnExit reset(m_commit.get());
+        if (sqlite3_step(m_commit.get()) == SQLITE_DONE) return true;
+        LogFailure("commit", "");
+    }
+    const ResetOnExit reset(m_rollback.get());
+    if (sqlite3_get_autocommit(m_db.get()) == 0 && sqlite3_step(m_rollback.get()) != SQLITE_DONE) {
+        LogFailure("roll back", "");
+    }
+    return false;
+}
+
+bool PreferenceStore::Transaction::Commit() {
+    PreferenceStore* store = std::exchange(m_store, nullptr);
+    return store != nullptr && store->EndTransaction();
+}
+
+void PreferenceStore::LogFailure(std::string_view what, std::string_view key) const {
+    const char* message = m_db ? sqlite3_errmsg(m_db.get()) : "out of memory";
+    if (key.empty()) {
+        engine::Log::Error("prefs: ", what, " failed on ", m_filePath.string(), " (", message, ")");
+    } else {
+        engine::Log::Error("prefs: ", what, " \"", key, "\" failed (", message, ")");
+    }
+}
+
+}  // namespace platform

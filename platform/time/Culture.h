@@ -1,0 +1,57 @@
+#pragma once
+// Culture rules through ICU: the calendar's week numbering and the number texts the UI shows.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/time/DateTime.h"
+
+namespace platform {
+
+class Culture {
+public:
+    /// An ICU locale name such as "ko_KR", "de-DE" or "en"; a name ICU cannot use gives en_US
+    /// with a warning.
+    explicit Culture(std::string_view name);
+    ~Culture();
+    Culture(Culture&&) noexcept;
+    Culture& operator=(Culture&&) noexcept;
+    Culture(const Culture&) = delete;
+    Culture& operator=(const Culture&) = delete;
+
+    /// The culture the game formats with: the process locale until SetCurrent overrides it.
+    /// Main loop only, like SetCurrent, which replaces the object a reference points to.
+    static const Culture& Current();
+    static void SetCurrent(std::string_view name);
+    static void UseProcessLocale();
+    /// LC_ALL, else LANG, without encoding and modifier ("ko_KR.UTF-8" -> "ko_KR");
+    /// unset, "C" and "POSIX" give "en_US".
+    static std::string ProcessLocaleName();
+
+    /// ICU's canonical name, "ko_KR".
+    const std::string& Name() const { return m_name; }
+    /// Two capital letters ("KR"), or "" when the locale names no country.
+    std::string CountryCode() const;
+
+    /// The week of the year in this culture's calendar, first day of the week and minimal days
+    /// in the first week. The days of a week that spans New Year share one number, so the last
+    /// days of December can be week 1.
+    int WeekOfYear(const DateTime& dateTime) const;
+
+    /// Whole number with this culture's digit grouping: "1,234,567" in English.
+    std::string FormatN0(std::int64_t value) const;
+    /// Exactly two decimals, no grouping, ties away from zero; a result that rounds to zero has no
+    /// sign: "12.35", "-0.50", "0.00".
+    std::string FormatF2(double value) const;
+
+private:
+    struct Icu;
+    /// Null when ICU has no calendar for the locale.
+    static std::unique_ptr<Icu> MakeIcu(const char* localeName);
+
+    std::string m_name;
+    std::unique_ptr<Icu> m_icu;
+};
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "platform/time/Culture.h"
+
+namespace {
+
+using platform::Culture;
+using platform::DateTime;
+
+DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return DateTime::FromCivil(year, month, day, hour, minute, second).value();
+}
+
+// Sets or clears the locale variables for one test and restores them, with the current culture.
+class CultureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            m_saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (std::size_t i = 0; i < std::size(kVariables); ++i) SetVariable(kVariables[i], m_saved[i]);
+        Culture::UseProcessLocale();
+    }
+    static void SetVariable(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    static constexpr const char* kVariables[] = {"LC_ALL", "LANG"};
+    std::vector<std::optional<std::string>> m_saved;
+};
+
+TEST_F(CultureTest, TakesTheProcessLocale) {
+    const struct {
+        std::optional<std::string> lcAll, lang;
+        const char* expected;
+    } rows[] = {
+        {std::nullopt, "ko_KR.UTF-8", "ko_KR"}, {"de_DE.UTF-8@euro", "ko_KR.UTF-8", "de_DE"},
+        {"", "ja_JP.UTF-8", "ja_JP"},           {"fr_FR@euro", std::nullopt, "fr_FR"},
+        {std::nullopt, "C", "en_US"},           {"C.UTF-8", "ko_KR.UTF-8", "en_US"},
+        {"POSIX", std::nullopt, "en_US"},       {std::nullopt, std::nullopt, "en_US"},
+    };
+    for (const auto& row : rows) {
+        SetVariable("LC_ALL", row.lcAll);
+        SetVariable("LANG", row.lang);
+        EXPECT_EQ(Culture::ProcessLocaleName(), row.expected)
+            << row.lcAll.value_or("-") << " " << row.lang.value_or("-");
+    }
+
+    SetVariable("LC_ALL", "ko_KR.UTF-8");
+    Culture::UseProcessLocale();
+    EXPECT_EQ(Culture::Current().Name(), "ko_KR");
+    EXPECT_EQ(Culture::Current().CountryCode(), "KR");
+}
+
+TEST_F(CultureTest, SetCurrentOverridesTheProcessLocale) {
+    SetVariable("LC_ALL", "en_US.UTF-8");
+    Culture::SetCurrent("de-DE");
+    EXPECT_EQ(Culture::Current().Name(), "de_DE");
+    EXPECT_EQ(Culture::Current().FormatN0(1234567), "1.234.567");
+
+    engine::LogCapture capture;
+    Culture::SetCurrent("");
+    EXPECT_EQ(Culture::Current().Name(), "en_US");
+    EXPECT_TRUE(capture.Contains("cannot use locale"));
+}
+
+TEST_F(CultureTest, CountryCodeIsEmptyWithoutACountry) {
+    const struct {
+        const char* name;
+        const char* country;
+    } rows[] = {{"ko_KR", "KR"},      {"en_US", "US"}, {"pt-BR", "BR"},
+                {"zh_Hant_TW", "TW"}, {"ja", ""},      {"en", ""}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(Culture(row.name).CountryCode(), row.country) << row.name;
+    }
+}
+
+TEST_F(CultureTest, GroupsWholeNumbersByTheCulture) {
+    const struct {
+        const char* culture;
+        std::int64_t value;
+        const char* text;
+    } rows[] = {
+        {"en_US", 0, "0"},
+        {"en_US", 999, "999"},
+        {"en_US", 1234, "1,234"},
+        {"en_US", 1234567, "1,234,567"},
+        {"en_US", -1234567, "-1,234,567"},
+        {"en_US", std::numeric_limits<std::int64_t>::max(), "9,223,372,036,854,775,807"},
+        {"ko_KR", 12345, "12,345"},
+        {"de_DE", 1234567, "1.234.567"},
+        {"es_ES", 1234, "1.234"},  // four digits grouped too, as "N0" does
+        {"hi_IN", 1234567, "12,34,567"},
+        {"fr_FR", 1234567, "1\u202f234\u202f567"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Culture(row.culture).FormatN0(row.value), row.text) << row.culture << " " << row.value;
+    }
+}
+
+TEST_F(CultureTest, FormatsTwoFixedDecimals) {
+    const struct {
+        const char* culture;
+        double value;
+        const char* text;
+    } rows[] = {
+        {"en_US", 12.3456, "12.35"},
+        {"en_US", 12.3449, "12.34"},
+        {"en_US", 0.125, "0.13"},  // an exact tie rounds away from zero
+        {"en_US", -0.125, "-0.13"},
+        {"en_US", 0.0, "0.00"},
+        {"en_US", -0.001, "0.00"},
+        {"en_US", 1234.5, "1234.50"},  // no grouping
+        {"en_US", static_cast<double>(1234 / 100.0f), "12.34"},
+        {"en_US", 100.0, "100.00"},
+        {"de_DE", 12.3456, "12,35"},
+        {"ko_KR", 99.999, "100.00"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Culture(row.culture).FormatF2(row.value), row.text) << row.culture << " " << row.value;
+    }
+}
+
+TEST_F(CultureTest, NumbersWeeksByTheCultureRules) {
+    // en_US and ko_KR: weeks start on Sunday and week 1 holds 1 January. de_DE: ISO weeks,
+    // starting on Monday, week 1 holds the first Thursday.
+    const struct {
+        const char* culture;
+        DateTime dateTime;
+        int week;
+    } rows[] = {
+        {"en_US", At(2026, 1, 1), 1},
+        {"en_US", At(2026, 1, 3, 23, 59, 59), 1},
+        {"en_US", At(2026, 1, 4), 2},
+        {"en_US", At(2026, 3, 7, 23, 59, 59), 10},
+        {"en_US", At(2026, 3, 8), 11},
+        {"en_US", At(2025, 12, 31), 1},  // the week that holds New Year is week 1 throughout
+        {"en_US", At(2025, 12, 27), 52},
+        {"ko_KR", At(2026, 3, 8), 11},
+        {"de_DE", At(2026, 1, 1), 1},
+        {"de_DE", At(2026, 3, 8), 10},
+        {"de_DE", At(2026, 3, 9), 11},
+        {"de_DE", At(2021, 1, 1), 53},
+        {"de_DE", At(2024, 12, 30), 1},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Culture(row.culture).WeekOfYear(row.dateTime), row.week)
+            << row.culture << " " << row.dateTime;
+    }
+}
+
+}  // namespace
