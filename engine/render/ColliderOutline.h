@@ -1,0 +1,35 @@
+#pragma once
+// Draws the outline of an object's collider: closed paths in the object's own coordinates, handed
+// in by whoever owns the collider whenever its shape changes. The width is in world units.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/LineMode.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class ColliderOutline : public ComponentOf<ColliderOutline, Renderer> {
+public:
+    const std::vector<std::vector<Vec2>>& Paths() const { return m_paths; }
+    /// Each path is closed (its last point joins its first); paths of fewer than 2 points are skipped.
+    void SetPaths(std::vector<std::vector<Vec2>> paths) { m_paths = std::move(paths); }
+
+    float lineWidth() const { return m_lineWidth; }
+    void SetLineWidth(float units) { m_lineWidth = units; }
+    /// Multiplies the material's tint (the outline's own colour without a material).
+    Color color() const { return m_color; }
+    void SetColor(Color color) { m_color = color; }
+    LineMode lineMode() const { return m_mode; }
+    void SetLineMode(LineMode mode) { m_mode = mode; }
+
+    void Draw(RenderContext& context) const override;
+
+private:
+    std::vector<std::vector<Vec2>> m_paths;
+    float m_lineWidth = 0.05f;
+    Color m_color{0, 0, 0, 1};
+    LineMode m_mode = LineMode::Default;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Window events into the engine: the mouse's left button and the first finger on a touch screen
+// are the primary pointer, keys arrive by lower-case name, and closing the window asks the engine
+// to quit.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Math.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class SdlEventPump {
+public:
+    /// Window coordinates to target pixels (high-density displays), and the target size that
+    /// normalised touch positions are scaled to.
+    void SetTarget(Vec2 pixelsPerPoint, int widthPixels, int heightPixels);
+
+    /// Handles every pending SDL event.
+    void PumpAll();
+    void Handle(const SDL_Event& event);
+
+    /// "escape", "lctrl", "space", "return", "left", "a", "7", "f1"; the Android back key is
+    /// "escape". Empty for keys without a name.
+    static std::string KeyName(std::int32_t sdlKeycode);
+
+private:
+    Vec2 m_scale{1, 1};
+    float m_width = 0, m_height = 0;
+    bool m_fingerDown = false;
+    std::int64_t m_finger = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/poly/PolygonMesh.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ColliderOutline.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QuadRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlOffscreenBackend.h"
+#include "engine/render/Texture.h"
+#include "support/TempDir.h"
+
+namespace engine {
+namespace {
+
+using Pixel = SdlRenderBackend::Pixel;
+
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+constexpr Pixel kBackground{10, 20, 30, 255};
+
+// The play camera on a 360 x 640 target: 64 pixels a unit, world (0, -3) at pixel (180, 320).
+class OffscreenRenderTest : public ::testing::Test {
+protected:
+    OffscreenRenderTest() {
+        auto owned = SdlOffscreenBackend::Create(360, 640);
+        backend = owned.get();
+        if (owned) system = std::make_unique<RenderSystem>(std::move(owned));
+        SceneObject* cam = CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition({0, -3, -10});
+        camera = cam->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color::FromBytes(10, 20, 30));
+    }
+    void SetUp() override { ASSERT_NE(backend, nullptr); }
+
+    static QuadRenderer* Quad(Color color, Vec3 position, Vec2 size = {1, 1}) {
+        SceneObject* object = CreateObject("quad");
+        object->transform()->SetPosition(position);
+        auto* quad = object->AddComponent<QuadRenderer>();
+        quad->SetColor(color);
+        quad->SetSize(size);
+        return quad;
+    }
+
+    Pixel At(Vec3 world) const {
+        const Vec2 p = camera->WorldToScreenPoint(world);
+        return backend->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    SdlOffscreenBackend* backend = nullptr;
+    std::unique_ptr<RenderSystem> system;
+    Camera* camera = nullptr;
+};
+
+TEST_F(OffscreenRenderTest, RedQuadFillsItsPixelsAndTheBackgroundTheRest) {
+    Quad({1, 0, 0, 1}, {1, -3, 0});  // pixels x 212..276, y 288..352
+    engine.RunFrame();
+    struct Row {
+        int x, y;
+        Pixel expected;
+    };
+    const Row rows[] = {{244, 320, kRed},        {213, 289, kRed},        {275, 351, kRed},
+                        {208, 320, kBackground}, {280, 320, kBackground}, {244, 284, kBackground},
+                        {244, 356, kBackground}, {180, 320, kBackground}, {0, 0, kBackground},
+                        {359, 639, kBackground}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(backend->ReadPixel(row.x, row.y), row.expected) << row.x << "," << row.y;
+    }
+    // The surface itself holds the same picture.
+    const SDL_Surface* surface = backend->Surface();
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<const Uint32*>(surface->pixels)[320 * surface->pitch / 4 + 244], surface->format,
+                &r, &g, &b, &a);
+    EXPECT_EQ((Pixel{r, g, b, a}), kRed);
+}
+
+TEST_F(OffscreenRenderTest, NearerQuadWinsWhereTheyOverlap) {
+    // Made first but nearer: still on top.
+    Quad({0, 0, 1, 1}, {0, -3, -0.1f});
+    Quad({1, 0, 0, 1}, {0.5f, -3, 0}, {2, 2});
+    engine.RunFrame();
+    EXPECT_EQ(At({0, -3, 0}), kBlue);
+    EXPECT_EQ(At({1.2f, -3, 0}), kRed);  // red where only red is
+}
+
+TEST_F(OffscreenRenderTest, OneMaterialRecoloursEveryRendererUsingIt) {
+    auto look = Material::Create({1, 0, 0, 1});
+    Quad({1, 1, 1, 1}, {-1, -3, 0})->SetMaterial(look);
+    Quad({1, 1, 1, 1}, {1, -3, 0})->SetMaterial(look);
+    Quad({1, 1, 1, 1}, {0, -5, 0})->SetMaterial(Material::Create({1, 0, 0, 1}));
+    engine.RunFrame();
+    EXPECT_EQ(At({-1, -3, 0}), kRed);
+    look->SetColor({0, 0, 1, 1});
+    engine.RunFrame();
+    EXPECT_EQ(At({-1, -3, 0}), kBlue);
+    EXPECT_EQ(At({1, -3, 0}), kBlue);
+    EXPECT_EQ(At({0, -5, 0}), kRed);
+}
+
+TEST_F(OffscreenRenderTest, DisabledRendererLeavesTheBackground) {
+    QuadRenderer* quad = Quad({1, 0, 0, 1}, {0, -3, 0});
+    quad->SetEnabled(false);
+    engine.RunFrame();
+    EXPECT_EQ(At({0, -3, 0}), kBackground);
+    EXPECT_EQ(system->LastFrameStats().drawCalls, 0);
+}
+
+TEST_F(OffscreenRenderTest, TranslucentColourBlendsOverWhatIsBelow) {
+    Quad({1, 0, 0, 1}, {0, -3, 1}, {2, 2});
+    Quad({0, 0, 1, 0.5f}, {0, -3, 0});  // the beam's kind of look
+    engine.RunFrame();
+    const Pixel mixed = At({0, -3, 0});
+    EXPECT_NEAR(mixed.r, 128, 2);
+    EXPECT_NEAR(mixed.b, 128, 2);
+}
+
+TEST_F(OffscreenRenderTest, TileMeshWithOutlineAndTexture) {
+    // A tile as the game builds it: mesh from the collider polygon, outline along it.
+    const Polygon square({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}});
+    SceneObject* tile = CreateObject("Tile");
+    tile->transform()->SetPosition({0, -3, 0});
+    tile->AddComponent<MeshFilter>()->SetMesh(BuildMesh(square, {1, 1}, {0, 0}, TriangulationMode::Legacy));
+    // A picture whose top half is green: uv v grows upwards, so the mesh's top shows it.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 255, 255, 255, 255));
+    const SDL_Rect topHalf{0, 0, 4, 2};
+    SDL_FillRect(picture, &topHalf, SDL_MapRGBA(picture->format, 0, 255, 0, 255));
+    auto texture = Texture::FromSurface(picture, "halves");
+    SDL_FreeSurface(picture);
+    ASSERT_NE(texture, nullptr);
+    tile->AddComponent<MeshRenderer>()->SetMaterial(Material::Create({1, 1, 1, 1}, texture));
+    auto* outline = tile->AddComponent<ColliderOutline>();
+    outline->SetPaths({square.Points()});
+    outline->SetLineWidth(0.1f);
+    outline->SetColor({0, 0, 1, 1});
+    engine.RunFrame();
+
+    EXPECT_EQ(At({0, -2.5f, 0}), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(At({0, -3.5f, 0}), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(At({1, -3, 0}), kBlue);  // on the edge
+    EXPECT_EQ(At({0, -2, 0}), kBlue);
+    EXPECT_EQ(At({1.2f, -3, 0}), kBackground);
+
+    // Debris look: a dark glow reaches beyond the line.
+    outline->SetLineMode(LineMode::Glow);
+    engine.RunFrame();
+    const Pixel glow = At({1.1f, -3, 0});  // 0.1 units out: inside the band, past the line
+    EXPECT_NE(glow, kBackground);
+    EXPECT_NE(glow, kBlue);
+    EXPECT_GT(glow.b, kBackground.b);
+}
+
+TEST_F(OffscreenRenderTest, ScreenshotIsAPngOfTheFrame) {
+    Quad({1, 0, 0, 1}, {0, -3, 0});
+    engine.RunFrame();
+    TempDir folder;
+    const std::string path = (folder.Path() / "shot.png").string();
+    ASSERT_TRUE(system->SaveScreenshot(path));
+
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 360);
+    EXPECT_EQ(loaded->h, 640);
+    SDL_FreeSurface(loaded);
+    // The same file as a texture: the quad's pixel and the background's.
+    const auto texture = Texture::Load(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->PixelAt(180, 320), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(texture->PixelAt(5, 5), Color::FromBytes(10, 20, 30));
+
+    LogCapture capture;
+    EXPECT_FALSE(system->SaveScreenshot((folder.Path() / "missing" / "shot.png").string()));
+    EXPECT_TRUE(capture.Contains("cannot write screenshot"));
+}
+
+TEST(TextureTest, MissingOrBrokenFilesLoadAsNull) {
+    TempDir folder;
+    LogCapture capture;
+    EXPECT_EQ(Texture::Load((folder.Path() / "none.png").string()), nullptr);
+    EXPECT_EQ(Texture::Load(folder.Write("broken.png", "not a picture")), nullptr);
+    EXPECT_EQ(capture.Count("cannot load"), 2);
+    const auto solid = Texture::Solid(3, 2, {0, 1, 0, 1});
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid->Size(), (Vec2{3, 2}));
+    EXPECT_EQ(solid->PixelAt(2, 1), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(solid->PixelAt(3, 0), (Color{0, 0, 0, 0}));
+    EXPECT_NE(solid->Id(), Texture::Solid(1, 1, {})->Id());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QuadRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlWindowBackend.h"
+#include "engine/render/Texture.h"
+#include "support/TempDir.h"
+
+namespace engine {
+namespace {
+
+// A real window on SDL's headless video driver, drawn by the software renderer.
+TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    std::unique_ptr<SdlWindowBackend> window;
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SDL_setenv("SDL_VIDEODRIVER", driver, 1);
+        window = SdlWindowBackend::Create({.title = "test", .vsync = false, .renderDriver = "software"});
+        if (window) break;
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Width(), 360);
+    EXPECT_EQ(window->Height(), 640);
+    RenderSystem system(std::move(window));
+
+    SceneObject* cam = CreateObject("Main Camera");
+    cam->transform()->SetPosition({0, -3, -10});
+    cam->AddComponent<Camera>()->SetBackgroundColor({0, 0, 0, 1});
+    auto* quad = CreateObject("quad")->AddComponent<QuadRenderer>();
+    quad->transform()->SetPosition({0, -3, 0});
+    quad->SetColor({0, 1, 0, 1});
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&key);
+    engine.RunFrame();  // the event is pumped at the end of this frame, seen in the next
+    engine.RunFrame();
+    EXPECT_TRUE(Input::GetKeyDown("space"));
+
+    // A screenshot draws the frame again and reads it back before it is shown.
+    TempDir folder;
+    const std::string path = (folder.Path() / "window.png").string();
+    ASSERT_TRUE(system.SaveScreenshot(path));
+    const auto picture = Texture::Load(path);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->PixelAt(180, 320), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(picture->PixelAt(100, 100), (Color{0, 0, 0, 1}));
+}
+
+}  // namespace
+}  // namespace engine
