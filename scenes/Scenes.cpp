@@ -44,4 +44,5 @@ void RegisterScenes() {
     SceneManager::Register("Lobby", BuildLobbyScene);
     Templates::Register("MsgBoxPanel", BuildMsgBoxPanel);
     Templates::Register("BasicManager", BuildBasicManager);
+    RegisterPlayScenes();
 }

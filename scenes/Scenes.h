@@ -4,3 +4,5 @@
 inline constexpr const char* kStartScene = "Start";
 
 void RegisterScenes();
+/// "Game" and "Quest".
+void RegisterPlayScenes();

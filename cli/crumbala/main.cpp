@@ -4,10 +4,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/CommonManager.h"
+#include "app/Global.h"
 #include "app/RunScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlOffscreenBackend.h"
+#include "engine/render/SdlWindowBackend.h"
+#include "play/GameSettings.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -35,6 +44,17 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::unique_ptr<engine::RenderBackend> MakeBackend(bool headless) {
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (!headless) backend = engine::SdlWindowBackend::Create();
+    if (!backend) backend = engine::SdlOffscreenBackend::Create(360, 640);
+    if (!backend) {
+        engine::Log::Warning("# no SDL renderer: drawing nothing");
+        backend = std::make_unique<engine::NullBackend>(360, 640);
+    }
+    return backend;
 }
 
 }  // namespace
@@ -83,18 +103,36 @@ int main(int argc, char** argv) {
     }
 
     engine::Engine engine(engine::EngineConfig{.fixedFrameLength = opt.fixedDt});
+    engine::Physics::Install(engine);
+    engine::RenderSystem render(MakeBackend(opt.headless));
     RegisterScenes();
+    RunScript::WorldToScreen = [](engine::Vec2 world) -> std::optional<engine::Vec2> {
+        const engine::Camera* camera = engine::Camera::main();
+        if (!camera) return std::nullopt;
+        return camera->WorldToScreenPoint({world.x, world.y, 0});
+    };
     if (!script.empty()) {
         engine::SceneObject* player = engine::CreateObject("RunScript");
         player->AddComponent<RunScript>()->SetCommands(std::move(script));
         engine::SceneManager::MarkSurvivor(player);
     }
-    if (!engine::SceneManager::LoadSceneNow(opt.scene.empty() ? kStartScene : opt.scene)) return 2;
+    const std::string scene = opt.scene.empty() ? kStartScene : opt.scene;
+    if (opt.stage >= 0 && (scene == "Game" || scene == "Quest")) {
+        // A chosen stage: set the app up first, as the lobby would have, then enter play.
+        Global::instance()->CheckInitSetting();
+        GameSettings::instance()->SetStageNo(opt.stage);
+        CommonManager::instance()->strSceneCur = scene;
+    }
+    if (!engine::SceneManager::LoadSceneNow(scene)) return 2;
 
     for (int frame = 0; !engine.QuitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
         engine.RunFrame();
     }
+    int status = 0;
+    if (!opt.screenshot.empty()) {
+        if (!render.SaveScreenshot(opt.screenshot)) status = 1;
+    }
     engine::Log::Info("> Quit in scene ", engine::SceneManager::ActiveSceneName(), " after ",
                       engine.TimeState().frameCount, " frames");
-    return 0;
+    return status;
 }

@@ -1,0 +1,403 @@
+#include "engine/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Joint2D.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+b2BodyType ToB2(RigidbodyType2D type) {
+    switch (type) {
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+    }
+    return b2_dynamicBody;
+}
+
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 ToVec(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+constexpr float kMinimumMass = 0.0001f;
+
+}  // namespace
+
+Rigidbody2D::Rigidbody2D() {
+    SetTicking(false);
+}
+
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
+    : ComponentOf(other),
+      m_type(other.m_type),
+      m_simulated(other.m_simulated),
+      m_autoMass(other.m_autoMass),
+      m_mass(other.m_mass),
+      m_gravityScale(other.m_gravityScale),
+      m_linearDrag(other.m_linearDrag),
+      m_angularDrag(other.m_angularDrag),
+      m_freezeRotation(other.m_freezeRotation) {}
+
+Rigidbody2D::~Rigidbody2D() {
+    DestroyBody();
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Rigidbody2D::Awake() {
+    EnsureBody();
+}
+
+void Rigidbody2D::OnEnable() {
+    m_active = true;
+    if (!EnsureBody()) return;
+    ForceSyncFromTransform();
+    m_body->SetEnabled(m_simulated);
+}
+
+void Rigidbody2D::OnDisable() {
+    m_active = false;
+    if (m_body) m_body->SetEnabled(false);
+}
+
+void Rigidbody2D::OnDestroy() {
+    m_destroyed = true;
+    DestroyBody();
+}
+
+b2Body* Rigidbody2D::EnsureBody() {
+    if (m_body || m_destroyed) return m_body;
+    SceneObject* object = GetObject();
+    if (!object || !object->GetScene() || !object->GetScene()->IsLive() || !object->ActiveInHierarchy()) {
+        return nullptr;
+    }
+    m_world = &PhysicsWorld::Of(*object->GetScene());
+    const Transform* t = transform();
+    b2BodyDef def;
+    def.type = ToB2(m_type);
+    def.position = ToB2(t->position().xy());
+    def.angle = t->rotation() * kDegToRad;
+    def.linearVelocity = ToB2(m_pendingVelocity);
+    def.angularVelocity = m_pendingAngularVelocity * kDegToRad;
+    def.enabled = m_simulated;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    m_body = m_world->Native().CreateBody(&def);
+    m_syncedPosition = t->position().xy();
+    m_syncedRotation = t->rotation();
+    m_bodyPosition = ToVec(m_body->GetPosition());
+    m_bodyAngle = m_body->GetAngle();
+    m_world->Add(*this);
+    ApplySettings();
+    AdoptColliders();
+    RefreshMass();
+    return m_body;
+}
+
+void Rigidbody2D::DestroyBody() {
+    if (!m_body || !m_world) return;
+    for (Collider2D* collider : m_world->CollidersOn(*this)) collider->Detach();
+    m_pendingVelocity = velocity();
+    m_pendingAngularVelocity = angularVelocity();
+    m_world->Native().DestroyBody(m_body);  // its joints say goodbye to their owners
+    m_body = nullptr;
+    m_world->Remove(*this);
+    m_world = nullptr;
+}
+
+void Rigidbody2D::JoinWorld() {
+    if (m_active) OnEnable();
+}
+
+void Rigidbody2D::AdoptColliders() {
+    for (Collider2D* collider : GetObject()->GetComponentsInChildren<Collider2D>()) {
+        if (collider->m_attached && collider->m_rigidbody.Get() != this &&
+            collider->FindRigidbody() == this) {
+            collider->Detach();
+            collider->Attach();
+        }
+    }
+}
+
+void Rigidbody2D::ApplySettings() {
+    if (!m_body) return;
+    m_body->SetGravityScale(m_gravityScale);
+    m_body->SetLinearDamping(m_linearDrag);
+    m_body->SetAngularDamping(m_angularDrag);
+    m_body->SetFixedRotation(m_freezeRotation);
+}
+
+void Rigidbody2D::RefreshMass() {
+    if (!m_body || m_body->GetType() != b2_dynamicBody) return;
+    m_body->ResetMassData();
+    if (m_autoMass) return;
+    b2MassData data;
+    m_body->GetMassData(&data);
+    if (data.mass > 0) data.I *= m_mass / data.mass;
+    data.mass = m_mass;
+    m_body->SetMassData(&data);
+}
+
+// ---- transform sync --------------------------------------------------------------------------
+
+void Rigidbody2D::SyncFromTransform() {
+    if (!m_body || !m_active) return;
+    const Transform* t = transform();
+    const Vec2 position = t->position().xy();
+    const float rotation = t->rotation();
+    if (position == m_syncedPosition && rotation == m_syncedRotation) return;
+    m_body->SetTransform(ToB2(position), rotation * kDegToRad);
+    if (m_body->GetType() != b2_staticBody) m_body->SetAwake(true);
+    m_syncedPosition = position;
+    m_syncedRotation = rotation;
+    m_bodyPosition = ToVec(m_body->GetPosition());
+    m_bodyAngle = m_body->GetAngle();
+}
+
+void Rigidbody2D::ForceSyncFromTransform() {
+    m_syncedRotation = std::numeric_limits<float>::quiet_NaN();
+    SyncFromTransform();
+}
+
+void Rigidbody2D::WriteToTransform() {
+    if (!m_body || !m_active || m_body->GetType() == b2_staticBody) return;
+    // Unmoved bodies (asleep, resting) cost one compare; one that fell asleep this step still
+    // writes its last pose.
+    const Vec2 position = ToVec(m_body->GetPosition());
+    const float angle = m_body->GetAngle();
+    if (position == m_bodyPosition && angle == m_bodyAngle) return;
+    m_bodyPosition = position;
+    m_bodyAngle = angle;
+    Transform* t = transform();
+    const float rotation = angle * kRadToDeg;
+    const float z = t->localPosition().z;
+    // Written through the parent, and read back the way Transform computes it, so the next sync
+    // sees no difference unless game code moves the object.
+    if (const Transform* parent = t->parent()) {
+        const Affine2D toWorld = parent->LocalToWorld();
+        const Vec2 local = toWorld.Inverse().Apply(position);
+        const float parentRotation = parent->rotation();
+        t->SetLocalPosition({local.x, local.y, z});
+        t->SetLocalRotation(rotation - parentRotation);
+        m_syncedPosition = toWorld.Apply(local);
+        m_syncedRotation = parentRotation + (rotation - parentRotation);
+    } else {
+        t->SetLocalPosition({position.x, position.y, z});
+        t->SetLocalRotation(rotation);
+        m_syncedPosition = position;
+        m_syncedRotation = rotation;
+    }
+}
+
+void Rigidbody2D::ApplyPendingMove(float dt) {
+    if (!m_body || (!m_hasMove && !m_hasTurn) || dt <= 0) return;
+    m_velocityBeforeMove = ToVec(m_body->GetLinearVelocity());
+    m_angularBeforeMove = m_body->GetAngularVelocity();
+    if (m_hasMove) m_body->SetLinearVelocity(ToB2((m_movePosition - ToVec(m_body->GetPosition())) / dt));
+    if (m_hasTurn) m_body->SetAngularVelocity((m_moveRotation * kDegToRad - m_body->GetAngle()) / dt);
+    m_body->SetAwake(true);
+}
+
+void Rigidbody2D::RestoreAfterMove() {
+    if (!m_hasMove && !m_hasTurn) return;
+    if (m_body) {
+        if (m_hasMove) m_body->SetLinearVelocity(ToB2(m_velocityBeforeMove));
+        if (m_hasTurn) m_body->SetAngularVelocity(m_angularBeforeMove);
+    }
+    m_hasMove = m_hasTurn = false;
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+    if (m_type == type) return;
+    m_type = type;
+    if (!m_body) return;
+    m_body->SetType(ToB2(type));
+    RefreshMass();
+}
+
+void Rigidbody2D::SetSimulated(bool simulated) {
+    m_simulated = simulated;
+    if (m_body && m_active) m_body->SetEnabled(simulated);
+}
+
+Vec2 Rigidbody2D::velocity() const {
+    return m_body ? ToVec(m_body->GetLinearVelocity()) : m_pendingVelocity;
+}
+
+void Rigidbody2D::SetVelocity(Vec2 velocity) {
+    m_pendingVelocity = velocity;
+    if (m_body) m_body->SetLinearVelocity(ToB2(velocity));
+}
+
+float Rigidbody2D::angularVelocity() const {
+    return m_body ? m_body->GetAngularVelocity() * kRadToDeg : m_pendingAngularVelocity;
+}
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    m_pendingAngularVelocity = degreesPerSecond;
+    if (m_body) m_body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+}
+
+Vec2 Rigidbody2D::position() const {
+    if (m_body) return ToVec(m_body->GetPosition());
+    return transform() ? transform()->position().xy() : Vec2{};
+}
+
+float Rigidbody2D::rotation() const {
+    if (m_body) return m_body->GetAngle() * kRadToDeg;
+    return transform() ? transform()->rotation() : 0.0f;
+}
+
+void Rigidbody2D::MovePosition(Vec2 position) {
+    m_hasMove = true;
+    m_movePosition = position;
+}
+
+void Rigidbody2D::MoveRotation(float degrees) {
+    m_hasTurn = true;
+    m_moveRotation = degrees;
+}
+
+float Rigidbody2D::mass() const {
+    if (m_body && m_body->GetType() == b2_dynamicBody) return m_body->GetMass();
+    return m_mass;
+}
+
+void Rigidbody2D::SetMass(float mass) {
+    if (!(mass >= kMinimumMass)) {
+        Log::Warning("physics: mass ", mass, " of ", Name(), " raised to ", kMinimumMass);
+        mass = kMinimumMass;
+    }
+    m_mass = mass;
+    m_autoMass = false;
+    RefreshMass();
+}
+
+void Rigidbody2D::SetUseAutoMass(bool autoMass) {
+    if (!autoMass) m_mass = mass();
+    m_autoMass = autoMass;
+    RefreshMass();
+}
+
+float Rigidbody2D::inertia() const {
+    if (!m_body) return 0;
+    b2MassData data;
+    m_body->GetMassData(&data);
+    // Box2D reports it about the body origin; callers want it about the centre of mass.
+    return data.I - data.mass * b2Dot(data.center, data.center);
+}
+
+Vec2 Rigidbody2D::worldCenterOfMass() const {
+    return m_body ? ToVec(m_body->GetWorldCenter()) : position();
+}
+
+void Rigidbody2D::SetGravityScale(float scale) {
+    m_gravityScale = scale;
+    ApplySettings();
+}
+
+void Rigidbody2D::SetDrag(float drag) {
+    m_linearDrag = drag;
+    ApplySettings();
+}
+
+void Rigidbody2D::SetAngularDrag(float drag) {
+    m_angularDrag = drag;
+    ApplySettings();
+}
+
+void Rigidbody2D::SetFreezeRotation(bool freeze) {
+    m_freezeRotation = freeze;
+    ApplySettings();
+    RefreshMass();
+}
+
+// ---- forces ----------------------------------------------------------------------------------
+
+void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+    if (!m_body) {
+        Log::Warning("physics: force on ", Name(), " ignored, it has no body");
+        return;
+    }
+    if (mode == ForceMode2D::Force) {
+        m_body->ApplyForceToCenter(ToB2(force), true);
+    } else {
+        m_body->ApplyLinearImpulseToCenter(ToB2(force), true);
+    }
+}
+
+void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
+    if (!m_body) {
+        Log::Warning("physics: force on ", Name(), " ignored, it has no body");
+        return;
+    }
+    if (mode == ForceMode2D::Force) {
+        m_body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+    } else {
+        m_body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
+    }
+}
+
+void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    if (!m_body) return;
+    if (mode == ForceMode2D::Force) {
+        m_body->ApplyTorque(torque, true);
+    } else {
+        m_body->ApplyAngularImpulse(torque, true);
+    }
+}
+
+bool Rigidbody2D::IsAwake() const {
+    return m_body && m_body->IsAwake();
+}
+void Rigidbody2D::WakeUp() {
+    if (m_body) m_body->SetAwake(true);
+}
+void Rigidbody2D::Sleep() {
+    if (m_body) m_body->SetAwake(false);
+}
+
+// ---- joints and colliders --------------------------------------------------------------------
+
+std::vector<Joint2D*> Rigidbody2D::GetJoints() const {
+    std::vector<Joint2D*> joints;
+    for (Joint2D* joint : GetObject()->GetComponents<Joint2D>()) {
+        if (joint->attachedRigidbody() == this) joints.push_back(joint);
+    }
+    return joints;
+}
+
+std::vector<Joint2D*> Rigidbody2D::GetConnectedJoints() const {
+    return m_world ? m_world->JointsConnectedTo(*this) : std::vector<Joint2D*>{};
+}
+
+std::vector<Joint2D*> Rigidbody2D::GetAttachedJoints() const {
+    std::vector<Joint2D*> joints = GetJoints();
+    for (Joint2D* joint : GetConnectedJoints()) {
+        if (std::find(joints.begin(), joints.end(), joint) == joints.end()) joints.push_back(joint);
+    }
+    return joints;
+}
+
+std::vector<Collider2D*> Rigidbody2D::GetAttachedColliders() const {
+    return m_world ? m_world->CollidersOn(*this) : std::vector<Collider2D*>{};
+}
+
+}  // namespace engine

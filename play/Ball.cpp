@@ -1,0 +1,54 @@
+#include "play/Ball.h"
+
+#include <algorithm>
+
+#include "app/SoundManager.h"
+#include "data/tbStage.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "play/GameScene.h"
+#include "play/GameSettings.h"
+#include "play/StageManager.h"
+
+using namespace engine;
+
+void Ball::Awake() {
+    m_Rigidbody = Ref<Rigidbody2D>(GetComponent<Rigidbody2D>());
+    IS_ACTIVE = false;
+}
+
+void Ball::Setup(int nOrder) {
+    const tbStage* stage = GameSettings::instance()->pSTAGE;
+    if (!stage || nOrder < 0 || nOrder > 1) return;
+    const int index = stage->sBall[nOrder].nId % 10 - 1;
+    const StageManager::cBall& assets = StageManager::instance()->m_Ball;
+    if (index < 0) return;
+    if (index < static_cast<int>(assets.phMats.size())) {
+        if (auto* collider = GetComponent<Collider2D>()) collider->SetSharedMaterial(assets.phMats[index]);
+    }
+    if (index < static_cast<int>(assets.materials.size())) {
+        if (auto* renderer = GetComponent<MeshRenderer>()) renderer->SetMaterial(assets.materials[index]);
+    }
+}
+
+void Ball::OnTriggerStay2D(Collider2D& other) {
+    if (!IS_ACTIVE || !other.CompareTag("Goal") || !m_Rigidbody) return;
+    if (m_Rigidbody->velocity().Length() < 0.0001f) {
+        IS_ACTIVE = false;
+        if (GameScene* scene = GameScene::existing()) scene->GoalPass(transform()->position().x);
+    }
+}
+
+void Ball::OnTriggerEnter2D(Collider2D& other) {
+    if (!IS_ACTIVE) return;
+    if (other.CompareTag("DeadZone")) {
+        SoundManager::instance()->PlaySound(eSound::DEAD, 0.5f);
+        IS_ACTIVE = false;
+        if (GameScene* scene = GameScene::existing()) scene->Fail();
+        GameSettings::instance()->IS_RACEING = false;
+        return;
+    }
+    const float speed = m_Rigidbody ? m_Rigidbody->velocity().Length() : 0;
+    SoundManager::instance()->PlaySound(eSound::HIT, std::min(speed / 5, 0.7f));
+}

@@ -1,0 +1,238 @@
+#include "play/Tile.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/ContactFilter2D.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/poly/Slicing.h"
+#include "engine/render/ColliderOutline.h"
+#include "engine/render/MeshRenderer.h"
+#include "platform/Random.h"
+#include "play/StageManager.h"
+#include "play/TileManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kRemoveSpeed = 20.0f;
+constexpr int kMaxPieces = 10;
+constexpr int kGlassOverlapCapacity = 12;
+const Color kDebrisOutline = Color::FromBytes(19, 19, 19, 255);
+}  // namespace
+
+void Tile::Awake() {
+    m_rigidBody = Ref<Rigidbody2D>(GetComponent<Rigidbody2D>());
+    m_clrLine = Ref<ColliderOutline>(GetComponent<ColliderOutline>());
+    m_meshRenderer = Ref<MeshRenderer>(GetComponent<MeshRenderer>());
+    m_collider = Ref<PolygonCollider2D>(GetComponent<PolygonCollider2D>());
+}
+
+void Tile::Start() {
+    Initialize();
+    RecalculateJoints();
+    TileManager::instance()->AddTile(this);
+}
+
+void Tile::Initialize() {
+    colliderType = ObjectPolygons::KindOf(*GetObject());
+    const std::vector<Polygon> paths = ObjectPolygons::PolygonsFromCollider(*GetObject());
+    if (paths.size() > 1) {
+        // A tile laid out with several outlines becomes one tile per outline.
+        ObjectSlice slice;
+        PerformResult(paths, slice);
+    }
+    if (auto outline = ObjectPolygons::PolygonFromCollider(*GetObject(), colliderType)) polygon = *outline;
+    ObjectPolygons::MeshFromPolygon(polygon, *GetObject(), {1, 1}, {0, 0}, triangulation);
+    RefreshOutline();
+}
+
+void Tile::RefreshOutline() {
+    if (!m_clrLine) return;
+    std::vector<std::vector<Vec2>> paths;
+    for (const Polygon& p : ObjectPolygons::PolygonsFromCollider(*GetObject())) paths.push_back(p.Points());
+    m_clrLine->SetPaths(std::move(paths));
+}
+
+void Tile::Update() {
+    if (m_rigidBody && std::fabs(m_rigidBody->velocity().y) >= kRemoveSpeed) {
+        TileManager::instance()->RemoveTile(this);
+        return;
+    }
+    if (m_eMatNo == Material::Glass) CheckGlassTouch();
+}
+
+void Tile::CheckGlassTouch() {
+    if (!m_collider) return;
+    std::vector<Collider2D*> results(kGlassOverlapCapacity, nullptr);
+    const int count = Physics::OverlapCollider(*m_collider, ContactFilter2D{}, results);
+    for (int i = 0; i < count; ++i) {
+        if (results[i] && results[i]->CompareTag("Ball")) {
+            Log::Info("> Glass Destory by Ball");
+            TileManager::instance()->RemoveTile(this);
+            return;
+        }
+    }
+}
+
+int Tile::StripNumber() const {
+    const Transform* parent = transform()->parent();
+    if (!parent) return 0;
+    const std::string& name = parent->Name();
+    if (name.size() < 8) return 0;
+    int strip = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 6, name.data() + 8, strip);
+    return ec == std::errc() && end == name.data() + 8 ? strip : 0;
+}
+
+void Tile::Setup() { nTileNo += StripNumber() * 10; }
+
+void Tile::SetMaterial(Material nIndex) {
+    m_eMatNo = nIndex;
+    StageManager* stage = StageManager::instance();
+    switch (nIndex) {
+        case Material::Bounce:
+            if (m_collider) m_collider->SetSharedMaterial(stage->matTileBounce);
+            break;
+        case Material::Stone:
+            GetObject()->SetTag("Stone");
+            break;
+        case Material::Glass:
+            GetObject()->SetTag("Glass");
+            GetObject()->SetLayer(kLayerDefault);
+            break;
+        default:
+            return;
+    }
+    if (m_meshRenderer) m_meshRenderer->SetMaterial(stage->matTiles[static_cast<int>(nIndex)]);
+}
+
+void Tile::RecalculateJoints() {
+    if (m_rigidBody) joints = ObjectPolygons::JointsConnectedTo(*m_rigidBody);
+}
+
+std::optional<Polygon> Tile::GetPolygonToSlice() const {
+    if (slicingLimit && sliceCounter >= maxSlices) return std::nullopt;
+    auto local = ObjectPolygons::PolygonFromCollider(*GetObject(), colliderType);
+    if (!local) return std::nullopt;
+    return ObjectPolygons::ToWorld(*local, *transform());
+}
+
+std::optional<std::vector<Ref<SceneObject>>> Tile::Explore(Vec2 vTapPos) {
+    const auto world = GetPolygonToSlice();
+    if (!world) return std::nullopt;
+    const SliceResult pieces = Explode(*world, vTapPos, kMaxPieces, platform::Random::Shared());
+    ObjectSlice slice = ObjectSlice::FromPoint(vTapPos);
+    return PerformResult(pieces.polygons, slice);
+}
+
+std::vector<Ref<SceneObject>> Tile::PerformResult(const std::vector<Polygon>& polygons, ObjectSlice& slice) {
+    std::vector<Ref<SceneObject>> result;
+    if (polygons.empty()) return result;
+
+    float sourceArea = 1;
+    if (recalculateMass) {
+        const auto local = ObjectPolygons::PolygonFromCollider(*GetObject(), colliderType);
+        sourceArea = local ? local->Area() : 0;
+    }
+    Transform* source = transform();
+    int n = 0;
+    for (const Polygon& piece : polygons) {
+        // The copy carries every component's settings and enabled flag along.
+        SceneObject* copy = Instantiate(GetObject(), source->parent());
+        result.emplace_back(copy);
+        Tile* tile = copy->GetComponent<Tile>();
+        tile->sliceCounter = sliceCounter + 1;
+        tile->maxSlices = maxSlices;
+        copy->SetName(Name() + " (" + std::to_string(++n) + ")");
+        copy->transform()->SetPosition(source->position());
+        copy->transform()->SetRotation(source->rotation());
+        copy->transform()->SetLocalScale(source->localScale());
+
+        const Polygon localPiece = ObjectPolygons::ToLocal(piece, *copy->transform());
+        if (m_rigidBody) {
+            auto* body = copy->GetComponent<Rigidbody2D>();
+            body->SetVelocity(m_rigidBody->velocity());
+            body->SetAngularVelocity(m_rigidBody->angularVelocity());
+            if (recalculateMass && sourceArea > 0) body->SetMass(m_rigidBody->mass() * (localPiece.Area() / sourceArea));
+        }
+        std::shared_ptr<PhysicsMaterial2D> material;
+        bool trigger = false;
+        if (auto* old = copy->GetComponent<Collider2D>()) {
+            material = old->sharedMaterial();
+            trigger = old->isTrigger();
+        }
+        if (colliderType == ColliderKind::Box || colliderType == ColliderKind::Circle ||
+            colliderType == ColliderKind::Capsule) {
+            Destroy(copy->GetComponent<Collider2D>());
+        }
+        PolygonCollider2D* collider = ObjectPolygons::ColliderFromPolygon(localPiece, *copy);
+        collider->SetSharedMaterial(material);
+        collider->SetIsTrigger(trigger);
+    }
+    TileManager::instance()->RemoveTile(this);
+    slice.pieces = result;
+    SliceJointEvent(slice);
+    return result;
+}
+
+void Tile::SliceJointEvent(const ObjectSlice& slice) {
+    const auto inside = [](SceneObject& piece, Vec2 localPoint) {
+        const auto outline = ObjectPolygons::PolygonFromCollider(piece);
+        return outline && outline->Contains(localPoint);
+    };
+    for (const Ref<SceneObject>& pieceRef : slice.pieces) {
+        SceneObject* piece = pieceRef.Get();
+        if (!piece) continue;
+        for (const JointInfo& info : ObjectPolygons::JointsOf(*piece)) {
+            Joint2D* joint = info.joint.Get();
+            if (!joint) continue;
+            if (!inside(*piece, info.anchor)) {
+                Destroy(joint);
+            } else if (Rigidbody2D* other = joint->connectedBody()) {
+                if (Tile* tile = other->GetComponent<Tile>()) tile->RecalculateJoints();
+            }
+        }
+    }
+    if (!m_rigidBody) return;
+    for (const JointInfo& info : joints) {
+        Joint2D* joint = info.joint.Get();
+        if (!joint) continue;
+        for (const Ref<SceneObject>& pieceRef : slice.pieces) {
+            SceneObject* piece = pieceRef.Get();
+            if (!piece) continue;
+            const Vec2 point = joint->Kind() == JointKind::Hinge ? Vec2{0, 0} : joint->connectedAnchor();
+            if (inside(*piece, point)) joint->SetConnectedBody(piece->GetComponent<Rigidbody2D>());
+        }
+    }
+}
+
+void Tile::ChangeToDebris(Vec2 vTapPos) {
+    const Vec3 pos = transform()->position();
+    const float angle = std::atan2(vTapPos.y - pos.y, vTapPos.x - pos.x);
+    const float amount = TileManager::instance()->fAddForceAmount / 10.0f;
+    const Vec2 force{amount * std::cos(angle), amount * std::sin(angle)};
+    if (m_rigidBody) {
+        const auto local = ObjectPolygons::PolygonFromCollider(*GetObject(), colliderType);
+        // The bounds centre in the piece's own coordinates is the application point, as laid down.
+        const Vec2 point = local ? local->Bounds().Center() : Vec2{};
+        m_rigidBody->AddForceAtPosition(force, point, ForceMode2D::Force);
+    }
+    if (m_clrLine) {
+        m_clrLine->SetLineWidth(TileManager::instance()->fDebrisLineWidth);
+        m_clrLine->SetColor(kDebrisOutline);
+        m_clrLine->SetLineMode(LineMode::Glow);
+    }
+    GetObject()->SetLayer(kLayerDebris);
+    const Vec3 local = transform()->localPosition();
+    transform()->SetLocalPosition({local.x, local.y, -0.1f});
+    nTileNo = 0;
+    if (m_meshRenderer) m_meshRenderer->SetMaterial(StageManager::instance()->matDebris);
+}

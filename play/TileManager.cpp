@@ -1,0 +1,66 @@
+#include "play/TileManager.h"
+
+#include "app/SoundManager.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit2D.h"
+#include "engine/render/Camera.h"
+#include "play/GameScene.h"
+#include "play/GameSettings.h"
+#include "play/Tile.h"
+#include "data/tbStage.h"
+
+using namespace engine;
+
+void TileManager::AddTile(Tile* tile) { m_TileList.emplace_back(tile); }
+
+void TileManager::RemoveTile(Tile* tile) {
+    if (!tile) return;
+    std::erase_if(m_TileList, [tile](const Ref<Tile>& t) { return t.Get() == tile || !t; });
+    Destroy(tile->GetObject());
+}
+
+void TileManager::LateUpdate() { CheckTap(); }
+
+void TileManager::CheckTap() {
+    if (!IS_ADD_FORCE || !Input::GetPointerDown()) return;
+    const GameScene* scene = GameScene::existing();
+    if (!scene || !scene->IS_PLAYING()) return;
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Vec2 tapPoint = camera->ScreenToWorldPoint(Input::PointerPosition()).xy();
+
+    const RaycastHit2D hit = Physics::Raycast(tapPoint, {0, 0}, 100, 1u << kLayerTile);
+    if (!hit.collider || !hit.collider->CompareTag("Untagged")) return;
+    SoundManager::instance()->PlaySound(eSound::EXPLODE, 0.6f);
+    Tile* tile = hit.collider->GetComponent<Tile>();
+    if (!tile) return;
+    if (auto pieces = tile->Explore(tapPoint)) StartRoutine(coDebris(std::move(*pieces), tapPoint));
+}
+
+Routine TileManager::coDebris(std::vector<Ref<SceneObject>> DebrisList, Vec2 vTapPos) {
+    co_await NextFrame{};
+    for (const Ref<SceneObject>& piece : DebrisList) {
+        if (!piece) continue;
+        if (Tile* tile = piece->GetComponent<Tile>()) tile->ChangeToDebris(vTapPos);
+    }
+}
+
+Routine TileManager::coSetMaterialTile() {
+    co_await NextFrame{};
+    for (const Ref<Tile>& tile : GetList()) {
+        if (tile) tile->Setup();
+    }
+    co_await NextFrame{};
+    const tbStage* stage = GameSettings::instance()->pSTAGE;
+    if (!stage) co_return;
+    for (int index = 0; index < 3; ++index) {
+        for (const int key : stage->nMatTileList[index]) {
+            for (const Ref<Tile>& tile : GetList()) {
+                if (tile && tile->nTileNo == key) tile->SetMaterial(static_cast<Tile::Material>(index));
+            }
+        }
+    }
+}

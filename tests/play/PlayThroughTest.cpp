@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Input.h"
+#include "engine/render/Camera.h"
+#include "play/PlayFixture.h"
+#include "play/Tile.h"
+
+using namespace engine;
+
+namespace {
+
+// Level 1 of the packaged table, played as a player would: two taps under the ball.
+TEST(PlayThroughTest, LevelOneIsWonByTappingAHoleUnderTheBall) {
+    PlayFixture play;
+    ASSERT_TRUE(play.Play(1));
+    ASSERT_TRUE(play.RunToPlay());
+    const Camera* camera = play.Stage().CameraMain();
+    for (const Vec2 world : {Vec2{0.625f, -1}, Vec2{0.625f, -3}}) {
+        Input::QueueTap(camera->WorldToScreenPoint({world.x, world.y, 0}));
+        play.harness.RunFrames(20);
+    }
+    ASSERT_TRUE(play.harness.RunUntil([&] { return play.Scene().LastOutcome().has_value(); }, 60 * 15));
+    EXPECT_EQ(*play.Scene().LastOutcome(), GameScene::Outcome::Win);
+    EXPECT_EQ(play.Scene().STATUS, GameScene::GameState::End);
+    EXPECT_LT(std::abs(play.Scene().LastBallX()), 1.0f);  // inside the full-width goal
+}
+
+TEST(PlayThroughTest, BallThatMissesTheGoalFailsInTheDeadZone) {
+    PlayFixture play;
+    play.AddStage(960, "06", "", "", "", "nPosX=\"100\" nWidth=\"40\" nBallId1=\"11\" fBallSize1=\"1\"");
+    ASSERT_TRUE(play.Play(960));
+    ASSERT_TRUE(play.RunToPlay());
+    // Clear the whole strip: the ball drops straight down, far from the goal at the right wall.
+    for (int round = 0; round < 3; ++round) {
+        for (const Ref<Tile>& tile : play.Tiles().GetList()) {
+            if (tile) TileManager::instance()->RemoveTile(tile.Get());
+        }
+        play.harness.RunFrame();
+    }
+    ASSERT_TRUE(play.harness.RunUntil([&] { return play.Scene().LastOutcome().has_value(); }, 60 * 10));
+    EXPECT_EQ(*play.Scene().LastOutcome(), GameScene::Outcome::Fail);
+    EXPECT_FALSE(GameSettings::instance()->IS_RACEING);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "app/SoundManager.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ColliderOutline.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "play/PlayFixture.h"
+#include "play/Tile.h"
+#include "scenes/PlayLooks.h"
+#include "scenes/StripTemplates.h"
+
+using namespace engine;
+
+namespace {
+
+// A strip of one free-floating brick in the play scene (gravity off, so it stays put).
+class TileTest : public ::testing::Test {
+protected:
+    TileTest() {
+        play.AddStage(950, "01");
+        EXPECT_TRUE(play.Play(950));
+        play.harness.RunFrames(3);  // the stage's own key and material pass is over
+        strip = CreateObject("Block_42(Clone)");
+        strip->transform()->SetPosition({0, 20, 0});
+        tileObject = StripTemplates::MakeTile("T", 3, {{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}}, 42,
+                                              strip->transform());
+        tileObject->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+        tile = tileObject->GetComponent<Tile>();
+        play.harness.RunFrame();  // first frame: mesh, joints, registration
+    }
+
+    std::vector<Ref<Tile>> Registered() { return play.Tiles().GetList(); }
+    bool IsRegistered(const Tile* t) {
+        for (const auto& r : Registered()) {
+            if (r.Get() == t) return true;
+        }
+        return false;
+    }
+
+    PlayFixture play;
+    SceneObject* strip = nullptr;
+    SceneObject* tileObject = nullptr;
+    Tile* tile = nullptr;
+};
+
+TEST_F(TileTest, FirstFrameBuildsMeshAndRegisters) {
+    EXPECT_TRUE(IsRegistered(tile));
+    ASSERT_NE(tileObject->GetComponent<MeshFilter>()->mesh(), nullptr);
+    EXPECT_EQ(tileObject->GetComponent<MeshFilter>()->mesh()->indices.size(), 6u);
+    EXPECT_NEAR(tile->polygon.Area(), 2, 1e-5);
+    EXPECT_EQ(tile->colliderType, ColliderKind::Polygon);
+    EXPECT_EQ(tileObject->GetComponent<ColliderOutline>()->Paths().size(), 1u);
+    tile->Setup();
+    EXPECT_EQ(tile->nTileNo, 423);
+}
+
+TEST_F(TileTest, ExplosionNamesPiecesCountsSlicesAndRemovesTheSource) {
+    tile->sliceCounter = 2;
+    Ref<SceneObject> source(tileObject);
+    const auto pieces = tile->Explore({0.1f, 20.1f});
+    ASSERT_TRUE(pieces);
+    ASSERT_GE(pieces->size(), 2u);
+    ASSERT_LE(pieces->size(), 10u);
+    float area = 0;
+    for (std::size_t i = 0; i < pieces->size(); ++i) {
+        SceneObject* piece = (*pieces)[i].Get();
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->Name(), "T (" + std::to_string(i + 1) + ")");
+        EXPECT_EQ(piece->transform()->parent(), strip->transform());
+        EXPECT_EQ(piece->GetComponent<Tile>()->sliceCounter, 3);
+        area += ObjectPolygons::PolygonFromCollider(*piece)->Area();
+    }
+    EXPECT_NEAR(area, 2, 1e-3);
+    EXPECT_FALSE(IsRegistered(tile));
+    play.harness.RunFrame();
+    EXPECT_FALSE(source);  // gone at the end of the frame
+    for (const auto& piece : *pieces) EXPECT_TRUE(IsRegistered(piece->GetComponent<Tile>()));
+}
+
+TEST_F(TileTest, PiecesGetMassByAreaWhenAskedTo) {
+    auto* body = tileObject->GetComponent<Rigidbody2D>();
+    body->SetMass(8);
+    tile->recalculateMass = true;
+    ObjectSlice slice;
+    const Vec3 p = tileObject->transform()->position();
+    // A quarter and three quarters of the brick, in world coordinates.
+    const std::vector<Polygon> parts{
+        Polygon({{p.x - 1, p.y - 0.5f}, {p.x - 0.5f, p.y - 0.5f}, {p.x - 0.5f, p.y + 0.5f}, {p.x - 1, p.y + 0.5f}}),
+        Polygon({{p.x - 0.5f, p.y - 0.5f}, {p.x + 1, p.y - 0.5f}, {p.x + 1, p.y + 0.5f}, {p.x - 0.5f, p.y + 0.5f}})};
+    const auto pieces = tile->PerformResult(parts, slice);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0]->GetComponent<Rigidbody2D>()->mass(), 2, 1e-4);
+    EXPECT_NEAR(pieces[1]->GetComponent<Rigidbody2D>()->mass(), 6, 1e-4);
+    EXPECT_EQ(slice.pieces.size(), 2u);
+}
+
+TEST_F(TileTest, NoPiecesLeavesTheTileAndTheLimitStopsSlicing) {
+    const auto outside = tile->Explore({5, 5});
+    ASSERT_TRUE(outside);
+    EXPECT_TRUE(outside->empty());
+    EXPECT_TRUE(IsRegistered(tile));
+    EXPECT_FALSE(tileObject->IsDestroying());
+
+    tile->slicingLimit = true;
+    tile->sliceCounter = 10;
+    EXPECT_FALSE(tile->Explore({0, 20}));
+    EXPECT_FALSE(tileObject->IsDestroying());
+    tile->sliceCounter = 9;
+    EXPECT_TRUE(tile->Explore({0, 20}));
+}
+
+TEST_F(TileTest, FastTilesAreRemovedFromTwentyUnitsPerSecond) {
+    struct Case {
+        float vy;
+        bool removed;
+    };
+    for (const Case c : {Case{19.9f, false}, Case{-19.9f, false}, Case{20.5f, true}, Case{-20.5f, true}}) {
+        SceneObject* object = StripTemplates::MakeTile("Fast", 1, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}},
+                                                       42, strip->transform());
+        auto* body = object->GetComponent<Rigidbody2D>();
+        body->SetGravityScale(0);
+        body->SetVelocity({0, c.vy});
+        object->transform()->SetLocalPosition({-4, 0, 0});  // clear of the brick
+        Ref<SceneObject> ref(object);
+        play.harness.RunFrames(2);
+        EXPECT_EQ(!ref, c.removed) << c.vy;
+        if (ref) Destroy(object);
+    }
+}
+
+TEST_F(TileTest, DebrisFallsAwayOnItsOwnLayerWithTheDebrisLook) {
+    const auto pieces = tile->Explore({0.3f, 20});
+    ASSERT_TRUE(pieces && !pieces->empty());
+    play.harness.RunFrame();
+    SceneObject* piece = (*pieces)[0].Get();
+    Tile* pieceTile = piece->GetComponent<Tile>();
+    pieceTile->ChangeToDebris({0.3f, 20});
+    EXPECT_EQ(piece->Layer(), kLayerDebris);
+    EXPECT_EQ(pieceTile->nTileNo, 0);
+    EXPECT_FLOAT_EQ(piece->transform()->localPosition().z, -0.1f);
+    EXPECT_EQ(piece->GetComponent<MeshRenderer>()->sharedMaterial(), play.Stage().matDebris);
+    const auto* outline = piece->GetComponent<ColliderOutline>();
+    EXPECT_FLOAT_EQ(outline->lineWidth(), 0.1f);
+    EXPECT_EQ(outline->lineMode(), LineMode::Glow);
+    EXPECT_EQ(outline->color(), Color::FromBytes(19, 19, 19, 255));
+}
+
+TEST_F(TileTest, GlassShattersOnTheFirstFrameABallOverlapsIt) {
+    tile->SetMaterial(Tile::Material::Glass);
+    EXPECT_EQ(tileObject->Layer(), kLayerDefault);
+    Transform* ball = play.Stage().BallTransform(0);
+    ball->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    ball->SetPosition({0.5f, 22, 0});
+    play.harness.RunFrames(2);
+    ASSERT_FALSE(tileObject->IsDestroying());
+
+    LogCapture log;
+    ball->SetPosition({0.5f, 20.2f, 0});
+    Ref<SceneObject> glass(tileObject);
+    play.harness.RunFrame();
+    EXPECT_FALSE(glass);
+    EXPECT_TRUE(log.Contains("> Glass Destory by Ball"));
+}
+
+TEST(TapTest, TapsExplodeOnlyNormalAndBounceTilesWhilePlaying) {
+    PlayFixture play;
+    play.AddStage(951, "01_S1_G2_B3");
+    ASSERT_TRUE(play.Play(951));
+    const Camera* camera = play.Stage().CameraMain();
+    const auto tapWorld = [&](Vec2 world) { Input::QueueTap(camera->WorldToScreenPoint({world.x, world.y, 0})); };
+    const auto sounds = [] { return SoundManager::instance()->PlayedSounds().size(); };
+    const auto tileAt = [&](Vec2 world) -> Tile* {
+        for (const Ref<Tile>& t : play.Tiles().GetList()) {
+            const auto poly = ObjectPolygons::PolygonFromCollider(*t->GetObject());
+            if (poly && ObjectPolygons::ToWorld(*poly, *t->transform()).Contains(world)) return t.Get();
+        }
+        return nullptr;
+    };
+    play.harness.RunFrames(3);
+    // Top row of Block_01: tiles 0..3 from the left, centres at x -1.875, -0.625, 0.625, 1.875.
+    const Vec2 normal{-1.875f, -1}, stone{-0.625f, -1}, glass{0.625f, -1}, bounce{1.875f, -1};
+    ASSERT_NE(tileAt(normal), nullptr);
+
+    // Ready: nothing happens.
+    SoundManager::instance()->ClearPlayed();
+    tapWorld(normal);
+    play.harness.RunFrame();
+    EXPECT_EQ(sounds(), 0u);
+    ASSERT_TRUE(play.RunToPlay());
+
+    for (const Vec2 p : {stone, glass, Vec2{0, 3}}) {
+        SoundManager::instance()->ClearPlayed();
+        tapWorld(p);
+        play.harness.RunFrame();
+        EXPECT_EQ(sounds(), 0u) << p.x;
+    }
+
+    SoundManager::instance()->ClearPlayed();
+    Ref<Tile> target(tileAt(normal));
+    const std::size_t before = play.Tiles().GetList().size();
+    tapWorld(normal);
+    play.harness.RunFrame();
+    ASSERT_EQ(sounds(), 1u);
+    EXPECT_EQ(SoundManager::instance()->PlayedSounds()[0].id, eSound::EXPLODE);
+    EXPECT_FLOAT_EQ(SoundManager::instance()->PlayedSounds()[0].volume, 0.6f);
+    EXPECT_FALSE(target);
+    // The pieces register on their first frame, become debris one frame later.
+    play.harness.RunFrame();
+    int debris = 0;
+    for (const Ref<Tile>& t : play.Tiles().GetList()) debris += t->GetObject()->Layer() == kLayerDebris;
+    EXPECT_GE(debris, 2);
+    EXPECT_GT(play.Tiles().GetList().size(), before);
+
+    // A debris piece cannot be tapped; the bounce tile can.
+    SoundManager::instance()->ClearPlayed();
+    tapWorld(bounce);
+    play.harness.RunFrame();
+    EXPECT_EQ(sounds(), 1u);
+
+    // Paused: taps do nothing.
+    play.Scene().STATUS = GameScene::GameState::Pause;
+    SoundManager::instance()->ClearPlayed();
+    tapWorld({-0.625f, -3});
+    play.harness.RunFrame();
+    EXPECT_EQ(sounds(), 0u);
+}
+
+}  // namespace
