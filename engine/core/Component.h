@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Messages.h"
@@ -74,6 +75,10 @@ public:
     MessageTable& Messages() { return m_messages; }
     const MessageTable& Messages() const { return m_messages; }
 
+    /// Whether this component's class overrides a physics callback; the others are skipped
+    /// when contacts are delivered (a stack of tiles has many contacts every step).
+    virtual bool HandlesContacts() const { return true; }
+
     // Physics callbacks, delivered after the physics step.
     virtual void OnCollisionEnter2D(const Collision2D&) {}
     virtual void OnCollisionStay2D(const Collision2D&) {}
@@ -116,6 +121,33 @@ private:
     bool m_enabled = true;
 };
 
+namespace detail {
+// True unless the class is known to inherit Component's own (empty) callback. An override the
+// check cannot see (a private one) counts as handling.
+template <class D>
+constexpr bool OverridesContacts() {
+    using Collision = void (Component::*)(const Collision2D&);
+    using Trigger = void (Component::*)(Collider2D&);
+    if constexpr (requires {
+                      &D::OnCollisionEnter2D;
+                      &D::OnCollisionStay2D;
+                      &D::OnCollisionExit2D;
+                      &D::OnTriggerEnter2D;
+                      &D::OnTriggerStay2D;
+                      &D::OnTriggerExit2D;
+                  }) {
+        return !(std::is_same_v<decltype(&D::OnCollisionEnter2D), Collision> &&
+                 std::is_same_v<decltype(&D::OnCollisionStay2D), Collision> &&
+                 std::is_same_v<decltype(&D::OnCollisionExit2D), Collision> &&
+                 std::is_same_v<decltype(&D::OnTriggerEnter2D), Trigger> &&
+                 std::is_same_v<decltype(&D::OnTriggerStay2D), Trigger> &&
+                 std::is_same_v<decltype(&D::OnTriggerExit2D), Trigger>);
+    } else {
+        return true;
+    }
+}
+}  // namespace detail
+
 /// CRTP base giving Clone(): class Tile : public ComponentOf<Tile> { ... };
 template <class Derived, class Base = Behaviour>
 class ComponentOf : public Base {
@@ -124,6 +156,7 @@ public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    bool HandlesContacts() const override { return detail::OverridesContacts<Derived>(); }
 };
 
 /// Calls the named handler on every component of the target that has it; none is no error.

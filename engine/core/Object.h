@@ -3,6 +3,7 @@
 // Ref<T> handles to it read empty once it is gone.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -29,7 +30,20 @@ private:
 
 namespace detail {
 
-Object* Resolve(HandleId id);
+struct HandleSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+    bool inUse = false;
+};
+/// The handle table: main thread only, like everything that touches scene objects.
+extern std::vector<HandleSlot> g_handleSlots;
+
+/// Every Ref::Get comes here, so it stays inline.
+inline Object* Resolve(HandleId id) {
+    if (id.index == 0 || id.index >= g_handleSlots.size()) return nullptr;
+    const HandleSlot& slot = g_handleSlots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 /// Active while Instantiate copies a tree: old slot index -> reserved new handle.
 struct CopyContext {

@@ -206,7 +206,9 @@ void Collider2D::CreateFixtures() {
     BuildPieces(m_appliedShape, pieces);
     for (const Piece& piece : pieces) {
         b2FixtureDef def;
-        def.density = m_density;
+        // Box2D sums mass in floats and asserts when a small piece far from the body origin loses
+        // its inertia to rounding; the body's mass is summed by Rigidbody2D instead.
+        def.density = 0;
         def.friction = m_appliedMaterial.friction;
         def.restitution = m_appliedMaterial.bounciness;
         def.isSensor = m_isTrigger;
@@ -322,7 +324,6 @@ void Collider2D::SetOffset(Vec2 offset) {
 
 void Collider2D::SetDensity(float density) {
     m_density = density;
-    for (b2Fixture* fixture : m_fixtures) fixture->SetDensity(density);
     if (Rigidbody2D* body = m_rigidbody.Get()) body->RefreshMass();
 }
 

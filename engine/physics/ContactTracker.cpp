@@ -238,7 +238,10 @@ void ContactTracker::CallComponents(SceneObject* object, F&& call) {
     if (object == nullptr || object->IsDestroying() || !object->ActiveInHierarchy()) return;
     // Handlers may add, disable or destroy components: walk a snapshot of references.
     m_receivers.clear();
-    for (const auto& component : object->Components()) m_receivers.emplace_back(component.get());
+    for (const auto& component : object->Components()) {
+        if (component->HandlesContacts()) m_receivers.emplace_back(component.get());
+    }
+    if (m_receivers.empty()) return;
     for (const Ref<Component>& ref : m_receivers) {
         Component* c = ref.Get();
         if (c && c->IsEnabled()) call(*c);

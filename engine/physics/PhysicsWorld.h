@@ -56,6 +56,8 @@ public:
     int ContactPairCount() const;
     std::int64_t StepCount() const { return m_stepCount; }
     Scene* GetScene() const { return m_scene; }
+    /// The Box2D world itself, for measuring against plain Box2D; game code goes through the components.
+    b2World& Native() const { return *m_world; }
 
 private:
     friend class Rigidbody2D;
@@ -63,7 +65,6 @@ private:
     friend class Joint2D;
     struct Listeners;
 
-    b2World& Native() const { return *m_world; }
     /// A static body at the origin for joints connected to the world.
     b2Body* Ground();
     static void JointGone(b2Joint* joint);

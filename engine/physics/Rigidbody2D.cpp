@@ -145,12 +145,76 @@ void Rigidbody2D::ApplySettings() {
 void Rigidbody2D::RefreshMass() {
     if (!m_body || m_body->GetType() != b2_dynamicBody) return;
     m_body->ResetMassData();
-    if (m_autoMass) return;
-    b2MassData data;
-    m_body->GetMassData(&data);
-    if (data.mass > 0) data.I *= m_mass / data.mass;
-    data.mass = m_mass;
+    b2MassData data{};
+    if (!SumMassData(*m_body, data)) {
+        if (m_autoMass) return;  // no fixtures with density: Box2D's unit mass
+        m_body->GetMassData(&data);
+    }
+    if (!m_autoMass) {
+        if (data.mass > 0) {
+            // Inertia about the origin = centred inertia + m c^2; only the centred part scales.
+            const double c2 = static_cast<double>(data.center.x) * data.center.x +
+                              static_cast<double>(data.center.y) * data.center.y;
+            const double centred = (data.I - data.mass * c2) * (m_mass / data.mass);
+            data.I = static_cast<float>(centred + m_mass * c2);
+        }
+        data.mass = m_mass;
+    }
     m_body->SetMassData(&data);
+}
+
+bool Rigidbody2D::SumMassData(b2Body& body, b2MassData& out) {
+    // In double precision: shapes of small pieces sit far from their body's origin.
+    double mass = 0, cx = 0, cy = 0, inertia = 0;
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        const auto* collider = reinterpret_cast<const Collider2D*>(f->GetUserData().pointer);
+        const double density = collider ? collider->density() : 0;
+        if (!(density > 0)) continue;
+        double m = 0, x = 0, y = 0, i = 0;
+        if (f->GetType() == b2Shape::e_circle) {
+            const auto* circle = static_cast<const b2CircleShape*>(f->GetShape());
+            const double r = circle->m_radius;
+            m = density * b2_pi * r * r;
+            x = circle->m_p.x;
+            y = circle->m_p.y;
+            i = m * (0.5 * r * r + x * x + y * y);
+        } else if (f->GetType() == b2Shape::e_polygon) {
+            const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+            const int n = polygon->m_count;
+            const double sx = polygon->m_vertices[0].x, sy = polygon->m_vertices[0].y;
+            double area = 0, ax = 0, ay = 0, ii = 0;
+            for (int k = 0; k < n; ++k) {
+                const double e1x = polygon->m_vertices[k].x - sx, e1y = polygon->m_vertices[k].y - sy;
+                const b2Vec2& next = polygon->m_vertices[(k + 1) % n];
+                const double e2x = next.x - sx, e2y = next.y - sy;
+                const double d = e1x * e2y - e1y * e2x;
+                area += 0.5 * d;
+                ax += 0.5 * d * (e1x + e2x) / 3.0;
+                ay += 0.5 * d * (e1y + e2y) / 3.0;
+                ii += (0.25 / 3.0 * d) * (e1x * e1x + e2x * e1x + e2x * e2x + e1y * e1y + e2y * e1y + e2y * e2y);
+            }
+            if (!(area > 0)) continue;
+            m = density * area;
+            const double lx = ax / area, ly = ay / area;  // centroid relative to the first vertex
+            x = lx + sx;
+            y = ly + sy;
+            i = density * ii + m * ((x * x + y * y) - (lx * lx + ly * ly));
+        }
+        mass += m;
+        cx += m * x;
+        cy += m * y;
+        inertia += i;
+    }
+    if (!(mass > 0)) return false;
+    cx /= mass;
+    cy /= mass;
+    const double c2 = cx * cx + cy * cy;
+    // Keep the centred inertia clear of the float rounding Box2D meets when it takes m c^2 off again.
+    const double centred = std::max(inertia - mass * c2, 1e-5 * mass * c2 + 1e-12);
+    out.mass = static_cast<float>(mass);
+    out.center = b2Vec2(static_cast<float>(cx), static_cast<float>(cy));
+    out.I = static_cast<float>(centred + mass * c2);
+    return true;
 }
 
 // ---- transform sync --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 
 class b2Body;
+struct b2MassData;
 
 namespace engine {
 
@@ -100,6 +101,8 @@ private:
     void AdoptColliders();
     /// Recomputes mass after fixtures changed; keeps a set mass.
     void RefreshMass();
+    /// Mass, centre and inertia (about the body origin) of the body's fixtures; false without any.
+    static bool SumMassData(b2Body& body, b2MassData& out);
     void ApplySettings();
     /// Teleports the body when game code moved the transform since the last write.
     void SyncFromTransform();

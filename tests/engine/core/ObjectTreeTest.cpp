@@ -208,3 +208,23 @@ TEST(TransformTest, WorldValuesThroughParents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Quiet : engine::ComponentOf<Quiet> {};
+struct Listens : engine::ComponentOf<Listens> {
+    void OnTriggerStay2D(engine::Collider2D&) override {}
+};
+struct ListensPrivately : engine::ComponentOf<ListensPrivately> {
+private:
+    void OnCollisionEnter2D(const engine::Collision2D&) override {}
+};
+
+TEST(ContactHandlersTest, OnlyClassesThatOverrideACallbackReceiveContacts) {
+    EXPECT_FALSE(Quiet().HandlesContacts());
+    EXPECT_TRUE(Listens().HandlesContacts());
+    EXPECT_TRUE(ListensPrivately().HandlesContacts());
+    EXPECT_FALSE(engine::Transform().HandlesContacts());
+}
+
+}  // namespace
