@@ -4,6 +4,7 @@
 #include "data/TableManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "persistence/PrefsManager.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "play/GameSettings.h"
@@ -11,7 +12,7 @@
 void Global::Awake() {
     ScaleFactor_Height = static_cast<float>(engine::Screen::Height()) / Define::SCREEN_HEIGHT;
     ScaleFactor_Width = static_cast<float>(engine::Screen::Width()) / Define::SCREEN_WIDTH;
-    IS_ADMIN_VIEW = false;
+    IS_ADMIN_VIEW = Define::READONLY_IS_ADMIN ? PrefsManager::IS_ADMIN_LOG() : false;
     GameSettings::instance()->InitGameSettings();
     LANG_CODE = LANGUAGE_CODES[0];
     for (const std::string& code : LANGUAGE_CODES) {

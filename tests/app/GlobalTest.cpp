@@ -3,6 +3,7 @@
 #include "app/Define.h"
 #include "app/Global.h"
 #include "data/TableManager.h"
+#include "persistence/PrefsManager.h"
 #include "engine/core/SceneManager.h"
 #include "platform/device/Device.h"
 #include "support/Harness.h"
@@ -28,6 +29,13 @@ TEST(GlobalTest, ScaleFactorsAndAdsFolder) {
     EXPECT_FLOAT_EQ(Global::ScaleFactor_Height, 1.5f);
     EXPECT_EQ(global->PATH_ADS, harness.DataFolder() + "/Ads/");
     EXPECT_FALSE(Global::IS_ADMIN_VIEW);
+}
+
+TEST(GlobalTest, DeveloperViewNeedsADeveloperBuild) {
+    Harness harness;
+    PrefsManager::IS_ADMIN_LOG(true);
+    Global::instance();
+    EXPECT_EQ(Global::IS_ADMIN_VIEW, Define::READONLY_IS_ADMIN);
 }
 
 TEST(GlobalTest, UpdateLangCodeChangesOnlyOnADifferentEntry) {

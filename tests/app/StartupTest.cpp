@@ -3,7 +3,9 @@
 #include "app/CommonManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "app/Define.h"
 #include "lobby/MsgBox.h"
+#include "persistence/PrefsManager.h"
 #include "scenes/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
@@ -31,6 +33,17 @@ TEST(StartupTest, StartSceneSetsUpOnceAndChangesToLobby) {
     EXPECT_EQ(CommonManager::instance()->strScenePrev, "Lobby");
     EXPECT_NE(engine::FindObject("MsgBoxPanel(Clone)"), nullptr);
     EXPECT_FALSE(log.Contains("Load Fail"));
+}
+
+TEST(StartupTest, FirstStartRecordsTheInstallVersionOnce) {
+    {
+        Harness harness;
+        ASSERT_TRUE(harness.Load(kStartScene));
+        EXPECT_EQ(PrefsManager::INSTALL_APK_VERSION(), Define::BUNDLE_VERSION);
+        PrefsManager::INSTALL_APK_VERSION(10001);  // as an older build would have left it
+        ASSERT_TRUE(harness.Load(kStartScene));
+        EXPECT_EQ(PrefsManager::INSTALL_APK_VERSION(), 10001);
+    }
 }
 
 TEST(StartupTest, LobbyStartedOnItsOwnSetsTheAppUp) {

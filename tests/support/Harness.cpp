@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/SceneManager.h"
+#include "persistence/PrefsManager.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -35,6 +36,7 @@ Harness::Harness(HarnessOptions options) {
 
 Harness::~Harness() {
     m_engine.reset();
+    PrefsManager::CloseStore();  // the data folder goes with the harness
     platform::Clock::SetCurrent(m_previousClock);
 }
 

@@ -1,0 +1,88 @@
+// The protected records on a real store file: a protected write (value, check text and salt index
+// in one transaction), a protected read (three lookups and a digest), and the key widget's
+// once-a-second refill query. Times are wall-clock: the file's system calls count.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "platform/Settings.h"
+#include "platform/device/Device.h"
+#include "platform/time/Clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh data folder holding a store filled like a player's, removed afterwards. The secrets
+// have the real lengths but are the benchmark's own.
+class BenchData {
+public:
+    explicit BenchData(benchmark::State& state) {
+        engine::Log::SetQuiet(true);
+        std::string pattern = (fs::temp_directory_path() / "crumbala-bench-prefs-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            state.SkipWithError("cannot make a data folder");
+            return;
+        }
+        m_folder = pattern;
+        platform::SettingsValues settings;
+        settings.privateKey = "Bench0Secret0Key";
+        settings.salts = {"salt0aaa", "salt1bbbb", "salt2ccc", "salt3ddd", "salt4eeeeee"};
+        platform::Settings::Set(settings);
+        platform::Device::Init(m_folder.string());
+        for (int stage = 1001; stage <= 1040; ++stage) {
+            PrefsManager::SetLevelBestScore(stage, stage * 7);
+            PrefsManager::SetLevelBestStar(stage, 3);
+        }
+        PrefsManager::CLIENT_USER_NAME("Bench");
+    }
+    ~BenchData() {
+        PrefsManager::CloseStore();
+        std::error_code error;
+        if (!m_folder.empty()) fs::remove_all(m_folder, error);
+    }
+    BenchData(const BenchData&) = delete;
+    BenchData& operator=(const BenchData&) = delete;
+
+private:
+    fs::path m_folder;
+};
+
+
+void BM_ProtectedWriteInt(benchmark::State& state) {
+    BenchData data(state);
+    std::int32_t value = 0;
+    for (auto _ : state) PrefsManager::EncyptSetInt(PrefsManager::KEY_DB_nGOLD, ++value);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProtectedWriteInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ProtectedReadInt(benchmark::State& state) {
+    BenchData data(state);
+    PrefsManager::EncyptSetInt(PrefsManager::KEY_DB_nGOLD, 123456);
+    for (auto _ : state) benchmark::DoNotOptimize(PrefsManager::EncyptGetInt(PrefsManager::KEY_DB_nGOLD, 0));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProtectedReadInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Arg 3: keys below full, the widget's usual case; arg 7: full, answered from the count alone.
+void BM_GetTicketTime2Refill(benchmark::State& state) {
+    BenchData data(state);
+    engine::Engine engine(engine::EngineConfig{.fixedFrameLength = 1.0 / 60.0});
+    PrefsManager::USER_TICKET(static_cast<std::int32_t>(state.range(0)));
+    PrefsManager::USER_TICKET_LAST_TIME(platform::Clock::Current().NowLocal().ToRefillText());
+    DataManager* dataManager = engine::CreateObject("DataManager")->AddComponent<DataManager>();
+    for (auto _ : state) benchmark::DoNotOptimize(dataManager->GetTicketTime2Refill());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetTicketTime2Refill)->ArgName("keys")->Arg(3)->Arg(7)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The player's gold, unlocked level, equipped character, display name and keys, as the rest of the
+// game reads and changes them. Gold, level, character and name are cached after the first read and
+// every change is written through at once; the key count is read from the store at every use.
+// Keys regenerate one per TICKET_REFILL_MINUTE up to MAX_TICKET, counted from m_tLastRefill.
+#include <cstdint>
+#include <string>
+
+#include "app/SingletonComponent.h"
+#include "engine/core/Notification.h"
+#include "platform/time/DateTime.h"
+
+class DataManager : public SingletonComponent<DataManager> {
+public:
+    DataManager() { SetTicking(false); }
+
+    /// True when keys became available (raised before the count leaves 0), false when the last
+    /// key was spent.
+    static inline engine::Notification<bool> ActionUpdateTicket;
+    /// The signed amount of every gold change, raised after the change.
+    static inline engine::Notification<int> ActionUpdateGold;
+
+    /// The signed-in player's id (not stored).
+    const std::string& GOOGLE_USER_ID() const { return m_strGoogleUserId; }
+    void GOOGLE_USER_ID(const std::string& value) { m_strGoogleUserId = value; }
+    /// The device's country code, "Empty" until the locale has named one (not stored).
+    const std::string& COUNTRY_CODE() const { return m_strCountryCode; }
+    void COUNTRY_CODE(const std::string& value) { m_strCountryCode = value; }
+
+    static constexpr int TICKET_REFILL_MINUTE = 5;
+    static constexpr int MAX_TICKET = 7;
+
+    int GOLD() const;
+    void GOLD(int value);
+    /// 1..MAX_LEVEL; a value outside is clamped before it is stored.
+    int LEVEL() const;
+    void LEVEL(int value);
+    int EQUIP_CHAR() const;
+    void EQUIP_CHAR(int value);
+    const std::string& GOOGLE_USER_NAME() const;
+    void GOOGLE_USER_NAME(const std::string& value);
+    int TICKET() const;
+
+    /// Adds gold (no upper bound short of the int32 range), then raises ActionUpdateGold.
+    void IncreaseGold(int nGold);
+    /// Spends gold and raises ActionUpdateGold with the negative amount; with too little gold it
+    /// shows the not-enough-gold status text instead and returns false.
+    bool ConsumeGold(int nGold);
+    /// Adds the keys regenerated since the last refill, then answers the seconds until the next
+    /// one, or -1 when the keys are full.
+    int GetTicketTime2Refill();
+    void IncreaseTicket(int nAddTicket);
+    /// False without a key. Spending from full starts the regeneration interval now.
+    bool ConsumeTicket();
+
+private:
+    void Awake() override;
+    void Start() override;
+
+    /// Changes the stored gold by delta within the int32 range and answers the change made.
+    int AddGold(std::int64_t delta);
+    void StoreLastRefill(const platform::DateTime& now);
+
+    std::string m_strGoogleUserId;
+    std::string m_strCountryCode = "Empty";
+    platform::DateTime m_tLastRefill;
+    // Caches: "" and -1 mean not loaded yet.
+    mutable std::string m_strUserName;
+    mutable int m_nLevel = -1;
+    mutable int m_nGold = -1;
+    mutable int m_nEquipChar = -1;
+};

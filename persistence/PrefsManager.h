@@ -1,0 +1,203 @@
+#pragma once
+// Everything the game keeps across runs, in the device's preference store. Progress and currency
+// go through the protected operations (Encypt*): next to the plain value the store keeps an MD5
+// check text and the index of the salt it was made with, and a read whose check fails answers the
+// caller's default. That detects values edited outside the game; it does not hide them.
+//
+// Every operation is class-level and goes straight to the store (no cache; DataManager keeps the
+// runtime copies). The store is opened on first use in the device's data folder, and opened again
+// whenever that folder changes. A store that cannot be opened reads defaults and ignores writes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/SingletonComponent.h"
+
+namespace platform {
+class PreferenceStore;
+}
+
+class PrefsManager : public SingletonComponent<PrefsManager> {
+public:
+    PrefsManager() { SetTicking(false); }
+
+    // ---- Protected store -------------------------------------------------------------------
+
+    static constexpr std::string_view TAG_INT = "int";
+    static constexpr std::string_view TAG_FLOAT = "float";
+    static constexpr std::string_view TAG_STRING = "string";
+    static constexpr std::string_view SUFFIX_CHECK = "_encryption_check";
+    static constexpr std::string_view SUFFIX_USED_KEY = "_used_key";
+
+    /// Each write stores the value, a fresh check text and its salt index in one transaction.
+    static void EncyptSetInt(std::string_view key, std::int32_t value);
+    static void EncyptSetFloat(std::string_view key, float value);
+    static void EncyptSetString(std::string_view key, std::string_view value);
+    /// The stored value when its check passes, else the default. A read never repairs anything.
+    static std::int32_t EncyptGetInt(std::string_view key, std::int32_t defaultValue = 0);
+    static float EncyptGetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string EncyptGetString(std::string_view key, std::string_view defaultValue = {});
+    /// Whether the value itself is stored; its check is not consulted.
+    static bool EncyptHasKey(std::string_view key);
+    /// Deletes the value, its check text and its salt index.
+    static void EncyptDeleteKey(std::string_view key);
+    /// Deletes every key of the store, protected and plain.
+    static void DataAllClear();
+
+    /// Draws a salt and stores the check text of tag and value text for the key.
+    static void SaveEncryption(std::string_view key, std::string_view tag, std::string_view valueText);
+    static bool CheckEncryption(std::string_view key, std::string_view tag, std::string_view valueText);
+    /// 32 lowercase hexadecimal digits of the MD5 of the text's UTF-8 bytes.
+    static std::string Md5(std::string_view strToEncrypt);
+
+    /// The value texts the check is made of: "-7"; for floats the floor of value x 1000 with at
+    /// most 7 significant digits, "1500", "-1", "1.234568E+07", "1E+07".
+    static std::string IntValueText(std::int32_t value);
+    static std::string FloatValueText(float value);
+
+    /// Closes the store file; the next operation opens it again.
+    static void CloseStore();
+
+    // ---- Record keys -----------------------------------------------------------------------
+
+    static constexpr std::string_view KEY_DB_nINSTALL_APK_VERSION = "DB_INSTALL_APK_VERSION";
+    static constexpr std::string_view KEY_DB_nAPK_VERSION_LEVEL = "DB_APK_VERSION_LEVEL";
+    static constexpr std::string_view KEY_DB_nAPK_VERSION_QUEST = "DB_APK_VERSION_QUEST";
+    static constexpr std::string_view KEY_DB_nGOLD = "DB_GOLD";
+    static constexpr std::string_view KEY_DB_nLEVEL = "DB_LEVEL";
+    static constexpr std::string_view KEY_DB_nCHAR_MASK = "DB_CHAR_MASK";
+    static constexpr std::string_view KEY_DB_nLEVEL_SCORE_ = "DB_USER_LEVEL_SCORE_";
+    static constexpr std::string_view KEY_DB_nLEVEL_STAR_ = "DB_USER_LEVEL_STAR_";
+    static constexpr std::string_view KEY_DB_nWEEKLY_WEEK = "DB_WEEKLY_WEEK";
+    static constexpr std::string_view KEY_DB_nWEEKLY_GOLD = "DB_WEEKLY_GOLD";
+    static constexpr std::string_view KEY_DB_nQUEST_STEP = "DB_QUEST_STEP";
+    static constexpr std::string_view KEY_DB_nQUEST_STEP_COUNT = "DB_QUEST_STEP_COUNT";
+    static constexpr std::string_view KEY_DB_nQUEST_SUCCESS_COUNT = "DB_QUEST_SUCCESS_COUNT";
+    static constexpr std::string_view KEY_DB_sQUEST_ALPHABET = "DB_QUEST_ALPHABET";
+    static constexpr std::string_view KEY_DB_sQUEST_INVEN = "DB_QUEST_INVEN";
+    static constexpr std::string_view KEY_DB_nMULTI_RECORD_ = "DB_MULTI_RECORD_";
+    static constexpr std::string_view KEY_CLIENT_nTICKET_COUNT = "DB_TICKET_COUNT";
+    static constexpr std::string_view KEY_CLIENT_sTICKET_LAST_TIME = "DB_TICKET_LAST_TIME";
+    static constexpr std::string_view KEY_CLIENT_USER_NAME = "CLIENT_USER_NAME";
+    static constexpr std::string_view KEY_CLIENT_EQUIP_CHAR = "CLIENT_EQUIP_CHAR";
+    static constexpr std::string_view KEY_CLIENT_LAST_LEVEL_STAGE = "CLIENT_LAST_LEVEL_STAGE";
+    static constexpr std::string_view KEY_CLIENT_CONFIRM_REVIEW = "CLIENT_CONFIRM_REVIEW";
+    static constexpr std::string_view KEY_CLIENT_MUTE_BGM = "CLIENT_MUTE_BGM";
+    static constexpr std::string_view KEY_CLIENT_MUTE_SOUND = "CLIENT_MUTE_SOUND";
+    static constexpr std::string_view KEY_CLIENT_FULLPAGE_AD = "CLIENT_FULLPAGE_AD";
+    static constexpr std::string_view KEY_CLIENT_LEVEL_TOTAL = "CLIENT_LEVEL_TOTAL";
+    static constexpr std::string_view KEY_CLIENT_LEVEL_SUCCESS = "CLIENT_LEVEL_SUCCESS";
+    static constexpr std::string_view KEY_CLIENT_LAST_LOGIN_DAY = "CLIENT_LAST_LOGIN_DAY";
+    static constexpr std::string_view KEY_CLIENT_ADMIN_LOG = "CLIENT_ADMIN_LOG";
+    static constexpr std::string_view KEY_CLIENT_LEVEL_START_VERSION = "CLIENT_LEVEL_START_VERSION";
+    static constexpr std::string_view KEY_CLIENT_LAST_MULTI_GRADE = "CLIENT_LAST_MULTI_GRADE";
+    static constexpr std::string_view KEY_CLIENT_MULTI_USE_HP_ITEM = "CLIENT_MULTI_USE_HP_ITEM";
+
+    /// A new player's last refill: long past, so the keys fill up at the first refill check.
+    static constexpr std::string_view DEFAULT_TICKET_LAST_TIME = "04/01/2018 10:08:11 AM";
+    static constexpr std::string_view DEFAULT_USER_NAME = "Player";
+    static constexpr std::int32_t DEFAULT_TICKET_COUNT = 5;
+
+    // ---- Protected records (read, write) ---------------------------------------------------
+
+    static std::int32_t INSTALL_APK_VERSION();
+    static void INSTALL_APK_VERSION(std::int32_t value);
+    static std::int32_t APK_VERSION_LEVEL();
+    static void APK_VERSION_LEVEL(std::int32_t value);
+    static std::int32_t DB_GOLD();
+    static void DB_GOLD(std::int32_t value);
+    static std::int32_t DB_LEVEL();
+    static void DB_LEVEL(std::int32_t value);
+    static std::int32_t DB_CHAR();
+    static void DB_CHAR(std::int32_t value);
+    static std::int32_t DB_WEEKLY_REWARD_WEEK();
+    static void DB_WEEKLY_REWARD_WEEK(std::int32_t value);
+    static std::int32_t DB_WEEKLY_REWARD_GOLD();
+    static void DB_WEEKLY_REWARD_GOLD(std::int32_t value);
+
+    /// Character n (1..32) owns bit n - 1 of the mask; character 1 is always owned, and the first
+    /// query on a fresh install stores the mask 1.
+    static bool IsHaveChar(int nCharNo);
+    static void SetHaveChar(int nCharNo);
+
+    static std::int32_t GetLevelBestScore(int nStageId);
+    static void SetLevelBestScore(int nStageId, std::int32_t nScore);
+    static std::int32_t GetLevelBestStar(int nStageId);
+    static void SetLevelBestStar(int nStageId, std::int32_t nStar);
+    /// Deletes the best stars of levels 1..40 (their stages from the stage table); scores stay.
+    static void ClearLevelBestStar();
+
+    // ---- Plain records (read, write) -------------------------------------------------------
+
+    static std::string CLIENT_USER_NAME();
+    static void CLIENT_USER_NAME(std::string_view value);
+    static std::int32_t USER_EQUIP_CHAR();
+    static void USER_EQUIP_CHAR(std::int32_t value);
+    static std::int32_t LAST_LEVEL_STAGE();
+    static void LAST_LEVEL_STAGE(std::int32_t value);
+    static std::int32_t USER_TICKET();
+    static void USER_TICKET(std::int32_t value);
+    /// "MM/dd/yyyy hh:mm:ss tt", local time.
+    static std::string USER_TICKET_LAST_TIME();
+    static void USER_TICKET_LAST_TIME(std::string_view value);
+    /// A presence flag: any write sets it, whatever the argument.
+    static bool CONFIRM_REVIEW();
+    static void CONFIRM_REVIEW(bool value);
+    // Bool records read true only for a stored 1.
+    static bool MUTE_BGM();
+    static void MUTE_BGM(bool value);
+    static bool MUTE_SOUND();
+    static void MUTE_SOUND(bool value);
+    static std::int32_t ADS_POINT();
+    static void ADS_POINT(std::int32_t value);
+    static std::int32_t LEVEL_PLAY_TOTAL();
+    static void LEVEL_PLAY_TOTAL(std::int32_t value);
+    static std::int32_t LEVEL_PLAY_SUCCESS();
+    static void LEVEL_PLAY_SUCCESS(std::int32_t value);
+    /// The developer-log flag (restores the developer view in developer builds).
+    static bool IS_ADMIN_LOG();
+    static void IS_ADMIN_LOG(bool value);
+
+    /// True at the first call of each local calendar day (the day is stored as "yyyy-MM-dd").
+    static bool IsFirstLoginToday();
+    /// No level stored yet and no install version: a first start.
+    static bool IS_FIRST_LOGIN();
+
+    // ---- Reserved records ------------------------------------------------------------------
+
+    static std::int32_t APK_VERSION_QUEST();
+    static void APK_VERSION_QUEST(std::int32_t value);
+    static std::int32_t DB_QUEST_STEP();
+    static void DB_QUEST_STEP(std::int32_t value);
+    static std::int32_t DB_QUEST_STEP_COUNT();
+    static void DB_QUEST_STEP_COUNT(std::int32_t value);
+    static std::int32_t QUEST_SUCCESS_COUNT();
+    static void QUEST_SUCCESS_COUNT(std::int32_t value);
+    static std::string QUEST_ALPHABET();
+    static void QUEST_ALPHABET(std::string_view value);
+    static std::string QUEST_INVEN();
+    static void QUEST_INVEN(std::string_view value);
+    static std::int32_t LEVEL_START_VERSION();
+    static void LEVEL_START_VERSION(std::int32_t value);
+    static std::int32_t LAST_MULTI_GRADE();
+    static void LAST_MULTI_GRADE(std::int32_t value);
+    static bool MULTI_USE_HP_ITEM();
+    static void MULTI_USE_HP_ITEM(bool value);
+
+    /// Match record words (GameSettings::MergeRecord) per grade and room size; the key is
+    /// "DB_MULTI_RECORD_" + grade + room size, so grade 11 of 4 and grade 1 of 14 share one.
+    static std::int32_t GetMultiRecord(int nGrade, int nPlayerCnt);
+    static void SetMultiRecord(int nGrade, int nPlayerCnt, std::int32_t nValue);
+    /// Counts one more game; the total stops at its field's maximum rather than spill into wins.
+    static void SetMultiRecordStart(int nGrade, int nPlayerCnt);
+    static void SetMultiRecordResult(int nGrade, int nPlayerCnt, bool bWin);
+
+private:
+    /// The store of the current data folder, opened on demand.
+    static platform::PreferenceStore& Store();
+    static std::string CheckText(std::string_view tag, int saltIndex, std::string_view valueText);
+    static std::int32_t PlainInt(std::string_view key, std::int32_t defaultValue);
+    static bool PlainBool(std::string_view key);
+    static void SetPlainBool(std::string_view key, bool value);
+    static std::string PlainString(std::string_view key, std::string_view defaultValue);
+};
