@@ -6,6 +6,7 @@
 
 #include "app/CommonManager.h"
 #include "app/Global.h"
+#include "app/RunReport.h"
 #include "app/RunScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty()) {
         if (!render.SaveScreenshot(opt.screenshot)) status = 1;
     }
+    if (!opt.report.empty() && !RunReport::Write(opt.report, engine.TimeState().frameCount)) status = 1;
     engine::Log::Info("> Quit in scene ", engine::SceneManager::ActiveSceneName(), " after ",
                       engine.TimeState().frameCount, " frames");
     return status;

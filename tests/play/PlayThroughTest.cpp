@@ -43,3 +43,27 @@ TEST(PlayThroughTest, BallThatMissesTheGoalFailsInTheDeadZone) {
 }
 
 }  // namespace
+
+#include <nlohmann/json.hpp>
+
+#include "app/RunReport.h"
+
+namespace {
+
+TEST(RunReportTest, SummarisesTheEndOfARun) {
+    PlayFixture play;
+    ASSERT_TRUE(play.Play(3));
+    play.Scene().GoalPass(0.25f);
+    const auto report = nlohmann::json::parse(RunReport::Compose(42));
+    EXPECT_EQ(report["scene"], "Game");
+    EXPECT_EQ(report["stage"], 3);
+    EXPECT_EQ(report["state"], "End");
+    EXPECT_EQ(report["outcome"], "win");
+    EXPECT_EQ(report["frames"], 42);
+    EXPECT_EQ(report["gold"], 0);
+    EXPECT_EQ(report["level"], 1);
+    EXPECT_EQ(report["keys"], 5);
+    EXPECT_TRUE(report["best_scores"].empty());
+}
+
+}  // namespace
