@@ -434,16 +434,7 @@ void Engine::ProcessDestruction() {
             if (std::find(doomed.begin(), doomed.end(), root) != doomed.end()) continue;
             std::vector<SceneObject*> tree;
             WalkTree(*root, [&](SceneObject& o) { tree.push_back(&o); });
-            for (SceneObject* o : tree) {
-                for (std::size_t i = 0; i < o->m_components.size(); ++i) {
-                    Component& c = *o->m_components[i];
-                    Disable(c);
-                    StopRoutines(c);
-                    CancelScheduled(c);
-                    if (c.m_life.awoken && !c.m_life.destroyed) c.OnDestroy();
-                    c.m_life.destroyed = true;
-                }
-            }
+            for (SceneObject* o : tree) EndComponents(*o);
             root->transform()->SetParent(nullptr, false);
             doomed.insert(doomed.end(), tree.begin(), tree.end());
         }
@@ -458,19 +449,24 @@ void Engine::ProcessDestruction() {
     }
 }
 
+void Engine::EndComponents(SceneObject& object) {
+    // Index loop: an OnDestroy may still add components.
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+        Component& c = *object.m_components[i];
+        Disable(c);
+        StopRoutines(c);
+        CancelScheduled(c);
+        if (c.m_life.awoken && !c.m_life.destroyed) c.OnDestroy();
+        c.m_life.destroyed = true;
+    }
+}
+
 void Engine::TearDownScene(Scene& scene) {
     std::vector<SceneObject*> objects;
     for (const auto& owned : scene.m_objects) objects.push_back(owned.get());
     for (SceneObject* o : objects) {
         o->m_destroying = true;
-        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
-            Component& c = *o->m_components[i];
-            Disable(c);
-            StopRoutines(c);
-            CancelScheduled(c);
-            if (c.m_life.awoken && !c.m_life.destroyed) c.OnDestroy();
-            c.m_life.destroyed = true;
-        }
+        EndComponents(*o);
     }
     std::erase_if(m_destroyQueue, [&](SceneObject* o) { return o->m_scene == &scene; });
     std::erase_if(m_componentDestroyQueue, [&](Component* c) { return c->m_object->m_scene == &scene; });

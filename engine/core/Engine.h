@@ -138,6 +138,8 @@ private:
     void RemoveFromPendingStart(Component& component);
     void RefreshActive(SceneObject& object, bool parentActive, bool runLifecycle);
     void TearDownScene(Scene& scene);
+    /// Disable, stop and OnDestroy every component of a departing object.
+    void EndComponents(SceneObject& object);
     void EndAwakeBatch();
 
     EngineConfig m_config;

@@ -11,11 +11,7 @@ DistanceJoint2D::DistanceJoint2D() {
 
 b2Joint* DistanceJoint2D::CreateNative(b2World& world, const Frame& frame) {
     b2DistanceJointDef def;
-    def.bodyA = frame.bodyA;
-    def.bodyB = frame.bodyB;
-    def.localAnchorA.Set(frame.localAnchorA.x, frame.localAnchorA.y);
-    def.localAnchorB.Set(frame.localAnchorB.x, frame.localAnchorB.y);
-    def.collideConnected = frame.collideConnected;
+    FillDef(def, frame);
     if (m_autoDistance) {
         m_distance = (WorldAnchor() - WorldConnectedAnchor()).Length();
     }

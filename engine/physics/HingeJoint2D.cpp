@@ -6,12 +6,8 @@ namespace engine {
 
 b2Joint* HingeJoint2D::CreateNative(b2World& world, const Frame& frame) {
     b2RevoluteJointDef def;
-    def.bodyA = frame.bodyA;
-    def.bodyB = frame.bodyB;
-    def.localAnchorA.Set(frame.localAnchorA.x, frame.localAnchorA.y);
-    def.localAnchorB.Set(frame.localAnchorB.x, frame.localAnchorB.y);
+    FillDef(def, frame);
     def.referenceAngle = frame.referenceAngle;
-    def.collideConnected = frame.collideConnected;
     def.enableLimit = m_useLimits;
     def.lowerAngle = m_lowerAngle * kDegToRad;
     def.upperAngle = m_upperAngle * kDegToRad;

@@ -58,6 +58,15 @@ protected:
         bool collideConnected = false;
     };
     virtual b2Joint* CreateNative(b2World& world, const Frame& frame) = 0;
+    /// The bodies, anchors and collision flag every Box2D joint definition takes from the frame.
+    template <class Def>
+    static void FillDef(Def& def, const Frame& frame) {
+        def.bodyA = frame.bodyA;
+        def.bodyB = frame.bodyB;
+        def.localAnchorA.Set(frame.localAnchorA.x, frame.localAnchorA.y);
+        def.localAnchorB.Set(frame.localAnchorB.x, frame.localAnchorB.y);
+        def.collideConnected = frame.collideConnected;
+    }
     /// Settings changed: make the joint again.
     void Rejoin();
     b2Joint* Native() const { return m_joint; }

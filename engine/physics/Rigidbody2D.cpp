@@ -345,10 +345,8 @@ float Rigidbody2D::mass() const {
 }
 
 void Rigidbody2D::SetMass(float mass) {
-    if (!(mass >= kMinimumMass)) {
-        Log::Warning("physics: mass ", mass, " of ", Name(), " raised to ", kMinimumMass);
-        mass = kMinimumMass;
-    }
+    // Slivers of exploded tiles ask for next to nothing; Box2D needs a mass it can invert.
+    if (!(mass >= kMinimumMass)) mass = kMinimumMass;
     m_mass = mass;
     m_autoMass = false;
     RefreshMass();

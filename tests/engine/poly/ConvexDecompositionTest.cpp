@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/poly/TestShapes.h"
+
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -31,22 +33,7 @@ std::vector<Shape> Shapes() {
     std::vector<Shape> shapes{
         {"L", Polygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}})},
         {"U", Polygon({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}})},
-        {"comb", Polygon({{0, 0},
-                          {3.5f, 0},
-                          {3.5f, 3},
-                          {3, 3},
-                          {3, 1},
-                          {2.5f, 1},
-                          {2.5f, 3},
-                          {2, 3},
-                          {2, 1},
-                          {1.5f, 1},
-                          {1.5f, 3},
-                          {1, 3},
-                          {1, 1},
-                          {0.5f, 1},
-                          {0.5f, 3},
-                          {0, 3}})},
+        {"comb", Comb()},
         {"circle of 40", Ring(40, 1)},
         {"star", Ring(12, 1, {1, 0.35f})},
         {"jagged", Ring(40, 1, {1, 0.55f, 0.9f, 0.3f, 0.75f})},

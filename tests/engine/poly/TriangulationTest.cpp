@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/poly/TestShapes.h"
+
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -35,22 +37,7 @@ std::vector<Shape> ConcaveShapes() {
         {"square", Polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}})},
         {"L", Polygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}})},
         {"clockwise U", Polygon({{0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}, {0, 0}})},
-        {"comb", Polygon({{0, 0},
-                          {3.5f, 0},
-                          {3.5f, 3},
-                          {3, 3},
-                          {3, 1},
-                          {2.5f, 1},
-                          {2.5f, 3},
-                          {2, 3},
-                          {2, 1},
-                          {1.5f, 1},
-                          {1.5f, 3},
-                          {1, 3},
-                          {1, 1},
-                          {0.5f, 1},
-                          {0.5f, 3},
-                          {0, 3}})},
+        {"comb", Comb()},
         {"L with collinear and repeated points",
          Polygon(
              {{0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0.5f}, {2, 1}, {1.5f, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 1}})},
