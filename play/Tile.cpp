@@ -37,15 +37,19 @@ void Tile::Awake() {
 
 void Tile::Start() {
     Initialize();
+    // A tile of several outlines has just been replaced by its parts: only they register.
+    if (GetObject()->IsDestroying()) return;
     RecalculateJoints();
     TileManager::instance()->AddTile(this);
 }
 
 void Tile::Initialize() {
     colliderType = ObjectPolygons::KindOf(*GetObject());
-    const std::vector<Polygon> paths = ObjectPolygons::PolygonsFromCollider(*GetObject());
+    std::vector<Polygon> paths = ObjectPolygons::PolygonsFromCollider(*GetObject());
     if (paths.size() > 1) {
-        // A tile laid out with several outlines becomes one tile per outline.
+        // A tile laid out with several outlines becomes one tile per outline. The pieces are
+        // placed from world outlines, so the local paths go to the world first.
+        for (Polygon& path : paths) path = ObjectPolygons::ToWorld(path, *transform());
         ObjectSlice slice;
         PerformResult(paths, slice);
     }

@@ -233,3 +233,30 @@ TEST(TapTest, TapsExplodeOnlyNormalAndBounceTilesWhilePlaying) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TileTest, ATileOfSeveralOutlinesSplitsIntoOneTileEachInPlace) {
+    SceneObject* twin = StripTemplates::MakeTile("Twin", 5, {{-2, -0.5f}, {-1.5f, -0.5f}, {-1.5f, 0}}, 42,
+                                                 strip->transform());
+    twin->GetComponent<PolygonCollider2D>()->SetPath(1, {{1.5f, -0.5f}, {2, -0.5f}, {2, 0}});
+    twin->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    twin->transform()->SetLocalPosition({0, -2, 0});
+    Ref<SceneObject> source(twin);
+    play.harness.RunFrame();  // its first frame splits it
+    play.harness.RunFrame();
+    EXPECT_FALSE(source);
+    int found = 0;
+    for (const Ref<Tile>& t : play.Tiles().GetList()) {
+        if (t->Name().rfind("Twin (", 0) != 0) continue;
+        ++found;
+        const Polygon world = ObjectPolygons::ToWorld(t->polygon, *t->transform());
+        const Vec2 centre = world.Bounds().Center();
+        EXPECT_NEAR(std::abs(centre.x), 1.75f, 0.05f);  // where the outlines were laid out
+        EXPECT_NEAR(centre.y, 20 - 2 - 0.25f, 0.05f);
+        EXPECT_EQ(t->GetComponent<PolygonCollider2D>()->pathCount(), 1);
+    }
+    EXPECT_EQ(found, 2);
+}
+
+}  // namespace
