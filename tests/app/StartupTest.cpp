@@ -59,3 +59,33 @@ TEST(StartupTest, StoreLinkUsesThePackageSetting) {
 }
 
 }  // namespace
+
+#include "engine/core/Input.h"
+#include "engine/physics/Physics.h"
+#include "play/GameSettings.h"
+
+namespace {
+
+TEST(LobbyPlaceholderTest, ATapPlaysTheHighestUnlockedLevel) {
+    Harness harness;
+    engine::Physics::Install(harness.Engine());
+    ASSERT_TRUE(harness.Load(kStartScene));
+    harness.RunFrame();
+    ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "Lobby");
+    engine::Input::QueueTap({180, 500});
+    harness.RunFrames(2);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Game");
+    EXPECT_EQ(GameSettings::instance()->STAGE_NO, 1);
+    EXPECT_EQ(GameSettings::instance()->GAME_MODE, GameMode::Level);
+    EXPECT_EQ(CommonManager::instance()->strScenePrev, "Lobby");
+}
+
+TEST(LobbyPlaceholderTest, BackKeyLeavesTheApp) {
+    Harness harness;
+    ASSERT_TRUE(harness.Load("Lobby"));
+    engine::Input::QueueKeyPress("escape");
+    harness.RunFrame();
+    EXPECT_TRUE(harness.Engine().QuitRequested());
+}
+
+}  // namespace
