@@ -518,7 +518,10 @@ SceneObject* Engine::Copy(const SceneObject& original, Transform* parent) {
     detail::CopyContext context;
     for (SceneObject* s : sources) {
         context.map[s->Handle().index] = detail::ReserveHandle();
-        for (const auto& c : s->m_components) context.map[c->Handle().index] = detail::ReserveHandle();
+        for (const auto& c : s->m_components) {
+            // A component on its way out is not copied, so it gets no slot either.
+            if (!c->m_life.destroyed) context.map[c->Handle().index] = detail::ReserveHandle();
+        }
     }
     std::vector<std::unique_ptr<SceneObject>> copies;
     detail::SetCopyContext(&context);

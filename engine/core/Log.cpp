@@ -49,7 +49,7 @@ bool Log::SetFile(const std::string& path) {
     std::lock_guard lock(state.mutex);
     if (state.file.is_open()) state.file.close();
     if (path.empty()) return true;
-    state.file.open(path, std::ios::app);
+    state.file.open(path, std::ios::trunc);  // one run per file: the last run's lines
     return state.file.is_open();
 }
 

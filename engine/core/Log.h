@@ -27,7 +27,7 @@ public:
 
     static void Write(LogLevel level, std::string_view text);
 
-    /// Appends every line to this file from now on; an empty path closes the file sink.
+    /// Writes every line to this file from now on (emptied first); an empty path closes the file sink.
     [[nodiscard]] static bool SetFile(const std::string& path);
     /// Quiet stops the stderr sink (benchmarks); files and captures still receive lines.
     static void SetQuiet(bool quiet);
