@@ -30,9 +30,9 @@ void BM_FrameLoop(benchmark::State& state) {
     for (int i = 0; i < count; ++i) CreateObject("t")->AddComponent<Ticker>();
     engine.RunFrame();
     for (auto _ : state) engine.RunFrame();
-    state.counters["ns_per_object_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per object and frame (printed with an SI prefix: "13n" is 13 ns).
+    state.counters["per_object_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
