@@ -173,10 +173,9 @@ PreferenceStore::OpenResult PreferenceStore::Configure() {
     }
     if (answer != "wal")
         engine::Log::Warning("prefs: ", m_filePath.string(), " stays in journal mode ", answer);
-    // In WAL mode NORMAL syncs only at checkpoints: a commit is in the OS when the write returns,
-    // so a crash of the game loses nothing; a power cut may drop the last commits, never corrupt.
-    // FULL would add an fsync (hundreds of microseconds) to every write.
-    if (const int rc = RunOnce(m_db.get(), "PRAGMA synchronous=NORMAL", answer); rc != SQLITE_OK) {
+    // FULL syncs the log at every commit, so a write that has returned survives a power cut too;
+    // it costs an fsync per write, and the game writes a few values per stage.
+    if (const int rc = RunOnce(m_db.get(), "PRAGMA synchronous=FULL", answer); rc != SQLITE_OK) {
         return failed("PRAGMA synchronous", rc);
     }
     if (const int rc = RunOnce(m_db.get(), kSchema, answer); rc != SQLITE_OK)
