@@ -46,7 +46,6 @@ public:
     virtual std::unique_ptr<Component> Clone() const = 0;
 
     SceneObject* GetObject() const { return m_object; }
-    SceneObject* gameObject() const { return m_object; }
     Transform* transform() const;
     const std::string& Name() const;
     const std::string& Tag() const;

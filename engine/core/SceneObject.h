@@ -20,7 +20,7 @@ class Engine;
 
 class SceneObject : public Object {
 public:
-    explicit SceneObject(std::string name = "GameObject");
+    explicit SceneObject(std::string name = "Object");
     ~SceneObject() override;
     SceneObject& operator=(const SceneObject&) = delete;
 
