@@ -3,7 +3,7 @@
 
 #include "engine/poly/ConvexDecomposition.h"
 #include "engine/poly/PolygonMesh.h"
-#include "engine/poly/SeededRandom.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/poly/Slicing.h"
 
 namespace {

@@ -21,14 +21,6 @@ namespace {
 constexpr float kStripHeight = 4.0f;
 constexpr float kCameraSmoothTime = 0.05f;
 
-// Strip templates are named "Block_" and two digits.
-int StripNumberOf(const std::string& name) {
-    if (name.size() < 8) return 0;
-    int number = 0;
-    const auto [end, ec] = std::from_chars(name.data() + 6, name.data() + 8, number);
-    return ec == std::errc() && end == name.data() + 8 ? number : 0;
-}
-
 }  // namespace
 
 void StageManager::Awake() {
@@ -187,6 +179,13 @@ Routine StageManager::coBeamDirect(float fScore) {
         co_await NextFrame{};
         if (!transBeam) co_return;
     }
+}
+
+int StageManager::StripNumberOf(std::string_view name) {
+    if (name.size() < 8) return 0;
+    int number = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 6, name.data() + 8, number);
+    return ec == std::errc() && end == name.data() + 8 ? number : 0;
 }
 
 Camera* StageManager::CameraMain() const { return m_cameraMain.Get(); }

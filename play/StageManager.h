@@ -4,6 +4,7 @@
 // balls and stretches the light beam to the goal.
 #include <array>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     int BallCount() const { return m_nBallCnt; }
     engine::Transform* BallTransform(int slot) const { return m_transBall[slot].Get(); }
     engine::Camera* CameraMain() const;
+    /// The two digits after "Block_" in a strip's name ("Block_07(Clone)" -> 7); 0 without them.
+    static int StripNumberOf(std::string_view name);
     /// One smoothing step of the camera towards the target, starting from rest.
     static float SmoothStep(float current, float target, float smoothTime, float dt);
 

@@ -1,6 +1,5 @@
 #include "play/Tile.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -88,12 +87,7 @@ void Tile::CheckGlassTouch() {
 
 int Tile::StripNumber() const {
     const Transform* parent = transform()->parent();
-    if (!parent) return 0;
-    const std::string& name = parent->Name();
-    if (name.size() < 8) return 0;
-    int strip = 0;
-    const auto [end, ec] = std::from_chars(name.data() + 6, name.data() + 8, strip);
-    return ec == std::errc() && end == name.data() + 8 ? strip : 0;
+    return parent ? StageManager::StripNumberOf(parent->Name()) : 0;
 }
 
 void Tile::Setup() { nTileNo += StripNumber() * 10; }

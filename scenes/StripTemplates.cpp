@@ -16,6 +16,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/Resources.h"
+#include "play/StageManager.h"
 #include "play/Tile.h"
 #include "scenes/PlayLooks.h"
 
@@ -72,7 +73,7 @@ SceneObject* StripTemplates::Build(const std::string& name, const std::string& x
         Log::Error("# strip file is not valid XML : ", name);
         return nullptr;
     }
-    const int stripNumber = std::atoi(name.c_str() + 6);
+    const int stripNumber = StageManager::StripNumberOf(name);
     SceneObject* root = CreateObject(name);
     for (const pugi::xml_node& node : doc.child("Strip").children("Tile")) {
         const int no = node.attribute("no").as_int(-1);

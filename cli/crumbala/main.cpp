@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         const std::string name = platform::Device::LanguageOfLocale(opt.lang);
         platform::Device::SetSystemLanguage(name == "Unknown" ? opt.lang : name);
     }
-    if (opt.seed >= 0) platform::Random::Shared().Seed(static_cast<std::uint64_t>(opt.seed));
+    if (opt.seed >= 0) platform::Random::Shared().Reseed(static_cast<std::uint32_t>(opt.seed));
     if (opt.headless && opt.fixedDt <= 0) opt.fixedDt = 1.0 / 60.0;
     std::vector<ScriptCommand> script;
     if (!opt.script.empty()) {

@@ -25,7 +25,7 @@ Harness::Harness(HarnessOptions options) {
     platform::Device::SetCountryCode(options.country);
     platform::Device::SetRecordLinks(true);
     (void)platform::Settings::Load(PackagedResources(), m_data.Str());
-    platform::Random::Shared().Seed(options.seed);
+    platform::Random::Shared().Reseed(options.seed);
     m_engine = std::make_unique<engine::Engine>(engine::EngineConfig{
         .fixedFrameLength = options.frameLength,
         .screenWidth = options.screenWidth,

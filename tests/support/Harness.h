@@ -14,7 +14,7 @@ struct HarnessOptions {
     double frameLength = 1.0 / 60.0;
     /// Empty: the packaged resources of the source tree.
     std::string resourceRoot = {};
-    std::uint64_t seed = 1234;
+    std::uint32_t seed = 1234;
     std::string language = "English";
     std::string country = "US";
     int screenWidth = 360;

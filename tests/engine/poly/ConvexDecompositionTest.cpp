@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/poly/ConvexDecomposition.h"
-#include "engine/poly/SeededRandom.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/poly/Slicing.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "engine/poly/SeededRandom.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/poly/Slicing.h"
 #include "engine/poly/Triangulation.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/poly/SeededRandom.h"
+#include "engine/core/SeededRandom.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/poly/SeededRandom.h"
+#include "engine/core/SeededRandom.h"
 
 namespace engine {
 
