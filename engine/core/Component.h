@@ -27,12 +27,14 @@ struct LifecycleState {
     bool awoken = false;
     bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool started = false;
-    bool destroyed = false;
+    bool queuedForDestruction = false;  // Destroy was asked for; it goes at the frame end
+    bool ended = false;                 // OnDestroy has run (or would have, had it woken)
     int tickIndex = -1;   // slot in the engine's per-frame list
     int startIndex = -1;  // slot in the list waiting for Start
     LifecycleState() = default;
     LifecycleState(const LifecycleState&) {}
     LifecycleState& operator=(const LifecycleState&) { return *this; }
+    bool Leaving() const { return queuedForDestruction || ended; }
 };
 }  // namespace detail
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -34,6 +36,13 @@ template <class F>
 void WalkTree(SceneObject& root, F&& fn) {
     fn(root);
     for (Transform* child : root.transform()->Children()) WalkTree(*child->GetObject(), fn);
+}
+
+// Post-order walk: children before their parent.
+template <class F>
+void WalkTreePostOrder(SceneObject& root, F&& fn) {
+    for (Transform* child : root.transform()->Children()) WalkTreePostOrder(*child->GetObject(), fn);
+    fn(root);
 }
 
 }  // namespace
@@ -293,7 +302,7 @@ void Engine::Awaken(Component& component) {
 }
 
 void Engine::Enable(Component& component) {
-    if (component.m_life.enabledCalled || component.m_life.destroyed) return;
+    if (component.m_life.enabledCalled || component.m_life.Leaving()) return;
     component.m_life.enabledCalled = true;
     component.OnEnable();
     if (!component.m_life.enabledCalled) return;  // disabled again inside OnEnable
@@ -395,85 +404,109 @@ SceneObject* Engine::CreateObjectIn(Scene& scene, const std::string& name, Trans
         object->m_activeInHierarchy = parent->GetObject()->ActiveInHierarchy();
     }
     OnAttached(*object->transform());
+    if (parent && parent->GetObject()->m_destroying) DestroyObject(*object);  // made by a dying tree
     return object;
 }
 
 void Engine::DestroyObject(SceneObject& object) {
     if (object.m_destroying) return;
     WalkTree(object, [](SceneObject& o) { o.m_destroying = true; });
-    m_destroyQueue.push_back(&object);
+    m_destroyQueue.emplace_back(&object);
 }
 
 void Engine::DestroyComponent(Component& component) {
-    if (component.m_life.destroyed) return;
+    if (component.m_life.Leaving()) return;
     if (dynamic_cast<Transform*>(&component)) {
         DestroyObject(*component.m_object);
         return;
     }
-    component.m_life.destroyed = true;
-    m_componentDestroyQueue.push_back(&component);
+    component.m_life.queuedForDestruction = true;
+    m_componentDestroyQueue.emplace_back(&component);
 }
 
+// Order of destruction: the objects of a tree end children before parents (post-order), the
+// components of one object in the order they were added; when every OnDestroy of the tree has
+// run, its objects are freed in that same order. A Destroy asked for by an OnDestroy is taken in
+// the next round; a component whose object goes too ends with its object, once.
 void Engine::ProcessDestruction() {
     while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
-        auto components = std::move(m_componentDestroyQueue);
-        m_componentDestroyQueue.clear();
-        for (Component* c : components) {
-            SceneObject* owner = c->m_object;
-            if (owner->m_destroying) continue;  // goes with its object
-            Disable(*c);
-            StopRoutines(*c);
-            if (c->m_life.awoken) c->OnDestroy();
-            std::erase_if(owner->m_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        EndQueuedComponents();
+        std::vector<SceneObject*> roots;
+        for (const Ref<SceneObject>& ref : std::exchange(m_destroyQueue, {})) {
+            if (SceneObject* root = ref.Get()) roots.push_back(root);
         }
-
-        auto roots = std::move(m_destroyQueue);
-        m_destroyQueue.clear();
-        std::vector<SceneObject*> doomed;
-        for (SceneObject* root : roots) {
-            if (std::find(doomed.begin(), doomed.end(), root) != doomed.end()) continue;
-            std::vector<SceneObject*> tree;
-            WalkTree(*root, [&](SceneObject& o) { tree.push_back(&o); });
-            for (SceneObject* o : tree) EndComponents(*o);
-            root->transform()->SetParent(nullptr, false);
-            doomed.insert(doomed.end(), tree.begin(), tree.end());
-        }
-        if (doomed.empty()) continue;
-        std::sort(doomed.begin(), doomed.end());
-        for (Scene* scene : {m_activeScene.get(), m_survivorScene.get(), m_templateScene.get()}) {
-            // Children go before their parents so no transform outlives its tree.
-            std::erase_if(scene->m_objects, [&](const std::unique_ptr<SceneObject>& p) {
-                return std::binary_search(doomed.begin(), doomed.end(), p.get());
-            });
-        }
+        EndAndFreeTrees(roots);
     }
+}
+
+void Engine::EndQueuedComponents() {
+    for (const Ref<Component>& ref : std::exchange(m_componentDestroyQueue, {})) {
+        Component* c = ref.Get();
+        if (c == nullptr || c->m_object->m_destroying) continue;
+        EndComponent(*c);
+        std::erase_if(c->m_object->m_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+}
+
+void Engine::EndAndFreeTrees(const std::vector<SceneObject*>& roots) {
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* root : roots) {
+        if (root->m_ended) continue;  // inside a tree already taken
+        const std::size_t first = doomed.size();
+        WalkTreePostOrder(*root, [&](SceneObject& o) {
+            o.m_destroying = true;
+            o.m_ended = true;
+            doomed.push_back(&o);
+        });
+        for (std::size_t i = first; i < doomed.size(); ++i) EndComponents(*doomed[i]);
+        root->transform()->SetParent(nullptr, false);
+    }
+    FreeObjects(doomed);
+}
+
+void Engine::FreeObjects(const std::vector<SceneObject*>& doomed) {
+    if (doomed.empty()) return;
+    std::unordered_map<const SceneObject*, std::size_t> rank;
+    for (std::size_t i = 0; i < doomed.size(); ++i) rank.emplace(doomed[i], i);
+    std::vector<std::unique_ptr<SceneObject>> owned(doomed.size());
+    for (Scene* scene : {m_activeScene.get(), m_survivorScene.get(), m_templateScene.get()}) {
+        bool took = false;
+        for (std::unique_ptr<SceneObject>& p : scene->m_objects) {
+            if (const auto it = rank.find(p.get()); it != rank.end()) {
+                owned[it->second] = std::move(p);
+                took = true;
+            }
+        }
+        if (took) std::erase(scene->m_objects, nullptr);
+    }
+    for (std::unique_ptr<SceneObject>& object : owned) object.reset();
 }
 
 void Engine::EndComponents(SceneObject& object) {
     // Index loop: an OnDestroy may still add components.
-    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
-        Component& c = *object.m_components[i];
-        Disable(c);
-        StopRoutines(c);
-        CancelScheduled(c);
-        if (c.m_life.awoken && !c.m_life.destroyed) c.OnDestroy();
-        c.m_life.destroyed = true;
-    }
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) EndComponent(*object.m_components[i]);
+}
+
+void Engine::EndComponent(Component& c) {
+    if (c.m_life.ended) return;
+    Disable(c);
+    StopRoutines(c);
+    CancelScheduled(c);
+    c.m_life.ended = true;  // before the call, so nothing it does enables it again
+    if (c.m_life.awoken) c.OnDestroy();
 }
 
 void Engine::TearDownScene(Scene& scene) {
-    std::vector<SceneObject*> objects;
-    for (const auto& owned : scene.m_objects) objects.push_back(owned.get());
-    for (SceneObject* o : objects) {
-        o->m_destroying = true;
-        EndComponents(*o);
+    // An OnDestroy may make objects in the departing scene; a few rounds take those too.
+    for (int round = 0; round < 4 && !scene.m_objects.empty(); ++round) {
+        std::vector<SceneObject*> roots;
+        for (const auto& owned : scene.m_objects) {
+            const Transform* parent = owned->transform()->parent();
+            if (parent == nullptr || parent->GetObject()->m_scene != &scene) roots.push_back(owned.get());
+        }
+        EndAndFreeTrees(roots);
     }
-    std::erase_if(m_destroyQueue, [&](SceneObject* o) { return o->m_scene == &scene; });
-    std::erase_if(m_componentDestroyQueue, [&](Component* c) { return c->m_object->m_scene == &scene; });
-    // Children first, so parents' transforms are intact while their children go.
-    while (!scene.m_objects.empty()) {
-        scene.m_objects.pop_back();
-    }
+    scene.m_objects.clear();
     CompactTickers();
 }
 
@@ -520,7 +553,7 @@ SceneObject* Engine::Copy(const SceneObject& original, Transform* parent) {
         context.map[s->Handle().index] = detail::ReserveHandle();
         for (const auto& c : s->m_components) {
             // A component on its way out is not copied, so it gets no slot either.
-            if (!c->m_life.destroyed) context.map[c->Handle().index] = detail::ReserveHandle();
+            if (!c->m_life.Leaving()) context.map[c->Handle().index] = detail::ReserveHandle();
         }
     }
     std::vector<std::unique_ptr<SceneObject>> copies;

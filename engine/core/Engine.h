@@ -127,6 +127,10 @@ private:
     void RunFixedSteps();
     void RunScheduled();
     void ProcessDestruction();
+    void EndQueuedComponents();
+    /// Ends every tree under the roots, then frees them (order stated at ProcessDestruction).
+    void EndAndFreeTrees(const std::vector<SceneObject*>& roots);
+    void FreeObjects(const std::vector<SceneObject*>& doomed);
     void CompactTickers();
     void LoadPendingScene();
 
@@ -140,6 +144,7 @@ private:
     void TearDownScene(Scene& scene);
     /// Disable, stop and OnDestroy every component of a departing object.
     void EndComponents(SceneObject& object);
+    void EndComponent(Component& component);
     void EndAwakeBatch();
 
     EngineConfig m_config;
@@ -157,8 +162,9 @@ private:
     std::vector<Ref<Component>> m_pendingStart;
     int m_awakeBatchDepth = 0;
     std::vector<Ref<Component>> m_awakeBatch;
-    std::vector<SceneObject*> m_destroyQueue;
-    std::vector<Component*> m_componentDestroyQueue;
+    // Refs, so an entry whose target went some other way reads empty.
+    std::vector<Ref<SceneObject>> m_destroyQueue;
+    std::vector<Ref<Component>> m_componentDestroyQueue;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::vector<ScheduledCall> m_scheduled;
     std::vector<Hook> m_hooks;

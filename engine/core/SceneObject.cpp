@@ -19,7 +19,7 @@ SceneObject::SceneObject(const SceneObject& other)
       m_activeInHierarchy(other.m_activeInHierarchy) {
     m_components.reserve(other.m_components.size());
     for (const auto& component : other.m_components) {
-        if (component->m_life.destroyed) continue;
+        if (component->m_life.Leaving()) continue;
         auto copy = component->Clone();
         copy->m_object = this;
         m_components.push_back(std::move(copy));

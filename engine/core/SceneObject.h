@@ -78,6 +78,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroying = false;
+    bool m_ended = false;  // its components have had OnDestroy; it is freed in this pass
     Scene* m_scene = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
 };
