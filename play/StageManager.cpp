@@ -127,11 +127,10 @@ void StageManager::SetupBall() {
             continue;
         }
         const float size = slot.fSize;
-        SceneObject* ball =
-            Instantiate(m_Ball.pfBalls[shape].Get(), {firstX + gap * static_cast<float>(order), size * 0.475f + 0.15f, 0}, 0);
+        const Vec3 start{firstX + gap * static_cast<float>(order), size * 0.475f + 0.15f, 0};
+        SceneObject* ball = Instantiate(m_Ball.pfBalls[shape].Get(), start, 0, transform());
         m_transBall[order] = Ref<Transform>(ball->transform());
         ball->transform()->SetLocalScale({size, size, 1});
-        ball->transform()->SetParent(transform(), true);
         if (Ball* component = ball->GetComponent<Ball>()) component->Setup(order);
     }
 }

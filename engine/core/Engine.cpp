@@ -544,22 +544,24 @@ void Engine::MoveToSurvivors(SceneObject& object) {
 
 // ---- copies and templates --------------------------------------------------------------------
 
-SceneObject* Engine::Copy(const SceneObject& original, Transform* parent) {
+SceneObject* Engine::Copy(const SceneObject& original, Transform* parent, const std::optional<CopyPose>& pose) {
     std::vector<SceneObject*> sources;
     WalkTree(const_cast<SceneObject&>(original), [&](SceneObject& o) { sources.push_back(&o); });
 
     detail::CopyContext context;
     for (SceneObject* s : sources) {
-        context.map[s->Handle().index] = detail::ReserveHandle();
+        context.Add(s->Handle(), detail::ReserveHandle());
         for (const auto& c : s->m_components) {
             // A component on its way out is not copied, so it gets no slot either.
-            if (!c->m_life.Leaving()) context.map[c->Handle().index] = detail::ReserveHandle();
+            if (!c->m_life.Leaving()) context.Add(c->Handle(), detail::ReserveHandle());
         }
     }
     std::vector<std::unique_ptr<SceneObject>> copies;
-    detail::SetCopyContext(&context);
-    for (SceneObject* s : sources) copies.emplace_back(new SceneObject(*s));
-    detail::SetCopyContext(nullptr);
+    {
+        detail::CopyScope scope(context);
+        for (SceneObject* s : sources) copies.emplace_back(new SceneObject(*s));
+        scope.Commit();
+    }
 
     Scene& target = parent ? *parent->GetObject()->m_scene : *m_creationScene;
     SceneObject* root = copies.front().get();
@@ -570,6 +572,10 @@ SceneObject* Engine::Copy(const SceneObject& original, Transform* parent) {
         target.m_objects.push_back(std::move(copy));
     }
     if (parent) root->transform()->SetParent(parent, false);
+    if (pose) {
+        root->transform()->SetPosition(pose->position);
+        root->transform()->SetRotation(pose->rotationDeg);
+    }
     const bool parentActive = parent == nullptr || parent->GetObject()->ActiveInHierarchy();
     RefreshActive(*root, parentActive, false);
     if (target.IsLive()) {

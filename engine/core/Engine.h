@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -84,7 +86,12 @@ public:
     void RequestSceneLoad(const std::string& name) { m_pendingScene = name; }
     bool LoadSceneNow(const std::string& name);
     void MoveToSurvivors(SceneObject& object);
-    SceneObject* Copy(const SceneObject& original, Transform* parent);
+    /// World pose given to a copy before any of its hooks run.
+    struct CopyPose {
+        Vec3 position;
+        float rotationDeg = 0;
+    };
+    SceneObject* Copy(const SceneObject& original, Transform* parent, const std::optional<CopyPose>& pose = {});
     Ref<SceneObject> LoadTemplate(const std::string& name);
 
     RoutineId StartRoutine(Component& host, Routine routine);

@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include <cassert>
+#include <utility>
 #include <vector>
 
 namespace engine::detail {
@@ -45,7 +46,15 @@ static void Bind(HandleId id, Object* object) {
 }
 
 CopyContext* CurrentCopyContext() { return g_copyContext; }
-void SetCopyContext(CopyContext* context) { g_copyContext = context; }
+
+CopyScope::CopyScope(CopyContext& context) : m_context(context), m_previous(std::exchange(g_copyContext, &context)) {}
+
+CopyScope::~CopyScope() {
+    g_copyContext = m_previous;
+    if (m_committed) return;
+    // Handles already taken by copies are released again when those copies go: a no-op then.
+    for (const auto& [from, reserved] : m_context.map) ReleaseHandle(reserved);
+}
 
 }  // namespace engine::detail
 

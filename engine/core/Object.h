@@ -45,22 +45,40 @@ inline Object* Resolve(HandleId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-/// Active while Instantiate copies a tree: old slot index -> reserved new handle.
+/// Active while Instantiate copies a tree: old handle -> reserved new handle. Keyed on the whole
+/// handle, so a dead reference whose slot the tree reuses is not taken for a tree member.
 struct CopyContext {
-    std::unordered_map<std::uint32_t, HandleId> map;
+    static std::uint64_t Key(HandleId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+    void Add(HandleId from, HandleId to) { map.emplace(Key(from), to); }
+    std::unordered_map<std::uint64_t, HandleId> map;
 };
 
 /// Reserves a slot that reads empty until an Object takes it.
 HandleId ReserveHandle();
 void ReleaseHandle(HandleId id);
 CopyContext* CurrentCopyContext();
-void SetCopyContext(CopyContext* context);
+
+/// Makes a copy context current for its lifetime. Left without Commit (a Clone threw), it also
+/// gives back the handles reserved for the copies.
+class CopyScope {
+public:
+    explicit CopyScope(CopyContext& context);
+    ~CopyScope();
+    CopyScope(const CopyScope&) = delete;
+    CopyScope& operator=(const CopyScope&) = delete;
+    void Commit() { m_committed = true; }
+
+private:
+    CopyContext& m_context;
+    CopyContext* m_previous;
+    bool m_committed = false;
+};
 
 /// The handle a reference copied now should hold: redirected inside a tree copy.
 inline HandleId Redirect(HandleId id) {
     CopyContext* context = CurrentCopyContext();
     if (context == nullptr || id.index == 0) return id;
-    const auto it = context->map.find(id.index);
+    const auto it = context->map.find(CopyContext::Key(id));
     return it == context->map.end() ? id : it->second;
 }
 

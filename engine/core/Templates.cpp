@@ -30,12 +30,7 @@ SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
 }
 
 SceneObject* Instantiate(const SceneObject* original, Vec3 position, float rotationDeg, Transform* parent) {
-    SceneObject* copy = Instantiate(original, parent);
-    if (copy) {
-        copy->transform()->SetPosition(position);
-        copy->transform()->SetRotation(rotationDeg);
-    }
-    return copy;
+    return original ? Engine::Current().Copy(*original, parent, Engine::CopyPose{position, rotationDeg}) : nullptr;
 }
 
 }  // namespace engine

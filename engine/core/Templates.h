@@ -23,7 +23,8 @@ public:
 };
 
 /// Deep copy of an object tree, named original + "(Clone)", in the parent's scene (or the
-/// current one). Lifecycle hooks of the copy run as for a new object.
+/// current one). Lifecycle hooks of the copy run as for a new object, once it is parented and
+/// (with a position) placed at that world pose, so a body made in Awake starts where it belongs.
 SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr);
 SceneObject* Instantiate(const SceneObject* original, Vec3 position, float rotationDeg, Transform* parent = nullptr);
 
