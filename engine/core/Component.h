@@ -42,6 +42,9 @@ class Component : public Object {
 public:
     Component() = default;
     Component(const Component& other);
+    /// Copied only by Clone into a fresh component; assigning one over a live one would mix two
+    /// components' engine state.
+    Component& operator=(const Component&) = delete;
     ~Component() override;
 
     /// Deep copy of the component (the CRTP base ComponentOf provides it).

@@ -38,6 +38,18 @@ void WalkTree(SceneObject& root, F&& fn) {
     for (Transform* child : root.transform()->Children()) WalkTree(*child->GetObject(), fn);
 }
 
+// Sets a flag for one scope, cleared whichever way the scope is left (a hook may throw).
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 // Post-order walk: children before their parent.
 template <class F>
 void WalkTreePostOrder(SceneObject& root, F&& fn) {
@@ -54,6 +66,7 @@ struct Engine::RoutineScheduler {
 
 Engine::Engine(EngineConfig config)
     : m_config(config),
+      m_mainThreadQueue(std::make_unique<MainThreadQueue>()),
       m_survivorScene(std::make_unique<Scene>("DontDestroyOnLoad", true)),
       m_templateScene(std::make_unique<Scene>("Templates", false)),
       m_activeScene(std::make_unique<Scene>("Untitled", true)),
@@ -93,8 +106,16 @@ void Engine::RunFrames(int count) {
 }
 
 void Engine::RunFrame() {
+    {
+        const FlagScope inFrame(m_inFrame);
+        RunFrameSteps();
+    }
+    LoadPendingScene();
+}
+
+void Engine::RunFrameSteps() {
     AdvanceClock();
-    MainThreadQueue::Drain();
+    m_mainThreadQueue->Drain();
     SampleInput();
     RunPendingStarts();
     RunFixedSteps();
@@ -107,7 +128,6 @@ void Engine::RunFrame() {
     }
     ProcessDestruction();
     CompactTickers();
-    LoadPendingScene();
 }
 
 void Engine::AdvanceClock() {
@@ -201,9 +221,7 @@ void Engine::RunScheduled() {
         if (!ready) continue;
         s.wait = RoutineState::Wait::None;
         s.until = nullptr;
-        s.running = true;
-        s.leaf.resume();
-        states[i]->running = false;
+        ResumeRoutine(s);
     }
     std::erase_if(states, [](const std::unique_ptr<RoutineState>& s) { return s->done || s->cancelled; });
 
@@ -236,12 +254,27 @@ RoutineId Engine::StartRoutine(Component& host, Routine routine) {
     s->root.GetHandle().promise().state = s;
     s->leaf = s->root.GetHandle();
     m_routines->states.push_back(std::move(state));
-    s->running = true;
-    s->leaf.resume();
-    s->running = false;
+    ResumeRoutine(*s);
     const RoutineId id = s->id;
     if (s->cancelled) s->root.Reset();
     return s->done || s->cancelled ? 0 : id;
+}
+
+void Engine::ResumeRoutine(RoutineState& s) {
+    s.running = true;
+    s.leaf.resume();
+    s.running = false;
+    if (!s.error) return;
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(std::exchange(s.error, nullptr));
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    const auto* host = static_cast<const Component*>(detail::Resolve(s.host));
+    Log::Error("# routine of ", host ? host->Name() : std::string("(gone)"), " stopped by an exception : ", what);
+    s.cancelled = true;
 }
 
 void Engine::StopRoutine(RoutineId id) {
@@ -527,19 +560,20 @@ std::vector<SceneObject*> Engine::LiveObjects() const {
 }
 
 void Engine::MoveToSurvivors(SceneObject& object) {
-    SceneObject* root = object.transform()->root()->GetObject();
-    Scene* from = root->m_scene;
-    if (from == m_survivorScene.get() || from == nullptr) return;
-    std::vector<SceneObject*> tree;
-    WalkTree(*root, [&](SceneObject& o) { tree.push_back(&o); });
-    for (SceneObject* o : tree) {
+    MoveToScene(*object.transform()->root()->GetObject(), *m_survivorScene);
+}
+
+void Engine::MoveToScene(SceneObject& object, Scene& to) {
+    WalkTree(object, [&](SceneObject& o) {
+        Scene* from = o.m_scene;
+        if (from == &to || from == nullptr) return;
         auto it = std::find_if(from->m_objects.begin(), from->m_objects.end(),
-                               [o](const std::unique_ptr<SceneObject>& p) { return p.get() == o; });
-        if (it == from->m_objects.end()) continue;
-        m_survivorScene->m_objects.push_back(std::move(*it));
+                               [&o](const std::unique_ptr<SceneObject>& p) { return p.get() == &o; });
+        if (it == from->m_objects.end()) return;
+        to.m_objects.push_back(std::move(*it));
         from->m_objects.erase(it);
-        o->m_scene = m_survivorScene.get();
-    }
+        o.m_scene = &to;
+    });
 }
 
 // ---- copies and templates --------------------------------------------------------------------
@@ -608,6 +642,12 @@ bool Engine::LoadSceneNow(const std::string& name) {
         Log::Error("# scene not found : ", name);
         return false;
     }
+    if (m_inFrame || m_loadingScene) {
+        Log::Warning("> Scene ", name, " asked for inside a frame : it loads at the frame end");
+        RequestSceneLoad(name);
+        return true;
+    }
+    const FlagScope loading(m_loadingScene);
     TearDownScene(*m_activeScene);
     m_activeScene = std::make_unique<Scene>(name, true);
     m_creationScene = m_activeScene.get();

@@ -26,6 +26,8 @@ class Component;
 class SceneObject;
 class Scene;
 class Transform;
+class MainThreadQueue;
+struct RoutineState;
 
 struct EngineConfig {
     /// Fixed length of every frame in seconds (headless runs and tests); 0 measures real time.
@@ -61,6 +63,8 @@ public:
     HookId AddRenderHook(std::function<void()> hook);
     void RemoveHook(HookId id);
 
+    /// Closures posted from other threads for this engine; dropped, unrun, when it ends.
+    MainThreadQueue& MainThread() { return *m_mainThreadQueue; }
     Scene& ActiveScene() { return *m_activeScene; }
     Scene& SurvivorScene() { return *m_survivorScene; }
     Scene& TemplateScene() { return *m_templateScene; }
@@ -84,8 +88,12 @@ public:
     void DestroyObject(SceneObject& object);
     void DestroyComponent(Component& component);
     void RequestSceneLoad(const std::string& name) { m_pendingScene = name; }
+    /// Outside a frame it loads at once; inside one (a hook, a routine, a layout) it waits for the
+    /// frame end like RequestSceneLoad, since the caller may belong to the scene a load frees.
     bool LoadSceneNow(const std::string& name);
     void MoveToSurvivors(SceneObject& object);
+    /// Moves the object and its children (not its parents) into that scene.
+    void MoveToScene(SceneObject& object, Scene& to);
     /// World pose given to a copy before any of its hooks run.
     struct CopyPose {
         Vec3 position;
@@ -126,6 +134,7 @@ private:
         std::function<void()> render;
     };
 
+    void RunFrameSteps();
     void AdvanceClock();
     void SampleInput();
     void RunPendingStarts();
@@ -133,6 +142,8 @@ private:
     void ForEachTicker(F&& fn);
     void RunFixedSteps();
     void RunScheduled();
+    /// Resumes a routine's innermost frame; one that throws is logged and ended.
+    void ResumeRoutine(RoutineState& state);
     void ProcessDestruction();
     void EndQueuedComponents();
     /// Ends every tree under the roots, then frees them (order stated at ProcessDestruction).
@@ -155,6 +166,7 @@ private:
     void EndAwakeBatch();
 
     EngineConfig m_config;
+    std::unique_ptr<MainThreadQueue> m_mainThreadQueue;
     Clock m_time;
     InputState m_input;
     std::vector<std::function<void(InputState&)>> m_inputQueue;
@@ -178,6 +190,8 @@ private:
     HookId m_nextHook = 1;
 
     std::string m_pendingScene;
+    bool m_inFrame = false;  // between the start of a frame and its scene load
+    bool m_loadingScene = false;
     bool m_quitRequested = false;
     Engine* m_previous = nullptr;
 };

@@ -2,30 +2,67 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace engine {
+
+struct MainThreadQueue::Shared {
+    struct Entry {
+        HandleId host;  // the null handle: bound to nothing
+        std::function<void()> fn;
+    };
+    std::mutex mutex;
+    std::deque<Entry> entries;
+};
+
 namespace {
-std::mutex g_mutex;
-std::deque<std::function<void()>> g_queue;
+std::mutex g_currentMutex;
+std::weak_ptr<MainThreadQueue::Shared> g_current;
 }  // namespace
 
-void MainThreadQueue::Post(std::function<void()> fn) {
-    std::lock_guard lock(g_mutex);
-    g_queue.push_back(std::move(fn));
+void MainThreadQueue::Poster::Post(HandleId host, std::function<void()> fn) const {
+    const std::shared_ptr<Shared> shared = m_shared.lock();
+    if (!shared) return;
+    std::lock_guard lock(shared->mutex);
+    shared->entries.push_back({host, std::move(fn)});
 }
 
-void MainThreadQueue::Drain() {
-    std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard lock(g_mutex);
-        batch.swap(g_queue);
-    }
-    for (auto& fn : batch) fn();
+MainThreadQueue::MainThreadQueue() : m_shared(std::make_shared<Shared>()) {
+    std::lock_guard lock(g_currentMutex);
+    m_previous = std::exchange(g_current, m_shared);
+}
+
+MainThreadQueue::~MainThreadQueue() {
+    std::lock_guard lock(g_currentMutex);
+    g_current = m_previous;
+}
+
+MainThreadQueue::Poster MainThreadQueue::CurrentPoster() {
+    std::lock_guard lock(g_currentMutex);
+    return Poster(g_current);
 }
 
 bool MainThreadQueue::Empty() {
-    std::lock_guard lock(g_mutex);
-    return g_queue.empty();
+    std::shared_ptr<Shared> shared;
+    {
+        std::lock_guard lock(g_currentMutex);
+        shared = g_current.lock();
+    }
+    if (!shared) return true;
+    std::lock_guard lock(shared->mutex);
+    return shared->entries.empty();
+}
+
+void MainThreadQueue::Drain() {
+    std::deque<Shared::Entry> batch;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        batch.swap(m_shared->entries);
+    }
+    for (Shared::Entry& entry : batch) {
+        if (entry.host.index != 0 && detail::Resolve(entry.host) == nullptr) continue;
+        entry.fn();
+    }
 }
 
 }  // namespace engine

@@ -66,7 +66,8 @@ public:
     }
 
     /// Keyed by the subscriber, for Unsubscribe(subscriber). A subscriber that is an engine
-    /// Object is skipped once it has been destroyed.
+    /// Object is skipped once it has been destroyed, and its entry removed at the next raising or
+    /// subscription.
     template <class T>
     void Subscribe(T* subscriber, void (T::*method)(Args...)) {
         HandleId handle{};
@@ -78,10 +79,15 @@ public:
 
     void Raise(Args... args) const {
         const auto snapshot = m_core->entries;
+        bool sawDead = false;
         for (const Entry& entry : *snapshot) {
-            if (entry.handle.index != 0 && detail::Resolve(entry.handle) == nullptr) continue;
+            if (entry.Dead()) {
+                sawDead = true;
+                continue;
+            }
             entry.handler(args...);
         }
+        if (sawDead) m_core->RemoveDead();
     }
     int Count() const { return static_cast<int>(m_core->entries->size()); }
 
@@ -91,6 +97,7 @@ private:
         const void* key;
         HandleId handle;
         Handler handler;
+        bool Dead() const { return handle.index != 0 && detail::Resolve(handle) == nullptr; }
     };
     using List = std::vector<Entry>;
 
@@ -100,6 +107,7 @@ private:
 
         std::uint64_t Add(const void* key, HandleId handle, Handler handler) {
             auto copy = std::make_shared<List>(*entries);
+            std::erase_if(*copy, [](const Entry& e) { return e.Dead(); });
             copy->push_back({nextId, key, handle, std::move(handler)});
             entries = std::move(copy);
             return nextId++;
@@ -112,6 +120,11 @@ private:
         void RemoveKey(const void* key) {
             auto copy = std::make_shared<List>(*entries);
             std::erase_if(*copy, [key](const Entry& e) { return e.key == key; });
+            entries = std::move(copy);
+        }
+        void RemoveDead() {
+            auto copy = std::make_shared<List>(*entries);
+            std::erase_if(*copy, [](const Entry& e) { return e.Dead(); });
             entries = std::move(copy);
         }
         void Clear() { entries = std::make_shared<const List>(); }

@@ -6,9 +6,16 @@
 
 namespace engine {
 
+void Routine::promise_type::unhandled_exception() {
+    if (state == nullptr) throw;  // not run by the engine: the caller of resume() gets it
+    state->error = std::current_exception();
+}
+
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     promise_type& promise = h.promise();
+    // A failure ends the whole routine: the awaiting routines are not resumed.
+    if (promise.state && promise.state->error) return std::noop_coroutine();
     if (promise.continuation) {
         if (promise.state) {
             promise.state->leaf = promise.continuation;

@@ -2,7 +2,8 @@
 // Timed routines: C++20 coroutines owned by a component and resumed by the frame loop.
 //   Routine coPlayStart() { co_await Seconds{0.7f}; ...; co_await coOther(); }
 //   StartRoutine(coPlayStart());
-// A host's routines stop when its object is destroyed or deactivated.
+// A host's routines stop when its object is destroyed or deactivated. An exception that leaves a
+// routine (or a routine it awaits) is logged with the host's name and ends the whole routine.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -28,7 +29,7 @@ public:
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception();
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -2,6 +2,7 @@
 // Book-keeping of one started routine (with the routines it awaits); engine internal.
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 #include "engine/core/Object.h"
@@ -20,6 +21,7 @@ struct RoutineState {
     std::int64_t sinceFrame = 0;
     double wakeAt = 0;
     std::function<bool()> until;
+    std::exception_ptr error;  // thrown out of the routine; the engine logs it and ends the routine
     bool done = false;
     bool cancelled = false;
     bool running = false;

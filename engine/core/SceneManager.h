@@ -23,7 +23,9 @@ public:
     static bool IsRegistered(const std::string& name);
     /// Loads at the end of the current frame. An unknown name is logged and ignored.
     static void LoadScene(const std::string& name);
-    /// Loads now (start-up, tests); not from inside a frame.
+    /// Loads now when called outside a frame (start-up, tests). Called inside a frame (a hook, a
+    /// routine, a layout) it logs a warning and loads at the frame end, as LoadScene does, since
+    /// its caller may belong to the scene that a load frees.
     static bool LoadSceneNow(const std::string& name);
     static Scene& ActiveScene();
     static const std::string& ActiveSceneName();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
@@ -103,6 +105,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     m_parent = Ref<Transform>(newParent);
     if (newParent) newParent->m_children.emplace_back(this);
+    // A tree lives in one scene: the child goes (or stays) wherever its new parent is.
+    if (newParent && newParent->GetObject()->GetScene() != GetObject()->GetScene() && Engine::HasCurrent()) {
+        Engine::Current().MoveToScene(*GetObject(), *newParent->GetObject()->GetScene());
+    }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

@@ -46,7 +46,8 @@ public:
 
     // Tree.
     Transform* parent() const { return m_parent.Get(); }
-    /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    /// Re-parents; with worldPositionStays the world position, rotation and scale are kept. The
+    /// child's tree moves into the parent's scene (under a survivor it survives scene loads).
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(Children().size()); }
     Transform* GetChild(int index) const;

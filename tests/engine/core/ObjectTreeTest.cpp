@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <type_traits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Notification.h"
@@ -63,6 +66,84 @@ TEST(TemplateCopyTest, RedirectsInternalRefsAndKeepsExternalOnes) {
     EXPECT_EQ(root->transform()->childCount(), 1);
 }
 
+TEST(TemplateCopyTest, StaleRefWhoseSlotTheCopiedTreeReusesStaysEmpty) {
+    Engine engine(EngineConfig{.fixedFrameLength = 0.02});
+    SceneObject* gone = CreateObject("gone");
+    const Ref<SceneObject> stale(gone);
+    Destroy(gone);
+    engine.RunFrame();
+    ASSERT_FALSE(stale);
+
+    SceneObject* root = CreateObject("root");  // takes the freed slot, with a new generation
+    ASSERT_EQ(root->Handle().index, stale.Handle().index);
+    root->AddComponent<Linker>()->target = stale;
+    SceneObject* copy = Instantiate(root);
+    EXPECT_FALSE(copy->GetComponent<Linker>()->target);
+}
+
+// Copying it throws: the copy is abandoned half way.
+struct Unclonable : ComponentOf<Unclonable> {
+    Unclonable() = default;
+    Unclonable(const Unclonable& other) : ComponentOf<Unclonable>(other) { throw std::runtime_error("no copies"); }
+};
+
+TEST(TemplateCopyTest, CopyThatThrowsLeavesNoCopyStateBehind) {
+    Engine engine(EngineConfig{.fixedFrameLength = 0.02});
+    SceneObject* root = CreateObject("root");
+    SceneObject* child = CreateObject("child", root->transform());
+    root->AddComponent<Linker>()->target = Ref<SceneObject>(child);
+    child->AddComponent<Unclonable>();
+    const std::size_t objectsBefore = SceneManager::ActiveScene().Objects().size();
+    EXPECT_THROW(Instantiate(root), std::runtime_error);
+
+    EXPECT_EQ(detail::CurrentCopyContext(), nullptr);
+    const Ref<SceneObject> copied = root->GetComponent<Linker>()->target;  // a plain copy again
+    EXPECT_EQ(copied.Get(), child);
+    EXPECT_EQ(SceneManager::ActiveScene().Objects().size(), objectsBefore);
+}
+
+// Notes the world pose its object has when Awake and OnEnable run.
+class PoseProbe : public ComponentOf<PoseProbe> {
+public:
+    Vec3 awakePosition{}, enablePosition{};
+    float awakeRotation = -1;
+    Transform* awakeParent = nullptr;
+
+private:
+    void Awake() override {
+        awakePosition = transform()->position();
+        awakeRotation = transform()->rotation();
+        awakeParent = transform()->parent();
+    }
+    void OnEnable() override { enablePosition = transform()->position(); }
+};
+
+TEST(TemplateCopyTest, AwakeOfACopySeesItsFinalPoseAndParent) {
+    Engine engine(EngineConfig{.fixedFrameLength = 0.02});
+    SceneObject* original = CreateObject("original");
+    original->transform()->SetPosition({-5, -5, 0});
+    original->AddComponent<PoseProbe>();
+    SceneObject* parent = CreateObject("parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetRotation(90);
+
+    struct Case {
+        Transform* parent;
+        Vec3 position;
+        float rotation;
+    };
+    for (const Case c : {Case{nullptr, {3, 4, 0}, 30}, Case{parent->transform(), {1, 2, 0}, 45}}) {
+        SceneObject* copy = Instantiate(original, c.position, c.rotation, c.parent);
+        const auto* probe = copy->GetComponent<PoseProbe>();
+        EXPECT_EQ(probe->awakeParent, c.parent);
+        EXPECT_NEAR(probe->awakePosition.x, c.position.x, 1e-5);
+        EXPECT_NEAR(probe->awakePosition.y, c.position.y, 1e-5);
+        EXPECT_NEAR(probe->enablePosition.x, c.position.x, 1e-5);
+        EXPECT_NEAR(probe->awakeRotation, c.rotation, 1e-4);
+        EXPECT_NEAR(copy->transform()->position().y, c.position.y, 1e-5);
+    }
+}
+
 TEST(TemplateCopyTest, RegisteredTemplateIsDormantAndCopiesComeAlive) {
     Templates::Register("Widget", [] {
         SceneObject* root = CreateObject("Widget");
@@ -115,6 +196,56 @@ TEST(SceneLoadTest, SurvivorsOutliveLoadsAndOthersGo) {
     EXPECT_TRUE(log.Contains("Missing"));
 }
 
+TEST(SceneLoadTest, ReparentingMovesTheChildIntoItsParentsScene) {
+    SceneManager::Register("ReparentA", [] {});
+    SceneManager::Register("ReparentB", [] {});
+    Engine engine(EngineConfig{.fixedFrameLength = 0.02});
+    ASSERT_TRUE(SceneManager::LoadSceneNow("ReparentA"));
+    SceneObject* keeper = CreateObject("keeper");
+    SceneManager::MarkSurvivor(keeper);
+    SceneObject* local = CreateObject("local");
+    SceneObject* localChild = CreateObject("localChild", local->transform());
+    SceneObject* wanderer = CreateObject("wanderer");
+    SceneManager::MarkSurvivor(wanderer);
+
+    local->transform()->SetParent(keeper->transform());  // goes along with the survivor
+    SceneObject* host = CreateObject("host");
+    wanderer->transform()->SetParent(host->transform());  // now belongs to this scene
+    EXPECT_EQ(local->GetScene(), &engine.SurvivorScene());
+    EXPECT_EQ(localChild->GetScene(), &engine.SurvivorScene());
+    EXPECT_EQ(wanderer->GetScene(), &SceneManager::ActiveScene());
+
+    const Ref<SceneObject> localRef(local), childRef(localChild), wandererRef(wanderer);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("ReparentB"));
+    EXPECT_TRUE(localRef);
+    EXPECT_TRUE(childRef);
+    EXPECT_FALSE(wandererRef);
+    EXPECT_EQ(FindObject("local"), local);
+}
+
+TEST(SceneLoadTest, LoadSceneNowInsideAFrameWaitsForTheFrameEnd) {
+    SceneManager::Register("LoadFromUpdateA", [] {});
+    SceneManager::Register("LoadFromUpdateB", [] {});
+    struct Loader : ComponentOf<Loader> {
+        std::string sceneDuringUpdate;
+        int updatesAfterLoad = 0;
+        std::string* seen = nullptr;
+        void Update() override {
+            ASSERT_TRUE(SceneManager::LoadSceneNow("LoadFromUpdateB"));
+            ++updatesAfterLoad;  // still here: the scene of this component was not freed
+            *seen = SceneManager::ActiveSceneName();
+        }
+    };
+    Engine engine(EngineConfig{.fixedFrameLength = 0.02});
+    ASSERT_TRUE(SceneManager::LoadSceneNow("LoadFromUpdateA"));
+    std::string seen;
+    CreateObject("loader")->AddComponent<Loader>()->seen = &seen;
+    engine.RunFrame();
+    EXPECT_EQ(seen, "LoadFromUpdateA");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "LoadFromUpdateB");
+    EXPECT_EQ(FindObject("loader"), nullptr);
+}
+
 TEST(NotificationTest, RaisingUsesASnapshot) {
     Notification<int> changed;
     std::vector<std::string> calls;
@@ -152,6 +283,14 @@ TEST(NotificationTest, KeyedSubscribersAreRemovedAndDeadOnesSkipped) {
     Destroy(b->GetObject());
     engine.RunFrame();
     changed.Raise(4);  // must not call into the destroyed listener
+    EXPECT_EQ(changed.Count(), 0);  // and its entry is gone
+
+    // Entries of subscribers that died unraised go at the next subscription.
+    auto* c = CreateObject("c")->AddComponent<Listener>();
+    changed.Subscribe(c, &Listener::OnValue);
+    Destroy(c->GetObject());
+    engine.RunFrame();
+    changed.Subscribe(a, &Listener::OnValue);
     EXPECT_EQ(changed.Count(), 1);
 }
 
@@ -219,6 +358,8 @@ struct ListensPrivately : engine::ComponentOf<ListensPrivately> {
 private:
     void OnCollisionEnter2D(const engine::Collision2D&) override {}
 };
+
+static_assert(!std::is_copy_assignable_v<engine::Component>, "a component is copied only by Clone");
 
 TEST(ContactHandlersTest, OnlyClassesThatOverrideACallbackReceiveContacts) {
     EXPECT_FALSE(Quiet().HandlesContacts());

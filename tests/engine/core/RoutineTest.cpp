@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -40,6 +42,20 @@ public:
             co_await NextFrame{};
             marks.push_back(Time::FrameCount());
         }
+    }
+    Routine CountForever(int* resumes) {
+        for (;;) {
+            co_await NextFrame{};
+            ++*resumes;
+        }
+    }
+    Routine ThrowAfter(int frames) {
+        for (int i = 0; i < frames; ++i) co_await NextFrame{};
+        throw std::runtime_error("boom");
+    }
+    Routine AwaitThrowing() {
+        co_await ThrowAfter(1);
+        marks.push_back(-3);  // never reached: the failure ends the whole routine
     }
     Routine DeactivateSelfThenContinue() {
         co_await NextFrame{};
@@ -115,11 +131,32 @@ TEST_F(RoutineTest, StopsWhenHostIsDestroyedOrDeactivated) {
     engine.RunFrames(2);
     EXPECT_EQ(host->marks.size(), 2u);
 
-    host->StartRoutine(host->Forever());
+    // The host is gone afterwards, so the count lives outside it.
+    int resumes = 0;
+    host->StartRoutine(host->CountForever(&resumes));
     engine.RunFrame();
     Destroy(host->GetObject());
     engine.RunFrames(3);
-    EXPECT_EQ(host->marks.size(), 3u);
+    EXPECT_EQ(resumes, 1);
+}
+
+TEST_F(RoutineTest, ThrowingRoutineIsLoggedAndEndedWhileOthersGoOn) {
+    LogCapture log;
+    host->GetObject()->SetName("thrower");
+    host->StartRoutine(host->Forever());
+    EXPECT_EQ(host->StartRoutine(host->ThrowAfter(0)), 0u);  // fails before its first await
+    EXPECT_EQ(log.Count("boom"), 1);
+    host->StartRoutine(host->ThrowAfter(2));
+    host->StartRoutine(host->AwaitThrowing());
+    engine.RunFrames(4);
+
+    EXPECT_EQ(log.Count("boom"), 3);
+    for (const LogLine& line : log.Lines()) {
+        if (line.text.find("boom") != std::string::npos) {
+            EXPECT_NE(line.text.find("thrower"), std::string::npos) << line.text;
+        }
+    }
+    EXPECT_EQ(host->marks, (std::vector<std::int64_t>{1, 2, 3, 4}));  // the other routine went on
 }
 
 TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnHostEndsSafely) {
