@@ -14,6 +14,11 @@ using engine::Log;
 
 namespace {
 
+// Balls start side by side on the 5-unit-wide field: a ball scale or gap past its width cannot play
+// (the physics refuses a ball shape that large).
+constexpr double kMaxBallSize = 5.0;
+constexpr double kMaxBallGap = 5.0;
+
 // Line of a byte offset, for log lines a level designer can follow.
 std::size_t LineOf(std::string_view text, std::ptrdiff_t offset) {
     const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
@@ -41,13 +46,18 @@ public:
         return number;
     }
 
-    float Decimal(const char* name) {
+    /// A decimal within [low, high]; by default any finite single-precision value.
+    float Decimal(const char* name, double low = -std::numeric_limits<float>::max(),
+                  double high = std::numeric_limits<float>::max()) {
         const std::string_view value = m_node.attribute(name).value();
         double number = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (ec == std::errc::result_out_of_range || !std::isfinite(number) ||
-            std::fabs(number) > std::numeric_limits<float>::max()) {
+        if (ec == std::errc::result_out_of_range || !std::isfinite(number)) {
             Fault(name, value, "outside the range of a decimal");
+            return 0.0f;
+        }
+        if (number < low || number > high) {
+            Fault(name, value, Log::Join("outside ", low, "..", high));
             return 0.0f;
         }
         if (!value.empty() && (ec != std::errc() || end != value.data() + value.size())) {
@@ -160,9 +170,9 @@ void TableManager::ParseXmlStage(std::string_view text, std::string_view source)
         }
         stage.nPosX = read.Int("nPosX");
         stage.nWidth = read.Int("nWidth");
-        stage.sBall[0] = {read.Int("nBallId1"), read.Decimal("fBallSize1")};
-        stage.sBall[1] = {read.Int("nBallId2"), read.Decimal("fBallSize2")};
-        stage.fBallGap = read.Decimal("fBallGap");
+        stage.sBall[0] = {read.Int("nBallId1"), read.Decimal("fBallSize1", 0, kMaxBallSize)};
+        stage.sBall[1] = {read.Int("nBallId2"), read.Decimal("fBallSize2", 0, kMaxBallSize)};
+        stage.fBallGap = read.Decimal("fBallGap", -kMaxBallGap, kMaxBallGap);
         stage.nBallCnt = stage.sBall[1].nId != 0 ? 2 : 1;
         stage.fWindForce = read.Decimal("fWind");
         stage.nRankNo = read.Int("nRankNo");

@@ -136,6 +136,7 @@ TEST(TableFileTest, NumbersOutsideTheirFieldStopTheFileAtThatRowAndNameIt) {
         {"tb_stage_overflow_strip", TableManager::eType_Xml::eStage, "szBlock1=\"214748365_G0\""},
         {"tb_stage_overflow_number", TableManager::eType_Xml::eStage, "nPosX=\"-2147483649\""},
         {"tb_stage_overflow_decimal", TableManager::eType_Xml::eStage, "fBallSize1=\"1e39\""},
+        {"tb_stage_ball_too_big", TableManager::eType_Xml::eStage, "fBallSize1=\"1e30\""},
         {"tb_char_overflow", TableManager::eType_Xml::eChar, "nPrice=\"99999999999\""},
     };
     for (const Case& c : cases) {
