@@ -21,8 +21,10 @@ constexpr double kMaxBallGap = 5.0;
 
 // Line of a byte offset, for log lines a level designer can follow.
 std::size_t LineOf(std::string_view text, std::ptrdiff_t offset) {
-    const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    const std::size_t end =
+        std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+    return 1 + static_cast<std::size_t>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 // Reads the attributes of one row. Absent numbers read as 0; decimals always use '.', whatever the
@@ -74,13 +76,14 @@ public:
 
     bool Ok() const { return m_ok; }
 
-private:
+    /// "<file>, row <n> (line <l>), <name>="<value>"".
     std::string Where(const char* name, std::string_view value) const {
         return std::string(m_source) + ", row " + std::to_string(m_row) + " (line " +
-               std::to_string(LineOf(m_text, m_node.offset_debug())) + "), " + name + "=\"" + std::string(value) +
-               "\"";
+               std::to_string(LineOf(m_text, m_node.offset_debug())) + "), " + name + "=\"" +
+               std::string(value) + "\"";
     }
 
+private:
     const pugi::xml_node& m_node;
     std::string_view m_text;
     std::string_view m_source;
@@ -135,7 +138,8 @@ bool TableManager::LoadData(const std::string& szName, eType_Xml type) {
         return false;
     }
     // The file as the log should name it; the text came from the first extension that exists.
-    const std::string file = platform::Resources::PathOf("Table/" + szName + ".xml").value_or("Table/" + szName);
+    const std::string file =
+        platform::Resources::PathOf("Table/" + szName + ".xml").value_or("Table/" + szName);
     ParseXml(*text, type, file);
     return true;
 }
@@ -159,7 +163,7 @@ void TableManager::ParseXmlStage(std::string_view text, std::string_view source)
             const std::string name = "szBlock" + std::to_string(k + 1);
             const char* value = node.attribute(name.c_str()).value();
             std::string why;
-            if (!stage.SplitBlock(value, k, &why)) {
+            if (!stage.SplitBlock(value, k, &why, read.Where(name.c_str(), value))) {
                 read.Fault(name.c_str(), value, why);
                 const std::string message = "Invalid Stage Block\nLevel(" + std::to_string(stage.nLevel) + "), Block(" +
                                             std::to_string(k + 1) + ")";
@@ -178,7 +182,8 @@ void TableManager::ParseXmlStage(std::string_view text, std::string_view source)
         stage.nRankNo = read.Int("nRankNo");
         if (!read.Ok()) return false;
         if (!m_mapTbStage.emplace(stage.nLevel, stage).second) {
-            Log::Warning("# ", source, ", row ", row, " : duplicate stage level ", stage.nLevel, " : the first row is kept");
+            Log::Warning("# ", source, ", row ", row, " : duplicate stage level ", stage.nLevel,
+                         " : the first row is kept");
             return true;
         }
         m_stageOrder.push_back(stage.nLevel);
@@ -200,7 +205,8 @@ void TableManager::ParseXmlChar(std::string_view text, std::string_view source) 
         ch.bSell = read.Int("bSell") != 0;
         if (!read.Ok()) return false;
         if (!m_mapTbChar.emplace(ch.nId, ch).second) {
-            Log::Warning("# ", source, ", row ", row, " : duplicate character id ", ch.nId, " : the first row is kept");
+            Log::Warning("# ", source, ", row ", row, " : duplicate character id ", ch.nId,
+                         " : the first row is kept");
         }
         return true;
     });

@@ -35,7 +35,8 @@ bool Refuse(std::string* why, std::string text) {
 
 }  // namespace
 
-bool tbStage::SplitBlock(std::string_view strBlock, int k, std::string* why) {
+bool tbStage::SplitBlock(std::string_view strBlock, int k, std::string* why, std::string_view where) {
+    const std::string lead = where.empty() ? std::string("# ") : "# " + std::string(where) + " : ";
     if (strBlock.find(' ') != std::string_view::npos) return Refuse(why, "a blank in the block string");
     if (strBlock.empty()) return true;
     if (k < 0 || k >= MAX_BLOCK) return Refuse(why, "no strip place " + std::to_string(k + 1));
@@ -55,7 +56,7 @@ bool tbStage::SplitBlock(std::string_view strBlock, int k, std::string* why) {
                                        std::to_string(MAX_STRIP_NO));
             }
             if (strip == Number::NotANumber) {
-                engine::Log::Warning("# block string with a bad strip number : ", std::string(strBlock));
+                engine::Log::Warning(lead, "block string with a bad strip number : ", std::string(strBlock));
                 nBlocks[k] = 0;
                 return true;
             }
@@ -64,13 +65,15 @@ bool tbStage::SplitBlock(std::string_view strBlock, int k, std::string* why) {
         // Tokens a valid file never has (no material letter, no number, empty) are skipped.
         const int material = MaterialOfToken(part);
         int tileNo = 0;
-        const Number tile = part.empty() ? Number::NotANumber : ParseInt(part.substr(1), 0, MAX_TILE_NO, tileNo);
+        const Number tile =
+            part.empty() ? Number::NotANumber : ParseInt(part.substr(1), 0, MAX_TILE_NO, tileNo);
         if (material >= 0 && tile == Number::OutOfRange) {
             return Refuse(why, "tile number " + std::string(part.substr(1)) + " is outside 0.." +
                                    std::to_string(MAX_TILE_NO));
         }
         if (material < 0 || tile != Number::Ok) {
-            engine::Log::Warning("# block string token skipped : ", std::string(part), " in ", std::string(strBlock));
+            engine::Log::Warning(lead, "block string token skipped : ", std::string(part), " in ",
+                                 std::string(strBlock));
             continue;
         }
         nMatTileList[material].push_back(tileNo + nBlocks[k] * 10);

@@ -31,6 +31,8 @@ public:
     std::array<std::vector<int>, 3> nMatTileList;  // glass, stone, bounce
 
     /// Fills nBlocks[k] and the material lists from "12_G3_S5_B7". False when the string has a blank
-    /// or a strip or tile number outside its range; `why` then says which.
-    bool SplitBlock(std::string_view strBlock, int k, std::string* why = nullptr);
+    /// or a strip or tile number outside its range; `why` then says which. `where` (file, row and
+    /// attribute) leads the warnings about parts that are skipped.
+    bool SplitBlock(std::string_view strBlock, int k, std::string* why = nullptr,
+                    std::string_view where = {});
 };

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Expect(static_cast<int>(chars.size()) == tables->GetTbCharCount(), "every character listed once");
     for (std::size_t i = 0; i < chars.size(); ++i) {
         fuzz::Expect(i == 0 || chars[i - 1]->nPrice <= chars[i]->nPrice, "characters by ascending price");
-        fuzz::Expect(tables->GetTbCharPrice(chars[i]->nId) == tables->GetTbChar(chars[i]->nId)->nPrice, "price lookup");
+        fuzz::Expect(tables->GetTbCharPrice(chars[i]->nId) == tables->GetTbChar(chars[i]->nId)->nPrice,
+                     "price lookup");
     }
     fuzz::Discard(holder);
     return 0;

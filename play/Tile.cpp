@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -35,15 +34,10 @@ constexpr float kStripHeight = 4.0f;
 // centre's share; what is left must stay well above that sum's rounding or the body is refused.
 constexpr double kMinInertiaShare = 64.0 * FLT_EPSILON;
 
-std::string Text(const auto&... parts) {
-    std::ostringstream out;
-    (out << ... << parts);
-    return out.str();
-}
-
 bool InsideFrame(Vec2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kStripHalfWidth + Tile::kOutlineMargin &&
-           p.y <= Tile::kOutlineMargin && p.y >= -kStripHeight - Tile::kOutlineMargin;
+    return std::isfinite(p.x) && std::isfinite(p.y) &&
+           std::fabs(p.x) <= kStripHalfWidth + Tile::kOutlineMargin && p.y <= Tile::kOutlineMargin &&
+           p.y >= -kStripHeight - Tile::kOutlineMargin;
 }
 
 // Corners the physics would weld into one.
@@ -76,7 +70,8 @@ void AddPiece(const Polygon& piece, MassSums& sums) {
 
 std::string PieceFault(const Polygon& piece) {
     if (piece.Size() < 3 || piece.Size() > static_cast<std::size_t>(kMaxConvexVertices))
-        return Text("a convex piece has ", piece.Size(), " corners (the physics takes 3 to ", kMaxConvexVertices, ")");
+        return Log::Join("a convex piece has ", piece.Size(), " corners (the physics takes 3 to ",
+                         kMaxConvexVertices, ")");
     if (!piece.IsConvex()) return "a piece is not strictly convex";
     if (HasWeldedCorners(piece.Points())) return "a piece has corners the physics would weld";
     if (!(piece.SignedArea() >= kMinConvexArea)) return "a piece is too small for the physics";
@@ -87,15 +82,15 @@ std::string PieceFault(const Polygon& piece) {
 
 std::string Tile::OutlineFault(const std::vector<Vec2>& outline) {
     if (outline.size() < 3 || outline.size() > kMaxOutlineCorners)
-        return Text(outline.size(), " corners (a tile has 3 to ", kMaxOutlineCorners, ")");
+        return Log::Join(outline.size(), " corners (a tile has 3 to ", kMaxOutlineCorners, ")");
     for (const Vec2& p : outline) {
-        if (!InsideFrame(p)) return Text("corner ", p.x, ",", p.y, " lies outside the strip frame");
+        if (!InsideFrame(p)) return Log::Join("corner ", p.x, ",", p.y, " lies outside the strip frame");
     }
-    if (HasWeldedCorners(outline)) return Text("corners closer than ", kConvexWeldDistance, " apart");
+    if (HasWeldedCorners(outline)) return Log::Join("corners closer than ", kConvexWeldDistance, " apart");
     const Polygon shape(outline);
     if (!shape.IsSimple()) return "the outline crosses itself";
     const double area = shape.Area();
-    if (!(area >= kMinOutlineArea)) return Text("area ", area, " is below ", kMinOutlineArea);
+    if (!(area >= kMinOutlineArea)) return Log::Join("area ", area, " is below ", kMinOutlineArea);
 
     const std::vector<Polygon> pieces = ConvexDecompose(shape, kMaxConvexVertices);
     MassSums sums;
@@ -106,7 +101,8 @@ std::string Tile::OutlineFault(const std::vector<Vec2>& outline) {
     // The pieces are the body: they must cover the outline, not just part of it.
     if (!(sums.area >= 0.99 * area)) return "its convex pieces do not cover the outline";
     const double centre = (sums.cx * sums.cx + sums.cy * sums.cy) / sums.area;
-    if (!(sums.inertia - centre >= kMinInertiaShare * sums.inertia)) return "its body would have no rotational inertia";
+    if (!(sums.inertia - centre >= kMinInertiaShare * sums.inertia))
+        return "its body would have no rotational inertia";
     return {};
 }
 

@@ -67,7 +67,8 @@ std::optional<int> ParseTileNo(const pugi::xml_node& node, std::string& why) {
 }
 
 std::size_t LineOf(const std::string& text, std::ptrdiff_t offset) {
-    const auto end = text.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size()));
+    const auto end =
+        text.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size()));
     return 1 + static_cast<std::size_t>(std::count(text.begin(), end, '\n'));
 }
 
@@ -94,7 +95,8 @@ SceneObject* StripTemplates::MakeTile(const std::string& name, int no, std::vect
     return tileObject;
 }
 
-std::optional<std::vector<StripTile>> StripTemplates::ReadTiles(const std::string& source, const std::string& xml) {
+std::optional<std::vector<StripTile>> StripTemplates::ReadTiles(const std::string& source,
+                                                                const std::string& xml) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
     if (!parsed) {
@@ -106,11 +108,12 @@ std::optional<std::vector<StripTile>> StripTemplates::ReadTiles(const std::strin
     for (const pugi::xml_node& node : doc.child("Strip").children("Tile")) {
         std::string why;
         const std::optional<int> no = ParseTileNo(node, why);
-        std::optional<std::vector<Vec2>> outline = no ? ParsePoints(node.attribute("points").value(), why) : std::nullopt;
+        std::optional<std::vector<Vec2>> outline =
+            no ? ParsePoints(node.attribute("points").value(), why) : std::nullopt;
         if (outline) why = Tile::OutlineFault(*outline);
         if (!why.empty()) {
-            Log::Warning("# ", source, " : tile ", node.attribute("no").value(), " (line ", LineOf(xml, node.offset_debug()),
-                         ") skipped : ", why);
+            Log::Warning("# ", source, " : tile ", node.attribute("no").value(), " (line ",
+                         LineOf(xml, node.offset_debug()), ") skipped : ", why);
             continue;
         }
         tiles.push_back({*no, std::move(*outline)});
@@ -125,7 +128,8 @@ SceneObject* StripTemplates::Build(const std::string& name, const std::string& x
     const int stripNumber = StageManager::StripNumberOf(name);
     SceneObject* root = CreateObject(name);
     for (StripTile& tile : *tiles) {
-        MakeTile("Tile" + std::to_string(tile.no), tile.no, std::move(tile.outline), stripNumber, root->transform());
+        MakeTile("Tile" + std::to_string(tile.no), tile.no, std::move(tile.outline), stripNumber,
+                 root->transform());
     }
     return root;
 }

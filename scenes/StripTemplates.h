@@ -27,7 +27,8 @@ public:
     static std::vector<std::string> RegisterAll();
     /// Builds one strip from its file text (the template builder; tests use it directly). `source`
     /// names the file in log lines; by default "Strips/<name>.xml".
-    static engine::SceneObject* Build(const std::string& name, const std::string& xml, std::string source = {});
+    static engine::SceneObject* Build(const std::string& name, const std::string& xml,
+                                      std::string source = {});
     /// A tile object with body, collider, mesh, outline and Tile, under the parent.
     static engine::SceneObject* MakeTile(const std::string& name, int no, std::vector<engine::Vec2> outline,
                                          int stripNumber, engine::Transform* parent);

@@ -91,7 +91,7 @@ TEST(SplitBlockTest, TokensAndOddInput) {
         {"12_G3_S5_B7", true, 12, {{{123}, {125}, {127}}}},
         {"4 _G1", false, 0, {}},
         {"4__X2_Gq_S9", true, 4, {{{}, {49}, {}}}},  // empty, letterless and numberless tokens skipped
-        {"99_G9", true, 99, {{{999}, {}, {}}}},        // the largest strip and tile numbers
+        {"99_G9", true, 99, {{{999}, {}, {}}}},      // the largest strip and tile numbers
         // Numbers past their field: refused before they can overflow the key.
         {"2_G2147483647", false, 2, {}},
         {"2_S10", false, 2, {}},
@@ -170,13 +170,16 @@ TEST_F(TableManagerTest, MalformedTablesNameTheirFile) {
     EXPECT_NE(tables.GetTbChar(1), nullptr);
 }
 
-TEST_F(TableManagerTest, NumbersWithJunkAreReadAsBeforeButNamed) {
+TEST_F(TableManagerTest, OddValuesAreReadAsBeforeButNamedWithFileRowAndAttribute) {
     engine::LogCapture log;
-    tables.ParseXml("<Table>" + Row("nLevel=\"6\" nPosX=\"12px\" " + Blocks("1")) + "</Table>",
+    tables.ParseXml("<Table>" + Row("nLevel=\"6\" nPosX=\"12px\" " + Blocks("1", "x7", "2_Q4")) + "</Table>",
                     TableManager::eType_Xml::eStage, "levels.xml");
     ASSERT_NE(tables.GetTbStage(6), nullptr);
     EXPECT_EQ(tables.GetTbStage(6)->nPosX, 12);
-    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml", "row 1", "nPosX=\"12px\"", "not a whole number"}));
+    EXPECT_EQ(tables.GetTbStage(6)->nBlocks, (std::array<int, 4>{1, 0, 2, 0}));
+    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "nPosX=\"12px\"", "not a whole number"}));
+    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "szBlock2=\"x7\"", "bad strip number"}));
+    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "szBlock3=\"2_Q4\"", "token skipped : Q4"}));
 }
 
 TEST_F(TableManagerTest, DuplicateLevelKeepsTheFirstRow) {

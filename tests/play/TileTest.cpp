@@ -285,9 +285,11 @@ TEST(StripFileTest, AnOversizedTileIsSkippedAndTheRestOfTheStripPlays) {
     strip->transform()->SetPosition({0, 30, 0});
     play.harness.RunFrames(30);  // bodies made and stepped: today the physics aborts here
     EXPECT_EQ(TilesUnder(strip), 2);
-    EXPECT_TRUE(log.Contains(FixturePath("Strips/oversized_tile.xml") + " : tile 0 (line 4) skipped : corner"));
+    EXPECT_TRUE(
+        log.Contains(FixturePath("Strips/oversized_tile.xml") + " : tile 0 (line 4) skipped : corner"));
     int registered = 0;
-    for (const Ref<Tile>& t : play.Tiles().GetList()) registered += t->transform()->parent() == strip->transform();
+    for (const Ref<Tile>& t : play.Tiles().GetList())
+        registered += t->transform()->parent() == strip->transform();
     EXPECT_EQ(registered, 2);
 }
 
@@ -300,9 +302,15 @@ TEST(StripFileTest, EveryTileThePhysicsCannotTakeIsNamedAndSkipped) {
     ASSERT_EQ(tiles->size(), 1u);
     EXPECT_EQ(tiles->front().no, 9);
     const std::vector<std::pair<std::string, std::string>> refused{
-        {"0", "crosses itself"},       {"x", "is not a number"},     {"12", "outside 0..9"},
-        {"1", "outside the strip frame"}, {"2", "outside the strip frame"}, {"3", "below"},
-        {"4", "closer than"},          {"5", "2 corners"},           {"6", "not a pair of numbers"},
+        {"0", "crosses itself"},
+        {"x", "is not a number"},
+        {"12", "outside 0..9"},
+        {"1", "outside the strip frame"},
+        {"2", "outside the strip frame"},
+        {"3", "below"},
+        {"4", "closer than"},
+        {"5", "2 corners"},
+        {"6", "not a pair of numbers"},
         {"8", "no rotational inertia"},
     };
     for (const auto& [no, why] : refused) {
@@ -327,7 +335,8 @@ TEST(StripFileTest, EveryPackagedTileIsAccepted) {
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::size_t declared = 0;
-        for (std::size_t at = text.find("<Tile "); at != std::string::npos; at = text.find("<Tile ", at + 1)) ++declared;
+        for (std::size_t at = text.find("<Tile "); at != std::string::npos; at = text.find("<Tile ", at + 1))
+            ++declared;
         const auto tiles = StripTemplates::ReadTiles(entry.path().string(), text);
         ASSERT_TRUE(tiles.has_value()) << entry.path();
         EXPECT_EQ(tiles->size(), declared) << entry.path();
