@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <pugixml.hpp>
 
 #include "engine/core/Log.h"
@@ -12,36 +14,100 @@ using engine::Log;
 
 namespace {
 
-// Absent or unreadable numbers read as 0; decimals always use '.', whatever the locale.
-int IntAttr(const pugi::xml_node& node, const char* name) {
-    const char* text = node.attribute(name).value();
-    int value = 0;
-    std::from_chars(text, text + std::char_traits<char>::length(text), value);
-    return value;
+// Balls start side by side on the 5-unit-wide field: a ball scale or gap past its width cannot play
+// (the physics refuses a ball shape that large).
+constexpr double kMaxBallSize = 5.0;
+constexpr double kMaxBallGap = 5.0;
+
+// Line of a byte offset, for log lines a level designer can follow.
+std::size_t LineOf(std::string_view text, std::ptrdiff_t offset) {
+    const std::size_t end =
+        std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+    return 1 + static_cast<std::size_t>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
-float FloatAttr(const pugi::xml_node& node, const char* name) {
-    const char* text = node.attribute(name).value();
-    double value = 0;
-    std::from_chars(text, text + std::char_traits<char>::length(text), value);
-    return static_cast<float>(value);
-}
+// Reads the attributes of one row. Absent numbers read as 0; decimals always use '.', whatever the
+// locale. A number its field cannot hold spoils the row; every complaint names file, row and attribute.
+class RowReader {
+public:
+    RowReader(const pugi::xml_node& node, std::string_view text, std::string_view source, int row)
+        : m_node(node), m_text(text), m_source(source), m_row(row) {}
 
-// Every element named "Object", at any depth, in document order.
+    int Int(const char* name) {
+        const std::string_view value = m_node.attribute(name).value();
+        int number = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec == std::errc::result_out_of_range) {
+            Fault(name, value, "outside the range of a 32-bit integer");
+            return 0;
+        }
+        if (!value.empty() && (ec != std::errc() || end != value.data() + value.size())) {
+            Log::Warning("# ", Where(name, value), " : not a whole number, read as ", number);
+        }
+        return number;
+    }
+
+    /// A decimal within [low, high]; by default any finite single-precision value.
+    float Decimal(const char* name, double low = -std::numeric_limits<float>::max(),
+                  double high = std::numeric_limits<float>::max()) {
+        const std::string_view value = m_node.attribute(name).value();
+        double number = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec == std::errc::result_out_of_range || !std::isfinite(number)) {
+            Fault(name, value, "outside the range of a decimal");
+            return 0.0f;
+        }
+        if (number < low || number > high) {
+            Fault(name, value, Log::Join("outside ", low, "..", high));
+            return 0.0f;
+        }
+        if (!value.empty() && (ec != std::errc() || end != value.data() + value.size())) {
+            Log::Warning("# ", Where(name, value), " : not a number, read as ", number);
+        }
+        return static_cast<float>(number);
+    }
+
+    /// A value this row cannot keep: reading the file stops here.
+    void Fault(const char* name, std::string_view value, std::string_view why) {
+        Log::Error("# ", Where(name, value), " : ", why, "; reading stops at this row");
+        m_ok = false;
+    }
+
+    bool Ok() const { return m_ok; }
+
+    /// "<file>, row <n> (line <l>), <name>="<value>"".
+    std::string Where(const char* name, std::string_view value) const {
+        return std::string(m_source) + ", row " + std::to_string(m_row) + " (line " +
+               std::to_string(LineOf(m_text, m_node.offset_debug())) + "), " + name + "=\"" +
+               std::string(value) + "\"";
+    }
+
+private:
+    const pugi::xml_node& m_node;
+    std::string_view m_text;
+    std::string_view m_source;
+    int m_row;
+    bool m_ok = true;
+};
+
+// Every element named "Object", at any depth, in document order, with its row number (from 1).
 template <class F>
-bool ForEachObject(std::string_view text, F&& fn) {
+bool ForEachObject(std::string_view text, std::string_view source, F&& fn) {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
     if (!parsed) {
-        Log::Error("# table is not valid XML : ", parsed.description(), " at offset ", parsed.offset);
+        Log::Error("# table is not valid XML : ", source, " : ", parsed.description(), " at line ",
+                   LineOf(text, parsed.offset), ", offset ", parsed.offset);
         // What the parser read before the fault is still walked.
     }
     struct Walker : pugi::xml_tree_walker {
         F* fn;
+        int row = 0;
         bool stopped = false;
         bool for_each(pugi::xml_node& node) override {
             if (node.type() == pugi::node_element && std::string_view(node.name()) == "Object") {
-                if (!(*fn)(node)) {
+                if (!(*fn)(node, ++row)) {
                     stopped = true;
                     return false;
                 }
@@ -52,6 +118,10 @@ bool ForEachObject(std::string_view text, F&& fn) {
     walker.fn = &fn;
     doc.traverse(walker);
     return !walker.stopped;
+}
+
+std::string_view SourceOr(std::string_view source, std::string_view fallback) {
+    return source.empty() ? fallback : source;
 }
 
 }  // namespace
@@ -67,26 +137,34 @@ bool TableManager::LoadData(const std::string& szName, eType_Xml type) {
         Log::Error("Load Fail : ", szName);
         return false;
     }
-    ParseXml(*text, type);
+    // The file as the log should name it; the text came from the first extension that exists.
+    const std::string file =
+        platform::Resources::PathOf("Table/" + szName + ".xml").value_or("Table/" + szName);
+    ParseXml(*text, type, file);
     return true;
 }
 
-void TableManager::ParseXml(std::string_view text, eType_Xml type) {
+void TableManager::ParseXml(std::string_view text, eType_Xml type, std::string_view source) {
     if (type == eType_Xml::eStage) {
-        ParseXmlStage(text);
+        ParseXmlStage(text, SourceOr(source, "stage table text"));
     } else {
-        ParseXmlChar(text);
+        ParseXmlChar(text, SourceOr(source, "character table text"));
     }
 }
 
-void TableManager::ParseXmlStage(std::string_view text) {
-    ForEachObject(text, [this](const pugi::xml_node& node) {
+void TableManager::ParseXmlStage(std::string_view text, std::string_view source) {
+    ForEachObject(text, source, [&](const pugi::xml_node& node, int row) {
+        RowReader read(node, text, source, row);
         tbStage stage;
-        stage.nLevel = IntAttr(node, "nLevel");
-        stage.nStageId = IntAttr(node, "nStageId");
+        stage.nLevel = read.Int("nLevel");
+        stage.nStageId = read.Int("nStageId");
+        if (!read.Ok()) return false;
         for (int k = 0; k < tbStage::MAX_BLOCK; ++k) {
             const std::string name = "szBlock" + std::to_string(k + 1);
-            if (!stage.SplitBlock(node.attribute(name.c_str()).value(), k)) {
+            const char* value = node.attribute(name.c_str()).value();
+            std::string why;
+            if (!stage.SplitBlock(value, k, &why, read.Where(name.c_str(), value))) {
+                read.Fault(name.c_str(), value, why);
                 const std::string message = "Invalid Stage Block\nLevel(" + std::to_string(stage.nLevel) + "), Block(" +
                                             std::to_string(k + 1) + ")";
                 Log::Warning("# ", message);
@@ -94,16 +172,18 @@ void TableManager::ParseXmlStage(std::string_view text) {
                 return false;
             }
         }
-        stage.nPosX = IntAttr(node, "nPosX");
-        stage.nWidth = IntAttr(node, "nWidth");
-        stage.sBall[0] = {IntAttr(node, "nBallId1"), FloatAttr(node, "fBallSize1")};
-        stage.sBall[1] = {IntAttr(node, "nBallId2"), FloatAttr(node, "fBallSize2")};
-        stage.fBallGap = FloatAttr(node, "fBallGap");
+        stage.nPosX = read.Int("nPosX");
+        stage.nWidth = read.Int("nWidth");
+        stage.sBall[0] = {read.Int("nBallId1"), read.Decimal("fBallSize1", 0, kMaxBallSize)};
+        stage.sBall[1] = {read.Int("nBallId2"), read.Decimal("fBallSize2", 0, kMaxBallSize)};
+        stage.fBallGap = read.Decimal("fBallGap", -kMaxBallGap, kMaxBallGap);
         stage.nBallCnt = stage.sBall[1].nId != 0 ? 2 : 1;
-        stage.fWindForce = FloatAttr(node, "fWind");
-        stage.nRankNo = IntAttr(node, "nRankNo");
+        stage.fWindForce = read.Decimal("fWind");
+        stage.nRankNo = read.Int("nRankNo");
+        if (!read.Ok()) return false;
         if (!m_mapTbStage.emplace(stage.nLevel, stage).second) {
-            Log::Warning("# duplicate stage level ", stage.nLevel, " : the first row is kept");
+            Log::Warning("# ", source, ", row ", row, " : duplicate stage level ", stage.nLevel,
+                         " : the first row is kept");
             return true;
         }
         m_stageOrder.push_back(stage.nLevel);
@@ -111,19 +191,22 @@ void TableManager::ParseXmlStage(std::string_view text) {
     });
 }
 
-void TableManager::ParseXmlChar(std::string_view text) {
-    ForEachObject(text, [this](const pugi::xml_node& node) {
+void TableManager::ParseXmlChar(std::string_view text, std::string_view source) {
+    ForEachObject(text, source, [&](const pugi::xml_node& node, int row) {
+        RowReader read(node, text, source, row);
         tbChar ch;
-        ch.nId = IntAttr(node, "nID");
+        ch.nId = read.Int("nID");
         ch.szName = node.attribute("szName").value();
-        ch.nForce = IntAttr(node, "nForce");
-        ch.nAngle = IntAttr(node, "nAngle");
-        ch.fHeight = FloatAttr(node, "fHeight");
+        ch.nForce = read.Int("nForce");
+        ch.nAngle = read.Int("nAngle");
+        ch.fHeight = read.Decimal("fHeight");
         ch.szImage = node.attribute("szImage").value();
-        ch.nPrice = IntAttr(node, "nPrice");
-        ch.bSell = IntAttr(node, "bSell") != 0;
+        ch.nPrice = read.Int("nPrice");
+        ch.bSell = read.Int("bSell") != 0;
+        if (!read.Ok()) return false;
         if (!m_mapTbChar.emplace(ch.nId, ch).second) {
-            Log::Warning("# duplicate character id ", ch.nId, " : the first row is kept");
+            Log::Warning("# ", source, ", row ", row, " : duplicate character id ", ch.nId,
+                         " : the first row is kept");
         }
         return true;
     });

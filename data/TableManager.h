@@ -19,7 +19,8 @@ public:
     void LoadDataAll();
     /// Reads "Table/<szName>"; a missing resource logs "Load Fail : <name>" and changes nothing.
     bool LoadData(const std::string& szName, eType_Xml type);
-    void ParseXml(std::string_view text, eType_Xml type);
+    /// `source` names the file in log lines (LoadData passes the resource's path).
+    void ParseXml(std::string_view text, eType_Xml type, std::string_view source = {});
 
     const tbStage* GetTbStage(int nLevel) const;
     std::vector<const tbStage*> GetTbStages() const;
@@ -36,8 +37,8 @@ public:
     int GetTbCharCount() const { return static_cast<int>(m_mapTbChar.size()); }
 
 private:
-    void ParseXmlStage(std::string_view text);
-    void ParseXmlChar(std::string_view text);
+    void ParseXmlStage(std::string_view text, std::string_view source);
+    void ParseXmlChar(std::string_view text, std::string_view source);
 
     std::map<int, tbStage> m_mapTbStage;
     std::vector<int> m_stageOrder;  // levels in file order

@@ -7,9 +7,17 @@
 
 namespace {
 
-bool ParseInt(std::string_view text, int& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+enum class Number { Ok, NotANumber, OutOfRange };
+
+// The whole text as a number within [low, high]; a number too big for an int is out of range too.
+Number ParseInt(std::string_view text, int low, int high, int& out) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) return Number::OutOfRange;
+    if (ec != std::errc() || end != text.data() + text.size()) return Number::NotANumber;
+    if (value < low || value > high) return Number::OutOfRange;
+    out = value;
+    return Number::Ok;
 }
 
 // The material list a token names: the first of G, S, B that it contains.
@@ -20,12 +28,18 @@ int MaterialOfToken(std::string_view token) {
     return -1;
 }
 
+bool Refuse(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+}
+
 }  // namespace
 
-bool tbStage::SplitBlock(std::string_view strBlock, int k) {
-    if (strBlock.find(' ') != std::string_view::npos) return false;
+bool tbStage::SplitBlock(std::string_view strBlock, int k, std::string* why, std::string_view where) {
+    const std::string lead = where.empty() ? std::string("# ") : "# " + std::string(where) + " : ";
+    if (strBlock.find(' ') != std::string_view::npos) return Refuse(why, "a blank in the block string");
     if (strBlock.empty()) return true;
-    if (k < 0 || k >= MAX_BLOCK) return false;
+    if (k < 0 || k >= MAX_BLOCK) return Refuse(why, "no strip place " + std::to_string(k + 1));
 
     std::size_t start = 0;
     bool first = true;
@@ -35,8 +49,14 @@ bool tbStage::SplitBlock(std::string_view strBlock, int k) {
         start = end + 1;
         if (first) {
             first = false;
-            if (!ParseInt(part, nBlocks[k])) {
-                engine::Log::Warning("# block string with a bad strip number : ", std::string(strBlock));
+            const Number strip = ParseInt(part, 0, MAX_STRIP_NO, nBlocks[k]);
+            if (strip == Number::OutOfRange) {
+                nBlocks[k] = 0;
+                return Refuse(why, "strip number " + std::string(part) + " is outside 0.." +
+                                       std::to_string(MAX_STRIP_NO));
+            }
+            if (strip == Number::NotANumber) {
+                engine::Log::Warning(lead, "block string with a bad strip number : ", std::string(strBlock));
                 nBlocks[k] = 0;
                 return true;
             }
@@ -45,8 +65,15 @@ bool tbStage::SplitBlock(std::string_view strBlock, int k) {
         // Tokens a valid file never has (no material letter, no number, empty) are skipped.
         const int material = MaterialOfToken(part);
         int tileNo = 0;
-        if (part.empty() || material < 0 || !ParseInt(part.substr(1), tileNo)) {
-            engine::Log::Warning("# block string token skipped : ", std::string(part), " in ", std::string(strBlock));
+        const Number tile =
+            part.empty() ? Number::NotANumber : ParseInt(part.substr(1), 0, MAX_TILE_NO, tileNo);
+        if (material >= 0 && tile == Number::OutOfRange) {
+            return Refuse(why, "tile number " + std::string(part.substr(1)) + " is outside 0.." +
+                                   std::to_string(MAX_TILE_NO));
+        }
+        if (material < 0 || tile != Number::Ok) {
+            engine::Log::Warning(lead, "block string token skipped : ", std::string(part), " in ",
+                                 std::string(strBlock));
             continue;
         }
         nMatTileList[material].push_back(tileNo + nBlocks[k] * 10);

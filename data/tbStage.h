@@ -2,6 +2,7 @@
 // One stage of the stage table: strips from top to bottom, goal, balls, leaderboard, and the tile
 // keys (strip number x 10 + tile number) of the glass, stone and bounce tiles.
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct stBall {
 class tbStage {
 public:
     static constexpr int MAX_BLOCK = 4;
+    /// Strip numbers are the two digits of a template name ("Block_07"); tile numbers one digit.
+    static constexpr int MAX_STRIP_NO = 99;
+    static constexpr int MAX_TILE_NO = 9;
 
     int nLevel = 0;
     int nStageId = 0;
@@ -26,6 +30,9 @@ public:
     std::array<int, MAX_BLOCK> nBlocks{};  // 0 ends the list
     std::array<std::vector<int>, 3> nMatTileList;  // glass, stone, bounce
 
-    /// Fills nBlocks[k] and the material lists from "12_G3_S5_B7"; false when the string has a blank.
-    bool SplitBlock(std::string_view strBlock, int k);
+    /// Fills nBlocks[k] and the material lists from "12_G3_S5_B7". False when the string has a blank
+    /// or a strip or tile number outside its range; `why` then says which. `where` (file, row and
+    /// attribute) leads the warnings about parts that are skipped.
+    bool SplitBlock(std::string_view strBlock, int k, std::string* why = nullptr,
+                    std::string_view where = {});
 };

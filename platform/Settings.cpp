@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -34,9 +35,14 @@ bool Settings::Merge(const std::string& path, SettingsValues& values, bool requi
         if (required) engine::Log::Error("# settings file missing : ", path);
         return !required;
     }
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Parse(text, path, values);
+}
+
+bool Settings::Parse(std::string_view text, const std::string& source, SettingsValues& values) {
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
-        engine::Log::Error("# settings file is not valid JSON : ", path);
+        engine::Log::Error("# settings file is not valid JSON : ", source);
         return false;
     }
     Read(json, "store_package_id", values.storePackageId);

@@ -4,6 +4,7 @@
 // address and the store secrets live here, never in the logic.
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -28,6 +29,9 @@ public:
     static const SettingsValues& Get();
     /// Tests and tools install values directly.
     static void Set(const SettingsValues& values);
+    /// Reads settings JSON text over `values`, key by key. False (with one error line naming
+    /// `source`) when the text is not a JSON object.
+    static bool Parse(std::string_view text, const std::string& source, SettingsValues& values);
 
 private:
     static bool Merge(const std::string& path, SettingsValues& values, bool required);

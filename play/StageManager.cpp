@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "data/tbStage.h"
 #include "engine/core/Log.h"
@@ -89,7 +90,9 @@ void StageManager::CreateLevelBlocks() {
         transGoal->SetLocalScale({vGOAL_FULL_SCALE.x * static_cast<float>(stage->nWidth) / 100.0f,
                                   vGOAL_FULL_SCALE.y, vGOAL_FULL_SCALE.z});
         const Vec3 p = transGoal->localPosition();
-        transGoal->SetLocalPosition({static_cast<float>(stage->nPosX - 50) / 50.0f * 2.5f, p.y, p.z});
+        // Wide subtraction: a table may hold any 32-bit goal place.
+        const float place = static_cast<float>(static_cast<std::int64_t>(stage->nPosX) - 50);
+        transGoal->SetLocalPosition({place / 50.0f * 2.5f, p.y, p.z});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "play/Tile.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/poly/ConvexDecomposition.h"
 #include "engine/poly/Slicing.h"
 #include "engine/render/ColliderOutline.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,7 +27,84 @@ constexpr float kRemoveSpeed = 20.0f;
 constexpr int kMaxPieces = 10;
 constexpr int kGlassOverlapCapacity = 12;
 const Color kDebrisOutline = Color::FromBytes(19, 19, 19, 255);
+
+constexpr float kStripHalfWidth = 2.5f;
+constexpr float kStripHeight = 4.0f;
+// The physics sums the body's inertia about its origin in single precision, then takes away the
+// centre's share; what is left must stay well above that sum's rounding or the body is refused.
+constexpr double kMinInertiaShare = 64.0 * FLT_EPSILON;
+
+bool InsideFrame(Vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) &&
+           std::fabs(p.x) <= kStripHalfWidth + Tile::kOutlineMargin && p.y <= Tile::kOutlineMargin &&
+           p.y >= -kStripHeight - Tile::kOutlineMargin;
+}
+
+// Corners the physics would weld into one.
+bool HasWeldedCorners(const std::vector<Vec2>& corners) {
+    const float weld = kConvexWeldDistance * kConvexWeldDistance;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        for (std::size_t j = i + 1; j < corners.size(); ++j) {
+            if ((corners[i] - corners[j]).LengthSquared() < weld) return true;
+        }
+    }
+    return false;
+}
+
+struct MassSums {
+    double area = 0, cx = 0, cy = 0, inertia = 0;  // about the body origin, density 1
+};
+
+// A convex counter-clockwise piece's area, first moments and polar second moment, in double.
+void AddPiece(const Polygon& piece, MassSums& sums) {
+    const std::vector<Vec2>& p = piece.Points();
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const double x0 = p[i].x, y0 = p[i].y, x1 = p[(i + 1) % p.size()].x, y1 = p[(i + 1) % p.size()].y;
+        const double cross = x0 * y1 - x1 * y0;
+        sums.area += cross / 2;
+        sums.cx += (x0 + x1) * cross / 6;
+        sums.cy += (y0 + y1) * cross / 6;
+        sums.inertia += (x0 * x0 + x0 * x1 + x1 * x1 + y0 * y0 + y0 * y1 + y1 * y1) * cross / 12;
+    }
+}
+
+std::string PieceFault(const Polygon& piece) {
+    if (piece.Size() < 3 || piece.Size() > static_cast<std::size_t>(kMaxConvexVertices))
+        return Log::Join("a convex piece has ", piece.Size(), " corners (the physics takes 3 to ",
+                         kMaxConvexVertices, ")");
+    if (!piece.IsConvex()) return "a piece is not strictly convex";
+    if (HasWeldedCorners(piece.Points())) return "a piece has corners the physics would weld";
+    if (!(piece.SignedArea() >= kMinConvexArea)) return "a piece is too small for the physics";
+    return {};
+}
+
 }  // namespace
+
+std::string Tile::OutlineFault(const std::vector<Vec2>& outline) {
+    if (outline.size() < 3 || outline.size() > kMaxOutlineCorners)
+        return Log::Join(outline.size(), " corners (a tile has 3 to ", kMaxOutlineCorners, ")");
+    for (const Vec2& p : outline) {
+        if (!InsideFrame(p)) return Log::Join("corner ", p.x, ",", p.y, " lies outside the strip frame");
+    }
+    if (HasWeldedCorners(outline)) return Log::Join("corners closer than ", kConvexWeldDistance, " apart");
+    const Polygon shape(outline);
+    if (!shape.IsSimple()) return "the outline crosses itself";
+    const double area = shape.Area();
+    if (!(area >= kMinOutlineArea)) return Log::Join("area ", area, " is below ", kMinOutlineArea);
+
+    const std::vector<Polygon> pieces = ConvexDecompose(shape, kMaxConvexVertices);
+    MassSums sums;
+    for (const Polygon& piece : pieces) {
+        if (std::string fault = PieceFault(piece); !fault.empty()) return fault;
+        AddPiece(piece, sums);
+    }
+    // The pieces are the body: they must cover the outline, not just part of it.
+    if (!(sums.area >= 0.99 * area)) return "its convex pieces do not cover the outline";
+    const double centre = (sums.cx * sums.cx + sums.cy * sums.cy) / sums.area;
+    if (!(sums.inertia - centre >= kMinInertiaShare * sums.inertia))
+        return "its body would have no rotational inertia";
+    return {};
+}
 
 void Tile::Awake() {
     m_rigidBody = Ref<Rigidbody2D>(GetComponent<Rigidbody2D>());

@@ -4,6 +4,7 @@
 // glass goes as soon as a ball touches it.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,6 +45,16 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> PerformResult(const std::vector<engine::Polygon>& polygons,
                                                                 engine::ObjectSlice& slice);
     void SliceJointEvent(const engine::ObjectSlice& slice);
+
+    /// A strip's tiles lie in its frame, x -2.5..2.5 and y -4..0; corners may reach this far beyond it.
+    static constexpr float kOutlineMargin = 1.0f;
+    /// The fewest square units a tile may cover, and the most corners its outline may have.
+    static constexpr float kMinOutlineArea = 1e-4f;
+    static constexpr std::size_t kMaxOutlineCorners = 64;
+    /// Why the physics cannot take this outline (strip coordinates) as a tile body, empty when it can:
+    /// finite corners within the margin of the frame, no edges crossing, enough area, and convex
+    /// pieces that the physics engine accepts as they are.
+    static std::string OutlineFault(const std::vector<engine::Vec2>& outline);
 
     /// The strip number in the parent strip's name ("Block_07(Clone)" -> 7), 0 when there is none.
     int StripNumber() const;

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "data/tbStage.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -25,23 +26,50 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "x,y x,y ..." with '.' decimals whatever the locale; any bad pair spoils the outline.
-std::vector<Vec2> ParsePoints(const std::string& text) {
+// "x,y x,y ..." with '.' decimals whatever the locale; none, with the reason, when a pair is bad.
+std::optional<std::vector<Vec2>> ParsePoints(const std::string& text, std::string& why) {
     std::vector<Vec2> points;
     std::istringstream in(text);
     std::string pair;
     while (in >> pair) {
         const auto comma = pair.find(',');
-        if (comma == std::string::npos) return {};
         Vec2 p;
         const char* begin = pair.data();
         const char* end = pair.data() + pair.size();
-        const auto x = std::from_chars(begin, begin + comma, p.x);
-        const auto y = std::from_chars(begin + comma + 1, end, p.y);
-        if (x.ec != std::errc() || x.ptr != begin + comma || y.ec != std::errc() || y.ptr != end) return {};
+        const bool ok = comma != std::string::npos && [&] {
+            const auto x = std::from_chars(begin, begin + comma, p.x);
+            const auto y = std::from_chars(begin + comma + 1, end, p.y);
+            return x.ec == std::errc() && x.ptr == begin + comma && y.ec == std::errc() && y.ptr == end;
+        }();
+        if (!ok) {
+            why = "corner \"" + pair + "\" is not a pair of numbers";
+            return std::nullopt;
+        }
         points.push_back(p);
     }
     return points;
+}
+
+// The tile's number, 0..9, or none with the reason.
+std::optional<int> ParseTileNo(const pugi::xml_node& node, std::string& why) {
+    const std::string_view text = node.attribute("no").value();
+    int no = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), no);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        why = "tile number \"" + std::string(text) + "\" is not a number";
+        return std::nullopt;
+    }
+    if (no < 0 || no > tbStage::MAX_TILE_NO) {
+        why = "tile number " + std::to_string(no) + " is outside 0.." + std::to_string(tbStage::MAX_TILE_NO);
+        return std::nullopt;
+    }
+    return no;
+}
+
+std::size_t LineOf(const std::string& text, std::ptrdiff_t offset) {
+    const auto end =
+        text.begin() + std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size()));
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), end, '\n'));
 }
 
 }  // namespace
@@ -67,22 +95,41 @@ SceneObject* StripTemplates::MakeTile(const std::string& name, int no, std::vect
     return tileObject;
 }
 
-SceneObject* StripTemplates::Build(const std::string& name, const std::string& xml) {
+std::optional<std::vector<StripTile>> StripTemplates::ReadTiles(const std::string& source,
+                                                                const std::string& xml) {
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) {
-        Log::Error("# strip file is not valid XML : ", name);
-        return nullptr;
+    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    if (!parsed) {
+        Log::Error("# strip file is not valid XML : ", source, " : ", parsed.description(), " at line ",
+                   LineOf(xml, parsed.offset), ", offset ", parsed.offset);
+        return std::nullopt;
     }
-    const int stripNumber = StageManager::StripNumberOf(name);
-    SceneObject* root = CreateObject(name);
+    std::vector<StripTile> tiles;
     for (const pugi::xml_node& node : doc.child("Strip").children("Tile")) {
-        const int no = node.attribute("no").as_int(-1);
-        std::vector<Vec2> outline = ParsePoints(node.attribute("points").value());
-        if (no < 0 || no > 9 || outline.size() < 3) {
-            Log::Warning("# strip ", name, ": tile skipped (number ", no, ", ", outline.size(), " points)");
+        std::string why;
+        const std::optional<int> no = ParseTileNo(node, why);
+        std::optional<std::vector<Vec2>> outline =
+            no ? ParsePoints(node.attribute("points").value(), why) : std::nullopt;
+        if (outline) why = Tile::OutlineFault(*outline);
+        if (!why.empty()) {
+            Log::Warning("# ", source, " : tile ", node.attribute("no").value(), " (line ",
+                         LineOf(xml, node.offset_debug()), ") skipped : ", why);
             continue;
         }
-        MakeTile("Tile" + std::to_string(no), no, std::move(outline), stripNumber, root->transform());
+        tiles.push_back({*no, std::move(*outline)});
+    }
+    return tiles;
+}
+
+SceneObject* StripTemplates::Build(const std::string& name, const std::string& xml, std::string source) {
+    if (source.empty()) source = "Strips/" + name + ".xml";
+    std::optional<std::vector<StripTile>> tiles = ReadTiles(source, xml);
+    if (!tiles) return nullptr;
+    const int stripNumber = StageManager::StripNumberOf(name);
+    SceneObject* root = CreateObject(name);
+    for (StripTile& tile : *tiles) {
+        MakeTile("Tile" + std::to_string(tile.no), tile.no, std::move(tile.outline), stripNumber,
+                 root->transform());
     }
     return root;
 }
@@ -105,7 +152,7 @@ std::vector<std::string> StripTemplates::RegisterAll() {
                 Log::Error("# strip file missing : ", name);
                 return nullptr;
             }
-            return Build(name, *text);
+            return Build(name, *text, platform::Resources::PathOf("Strips/" + name + ".xml").value_or(""));
         });
     }
     return names;

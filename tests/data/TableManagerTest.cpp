@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "data/TableManager.h"
-#include "platform/Resources.h"
 #include "engine/core/Log.h"
+#include "fixtures/Fixtures.h"
+#include "platform/Resources.h"
 #include "support/Harness.h"
 
 namespace {
+
+// One captured line holding every one of the texts.
+bool OneLineHasAll(const engine::LogCapture& log, std::initializer_list<std::string_view> texts) {
+    for (const engine::LogLine& line : log.Lines()) {
+        bool all = true;
+        for (const std::string_view text : texts) all = all && line.text.find(text) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
 
 std::string Row(const std::string& attrs) { return "<Object " + attrs + "/>"; }
 
@@ -80,6 +91,15 @@ TEST(SplitBlockTest, TokensAndOddInput) {
         {"12_G3_S5_B7", true, 12, {{{123}, {125}, {127}}}},
         {"4 _G1", false, 0, {}},
         {"4__X2_Gq_S9", true, 4, {{{}, {49}, {}}}},  // empty, letterless and numberless tokens skipped
+        {"99_G9", true, 99, {{{999}, {}, {}}}},      // the largest strip and tile numbers
+        // Numbers past their field: refused before they can overflow the key.
+        {"2_G2147483647", false, 2, {}},
+        {"2_S10", false, 2, {}},
+        {"214748365_G0", false, 0, {}},
+        {"99999999999", false, 0, {}},
+        {"100", false, 0, {}},
+        {"-1_G0", false, 0, {}},
+        {"3_B-1", false, 3, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -103,6 +123,63 @@ TEST_F(TableManagerTest, MissingOrBrokenTablesLogAndStayUsable) {
     EXPECT_TRUE(tables.LoadData("tb_stage", TableManager::eType_Xml::eStage));
     EXPECT_TRUE(log.Contains("not valid XML"));
     EXPECT_NE(tables.GetTbStage(1), nullptr);
+}
+
+// Each file holds a good first row and then a row with a number its field cannot hold.
+TEST(TableFileTest, NumbersOutsideTheirFieldStopTheFileAtThatRowAndNameIt) {
+    struct Case {
+        std::string table;
+        TableManager::eType_Xml type;
+        std::string attribute;
+    };
+    const std::vector<Case> cases{
+        {"tb_stage_overflow_strip", TableManager::eType_Xml::eStage, "szBlock1=\"214748365_G0\""},
+        {"tb_stage_overflow_number", TableManager::eType_Xml::eStage, "nPosX=\"-2147483649\""},
+        {"tb_stage_overflow_decimal", TableManager::eType_Xml::eStage, "fBallSize1=\"1e39\""},
+        {"tb_stage_ball_too_big", TableManager::eType_Xml::eStage, "fBallSize1=\"1e30\""},
+        {"tb_char_overflow", TableManager::eType_Xml::eChar, "nPrice=\"99999999999\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        Harness harness;  // empty tables for every file
+        platform::Resources::SetRoot(FixtureRoot());
+        TableManager& t = *TableManager::instance();
+        engine::LogCapture log;
+        ASSERT_TRUE(t.LoadData(c.table, c.type));
+        EXPECT_TRUE(OneLineHasAll(log, {c.table + ".xml", "row 2", c.attribute, "outside"}));
+        if (c.type == TableManager::eType_Xml::eStage) {
+            EXPECT_NE(t.GetTbStage(1), nullptr);
+            EXPECT_EQ(t.GetTbStage(2), nullptr);
+            EXPECT_EQ(t.GetTbStage(3), nullptr);
+            EXPECT_EQ(t.GetTbStages().size(), 1u);
+        } else {
+            EXPECT_EQ(t.GetTbCharCount(), 1);
+            EXPECT_NE(t.GetTbChar(1), nullptr);
+        }
+    }
+}
+
+TEST_F(TableManagerTest, MalformedTablesNameTheirFile) {
+    platform::Resources::SetRoot(FixtureRoot());
+    engine::LogCapture log;
+    ASSERT_TRUE(tables.LoadData("tb_stage_malformed", TableManager::eType_Xml::eStage));
+    ASSERT_TRUE(tables.LoadData("tb_char_malformed", TableManager::eType_Xml::eChar));
+    EXPECT_TRUE(OneLineHasAll(log, {FixturePath("Table/tb_stage_malformed.xml"), "not valid XML", "line "}));
+    EXPECT_TRUE(OneLineHasAll(log, {FixturePath("Table/tb_char_malformed.xml"), "not valid XML"}));
+    EXPECT_NE(tables.GetTbStage(1), nullptr);  // the rows before the fault are kept
+    EXPECT_NE(tables.GetTbChar(1), nullptr);
+}
+
+TEST_F(TableManagerTest, OddValuesAreReadAsBeforeButNamedWithFileRowAndAttribute) {
+    engine::LogCapture log;
+    tables.ParseXml("<Table>" + Row("nLevel=\"6\" nPosX=\"12px\" " + Blocks("1", "x7", "2_Q4")) + "</Table>",
+                    TableManager::eType_Xml::eStage, "levels.xml");
+    ASSERT_NE(tables.GetTbStage(6), nullptr);
+    EXPECT_EQ(tables.GetTbStage(6)->nPosX, 12);
+    EXPECT_EQ(tables.GetTbStage(6)->nBlocks, (std::array<int, 4>{1, 0, 2, 0}));
+    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "nPosX=\"12px\"", "not a whole number"}));
+    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "szBlock2=\"x7\"", "bad strip number"}));
+    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "szBlock3=\"2_Q4\"", "token skipped : Q4"}));
 }
 
 TEST_F(TableManagerTest, DuplicateLevelKeepsTheFirstRow) {

@@ -217,3 +217,29 @@ TEST(TileMaterialTest, TwoStagesInARowKeepOnlyTheSecondStagesTiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table reader lets through any 32-bit goal place and width and any ball size up to the field's
+// width: each such stage builds and plays without a fault (the sanitizer build checks the arithmetic).
+TEST(StageManagerTest, StagesAtTheEdgesOfWhatTheTableAcceptsPlay) {
+    const std::vector<std::string> rows{
+        "nPosX=\"-2147483648\" nWidth=\"2147483647\" nBallId1=\"11\" fBallSize1=\"5\" nBallId2=\"33\" "
+        "fBallSize2=\"0.000001\" fBallGap=\"-5\"",
+        "nPosX=\"2147483647\" nWidth=\"-2147483648\" nBallId1=\"2147483647\" fBallSize1=\"0\" "
+        "nBallId2=\"-2147483648\" fBallSize2=\"5\" fBallGap=\"5\"",
+    };
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row);
+        PlayFixture play;
+        play.AddStage(951, "02", "99", "", "", row);
+        ASSERT_TRUE(play.Play(951));
+        play.RunToPlay();
+        play.harness.RunFrames(120);
+        EXPECT_EQ(CountStrips(play.Stage()), 1);  // strip 99 has no template: its place stays empty
+        EXPECT_TRUE(std::isfinite(play.Stage().transGoal->localPosition().x));
+        EXPECT_EQ(play.Stage().BallCount(), 2);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/SoundManager.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -11,6 +14,7 @@
 #include "engine/render/ColliderOutline.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "fixtures/Fixtures.h"
 #include "play/PlayFixture.h"
 #include "play/Tile.h"
 #include "scenes/PlayLooks.h"
@@ -257,6 +261,89 @@ TEST_F(TileTest, ATileOfSeveralOutlinesSplitsIntoOneTileEachInPlace) {
         EXPECT_EQ(t->GetComponent<PolygonCollider2D>()->pathCount(), 1);
     }
     EXPECT_EQ(found, 2);
+}
+
+}  // namespace
+
+namespace {
+
+int TilesUnder(SceneObject* strip) {
+    int count = 0;
+    for (Transform* child : strip->transform()->Children()) count += child->GetComponent<Tile>() != nullptr;
+    return count;
+}
+
+// A strip whose tile the physics cannot hold loads its other tiles, and they play.
+TEST(StripFileTest, AnOversizedTileIsSkippedAndTheRestOfTheStripPlays) {
+    PlayFixture play;
+    play.AddStage(951, "02");
+    ASSERT_TRUE(play.Play(951));
+    LogCapture log;
+    SceneObject* strip = StripTemplates::Build("Block_61", FixtureText("Strips/oversized_tile.xml"),
+                                               FixturePath("Strips/oversized_tile.xml"));
+    ASSERT_NE(strip, nullptr);
+    strip->transform()->SetPosition({0, 30, 0});
+    play.harness.RunFrames(30);  // bodies made and stepped: today the physics aborts here
+    EXPECT_EQ(TilesUnder(strip), 2);
+    EXPECT_TRUE(
+        log.Contains(FixturePath("Strips/oversized_tile.xml") + " : tile 0 (line 4) skipped : corner"));
+    int registered = 0;
+    for (const Ref<Tile>& t : play.Tiles().GetList())
+        registered += t->transform()->parent() == strip->transform();
+    EXPECT_EQ(registered, 2);
+}
+
+TEST(StripFileTest, EveryTileThePhysicsCannotTakeIsNamedAndSkipped) {
+    Harness harness;
+    LogCapture log;
+    const std::string file = FixturePath("Strips/bad_tiles.xml");
+    const auto tiles = StripTemplates::ReadTiles(file, FixtureText("Strips/bad_tiles.xml"));
+    ASSERT_TRUE(tiles.has_value());
+    ASSERT_EQ(tiles->size(), 1u);
+    EXPECT_EQ(tiles->front().no, 9);
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"0", "crosses itself"},
+        {"x", "is not a number"},
+        {"12", "outside 0..9"},
+        {"1", "outside the strip frame"},
+        {"2", "outside the strip frame"},
+        {"3", "below"},
+        {"4", "closer than"},
+        {"5", "2 corners"},
+        {"6", "not a pair of numbers"},
+        {"8", "no rotational inertia"},
+    };
+    for (const auto& [no, why] : refused) {
+        SCOPED_TRACE(no);
+        bool named = false;
+        for (const LogLine& line : log.Lines()) {
+            named = named || (line.text.find(file + " : tile " + no + " (line ") != std::string::npos &&
+                              line.text.find(why) != std::string::npos);
+        }
+        EXPECT_TRUE(named);
+    }
+    EXPECT_FALSE(StripTemplates::ReadTiles("broken.xml", "<Strip><Tile no=\"0\"").has_value());
+    EXPECT_TRUE(log.Contains("strip file is not valid XML : broken.xml"));
+}
+
+// The checks refuse nothing the game ships.
+TEST(StripFileTest, EveryPackagedTileIsAccepted) {
+    Harness harness;
+    LogCapture log;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Harness::PackagedResources() + "/Strips")) {
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t declared = 0;
+        for (std::size_t at = text.find("<Tile "); at != std::string::npos; at = text.find("<Tile ", at + 1))
+            ++declared;
+        const auto tiles = StripTemplates::ReadTiles(entry.path().string(), text);
+        ASSERT_TRUE(tiles.has_value()) << entry.path();
+        EXPECT_EQ(tiles->size(), declared) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 15);
+    EXPECT_FALSE(log.Contains("skipped"));
 }
 
 }  // namespace
