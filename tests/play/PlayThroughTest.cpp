@@ -54,7 +54,7 @@ TEST(RunReportTest, SummarisesTheEndOfARun) {
     PlayFixture play;
     ASSERT_TRUE(play.Play(3));
     play.Scene().GoalPass(0.25f);
-    const auto report = nlohmann::json::parse(RunReport::Compose(42));
+    const auto report = nlohmann::json::parse(RunReport::Compose(42, 7));
     EXPECT_EQ(report["scene"], "Game");
     EXPECT_EQ(report["stage"], 3);
     EXPECT_EQ(report["state"], "End");
