@@ -133,7 +133,7 @@ std::string Boot::StageRanges() {
                gRankManager::IsWeekly(levels[last + 1]) == gRankManager::IsWeekly(levels[i])) {
             ++last;
         }
-        std::string range = gRankManager::IsWeekly(levels[i]) ? "weekly " : "levels ";
+        std::string range = gRankManager::IsWeekly(levels[i]) ? "weekly " : last > i ? "levels " : "level ";
         range += std::to_string(levels[i]);
         if (last > i) range += "-" + std::to_string(levels[last]);
         ranges.push_back(range);

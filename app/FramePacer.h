@@ -12,7 +12,8 @@ public:
 
     explicit FramePacer(double framesPerSecond, Now now = Clock::now, SleepUntil sleepUntil = DefaultSleep);
 
-    /// Call once per frame, after it ran: sleeps until the next frame is due.
+    /// Call once per frame, after it ran: sleeps until the next frame is due. The first frame
+    /// counts from the pacer's making.
     void Wait();
 
 private:
@@ -21,6 +22,5 @@ private:
     Clock::duration m_frame;
     Now m_now;
     SleepUntil m_sleepUntil;
-    Clock::time_point m_due{};
-    bool m_started = false;
+    Clock::time_point m_due;  // when the frame being run should end
 };

@@ -38,6 +38,8 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     engine::Engine& Engine() { return m_boot->Engine(); }
+    /// The start-up the harness went through, as the program's main has it.
+    ::Boot& GetBoot() { return *m_boot; }
     /// What the render system drew in the last frame.
     const engine::NullBackend& Backend() const { return *m_backend; }
     /// The manual clock the game reads while the harness lives (starts 2026-03-02 09:00 local).
