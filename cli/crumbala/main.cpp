@@ -1,6 +1,6 @@
 // crumbala: the game. A window when there is a display, otherwise (or with --headless) an
-// offscreen run; --frames bounds the run. Without a display and without anything that drives the
-// run (--headless, --frames, --script) it says where to play and plays a short demo instead.
+// offscreen run; --frames bounds the run. Without a display it says where to play, and a run that
+// was asked for nothing in particular plays a short demo headless instead.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     RunOptions opt = std::get<RunOptions>(std::move(parsed));
 
     const bool noDisplay = !opt.headless && !HasDisplay();
-    const bool demo = noDisplay && !opt.frames && opt.script.empty();
+    // The demo stands in for a window run that nothing else was asked of.
+    const bool demo = noDisplay && !opt.frames && opt.script.empty() && opt.scene.empty() && !opt.stage;
     if (!platform::Resources::Init(opt.resources, argv[0])) return 2;
     std::vector<ScriptCommand> script;
     if (demo) {
