@@ -63,6 +63,12 @@ void Log::SetQuiet(bool quiet) {
     state.quiet = quiet;
 }
 
+bool Log::IsQuiet() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.quiet;
+}
+
 LogCapture::LogCapture() {
     LogState& state = State();
     std::lock_guard lock(state.mutex);

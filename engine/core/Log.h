@@ -32,6 +32,7 @@ public:
     [[nodiscard]] static bool SetFile(const std::string& path);
     /// Quiet stops the stderr sink (benchmarks); files and captures still receive lines.
     static void SetQuiet(bool quiet);
+    static bool IsQuiet();
 
     template <class... Args>
     static std::string Join(const Args&... args) {

@@ -10,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Physics.h"
@@ -161,6 +162,8 @@ TEST(HarnessTest, NothingOneHarnessChangesReachesTheNext) {
         MsgBox::_target = Ref<SceneObject>(CreateObject("probe target"));
         DataManager::ActionUpdateGold.Subscribe(&gold, &GoldProbe::OnGold);
         CreateObject("probe camera")->AddComponent<Camera>();
+        Log::SetQuiet(true);
+        MainThreadQueue::Post([] { Global::LANG_CODE = "German"; });
     }
     EXPECT_TRUE(Camera::allCameras().empty());
     EXPECT_EQ(&platform::Clock::Current(), &platform::SystemClock::Instance());
@@ -180,6 +183,8 @@ TEST(HarnessTest, NothingOneHarnessChangesReachesTheNext) {
     EXPECT_TRUE(platform::Device::IsNetworkReachable());
     EXPECT_FALSE(Global::IS_ADMIN_VIEW);
     EXPECT_EQ(Global::LANG_CODE, "English");
+    EXPECT_FALSE(Log::IsQuiet());
+    EXPECT_TRUE(MainThreadQueue::Empty());
     EXPECT_EQ(GameSettings::BET_GRADE, 0);
     EXPECT_EQ(GameSettings::WEEK_OF_YEAR, 0);
     EXPECT_EQ(GameSettings::eLobbyReturnMode, eLobbyPanel::Home);

@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/RunScript.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Physics.h"
@@ -28,6 +29,7 @@ GlobalState GlobalState::Capture() {
     s.queriesHitTriggers = Physics::QueriesHitTriggers();
     s.scenes = engine::SceneManager::Names();
     s.templates = engine::Templates::Names();
+    s.logQuiet = engine::Log::IsQuiet();
     s.resourceRoot = platform::Resources::Root();
     s.settings = platform::Settings::Get();
     s.culture = platform::Culture::Current().Name();
@@ -73,6 +75,8 @@ void GlobalState::Restore() const {
     Physics::SetQueriesHitTriggers(queriesHitTriggers);
     KeepOnly<engine::SceneManager>(scenes);
     KeepOnly<engine::Templates>(templates);
+    engine::Log::SetQuiet(logQuiet);
+    (void)engine::Log::SetFile("");  // no test's log file outlives it
     platform::Resources::SetRoot(resourceRoot);
     platform::Settings::Set(settings);
     if (platform::Culture::Current().Name() != culture) platform::Culture::SetCurrent(culture);

@@ -30,6 +30,7 @@ private:
     engine::Vec2 gravity;
     bool queriesHitTriggers = true;
     std::vector<std::string> scenes, templates;
+    bool logQuiet = false;
     // Platform
     std::string resourceRoot;
     platform::SettingsValues settings;

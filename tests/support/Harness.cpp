@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/MainThreadQueue.h"
 #include "support/GlobalState.h"
 
 std::string Harness::PackagedResources() {
@@ -41,6 +42,8 @@ Harness::Harness(HarnessOptions options) {
 }
 
 Harness::~Harness() {
+    // Work posted for this test's engine runs with it, never in the next test's.
+    engine::MainThreadQueue::Drain();
     m_boot.reset();
     GlobalState::Pristine().Restore();
 }
