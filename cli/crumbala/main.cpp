@@ -1,6 +1,7 @@
 // crumbala: the game. A window when there is a display, otherwise (or with --headless) an
 // offscreen run; --frames bounds the run. Without a display it says where to play, and a run that
 // was asked for nothing in particular plays a short demo headless instead.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>

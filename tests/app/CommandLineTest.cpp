@@ -119,7 +119,7 @@ TEST(CommandLineTest, GoodArgumentsRunAndAStageAlonePlaysIt) {
 
 TEST(CommandLineTest, WithoutADisplayItSaysWhereToPlayAndPlaysTheDemoToItsResult) {
     TempDir data;
-    const ProgramRun run = Crumbala(data, {});
+    const ProgramRun run = Crumbala(data, {"--seed", "1"});  // a seed is no reason to leave the demo out
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("xvfb-run -a scripts/run.sh"), std::string::npos);

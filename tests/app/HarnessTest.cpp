@@ -163,6 +163,7 @@ TEST(HarnessTest, NothingOneHarnessChangesReachesTheNext) {
         DataManager::ActionUpdateGold.Subscribe(&gold, &GoldProbe::OnGold);
         CreateObject("probe camera")->AddComponent<Camera>();
         Log::SetQuiet(true);
+        GameSettings::instance()->STAGE_NO = 33;
         MainThreadQueue::Post([] { Global::LANG_CODE = "German"; });
     }
     EXPECT_TRUE(Camera::allCameras().empty());
@@ -185,6 +186,7 @@ TEST(HarnessTest, NothingOneHarnessChangesReachesTheNext) {
     EXPECT_EQ(Global::LANG_CODE, "English");
     EXPECT_FALSE(Log::IsQuiet());
     EXPECT_TRUE(MainThreadQueue::Empty());
+    EXPECT_EQ(GameSettings::existing(), nullptr);  // managers went with their engine
     EXPECT_EQ(GameSettings::BET_GRADE, 0);
     EXPECT_EQ(GameSettings::WEEK_OF_YEAR, 0);
     EXPECT_EQ(GameSettings::eLobbyReturnMode, eLobbyPanel::Home);

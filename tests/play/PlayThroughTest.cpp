@@ -14,9 +14,8 @@ TEST(PlayThroughTest, LevelOneIsWonByTappingAHoleUnderTheBall) {
     PlayFixture play;
     ASSERT_TRUE(play.Play(1));
     ASSERT_TRUE(play.RunToPlay());
-    const Camera* camera = play.Stage().CameraMain();
     for (const Vec2 world : {Vec2{0.625f, -1}, Vec2{0.625f, -3}}) {
-        Input::QueueTap(camera->WorldToScreenPoint({world.x, world.y, 0}));
+        ASSERT_TRUE(play.harness.TapWorld(world.x, world.y));
         play.harness.RunFrames(20);
     }
     ASSERT_TRUE(play.harness.RunUntil([&] { return play.Scene().LastOutcome().has_value(); }, 60 * 15));
