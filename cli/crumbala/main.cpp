@@ -87,6 +87,31 @@ bool PlayDemo(Boot& boot) {
     return ended;
 }
 
+// The script to play: --script, or the demo's in a demo run (which then plays its stage).
+std::optional<std::vector<ScriptCommand>> ChooseScript(RunOptions& opt, bool demo) {
+    if (demo) {
+        opt.scene = "Game";
+        opt.stage = kDemoStage;
+        opt.script = platform::Resources::Root() + "/" + kDemoScript;
+    }
+    if (opt.script.empty()) return std::vector<ScriptCommand>{};
+    return LoadScript(opt.script);
+}
+
+BootOptions MakeBootOptions(const RunOptions& opt, const char* program, double frameLength, bool headless,
+                            std::vector<ScriptCommand> script) {
+    BootOptions boot;
+    boot.resourceRoot = opt.resources;
+    boot.executablePath = program;
+    boot.dataFolder = opt.dataDir;
+    boot.language = opt.lang;
+    boot.seed = opt.seed;
+    boot.frameLength = frameLength;
+    boot.backend = MakeBackend(headless);
+    boot.script = std::move(script);
+    return boot;
+}
+
 void RunFrames(engine::Engine& engine, std::optional<int> frames, bool paced) {
     FramePacer pacer(kFramesPerSecond);
     for (int frame = 0; !engine.QuitRequested() && (!frames || frame < *frames); ++frame) {
@@ -107,17 +132,8 @@ int main(int argc, char** argv) {
     // The demo stands in for a window run that nothing else was asked of.
     const bool demo = noDisplay && !opt.frames && opt.script.empty() && opt.scene.empty() && !opt.stage;
     if (!platform::Resources::Init(opt.resources, argv[0])) return 2;
-    std::vector<ScriptCommand> script;
-    if (demo) {
-        opt.scene = "Game";
-        opt.stage = kDemoStage;
-        opt.script = platform::Resources::Root() + "/" + kDemoScript;
-    }
-    if (!opt.script.empty()) {
-        auto loaded = LoadScript(opt.script);
-        if (!loaded) return 2;
-        script = std::move(*loaded);
-    }
+    auto script = ChooseScript(opt, demo);
+    if (!script) return 2;
     if (noDisplay) SayNoDisplay(demo);
 
     const bool headless = opt.headless || noDisplay;
@@ -126,16 +142,7 @@ int main(int argc, char** argv) {
     const double frameLength = opt.fixedDt ? *opt.fixedDt : headless ? 1.0 / kFramesPerSecond : 0.0;
     const bool paced = !demo && !opt.frames && !opt.fixedDt;
     std::string error;
-    BootOptions bootOptions;
-    bootOptions.resourceRoot = opt.resources;
-    bootOptions.executablePath = argv[0];
-    bootOptions.dataFolder = opt.dataDir;
-    bootOptions.language = opt.lang;
-    bootOptions.seed = opt.seed;
-    bootOptions.frameLength = frameLength;
-    bootOptions.backend = MakeBackend(headless);
-    bootOptions.script = std::move(script);
-    auto boot = Boot::Start(std::move(bootOptions), error);
+    auto boot = Boot::Start(MakeBootOptions(opt, argv[0], frameLength, headless, std::move(*script)), error);
     if (!boot) {
         std::cerr << "crumbala: " << error << '\n';
         return 2;
