@@ -15,6 +15,8 @@ public:
     std::string PATH_ADS;
     static inline const std::array<std::string, 5> LANGUAGE_CODES{"English", "Korean", "Japanese", "German",
                                                                    "French"};
+    /// The two-letter codes of LANGUAGE_CODES, in the same order (--lang).
+    static inline const std::array<std::string, 5> LANGUAGE_ISO{"en", "ko", "ja", "de", "fr"};
     static inline std::string LANG_CODE = "English";
 
     /// Once per run: the "MsgBoxPanel" and "BasicManager" templates, then the data tables.

@@ -10,6 +10,8 @@
 #include "persistence/PrefsManager.h"
 #include "play/GameScene.h"
 #include "play/GameSettings.h"
+#include "play/StageManager.h"
+#include "engine/core/Transform.h"
 
 namespace {
 
@@ -25,8 +27,9 @@ const char* StateName(GameScene::GameState state) {
 
 }  // namespace
 
-std::string RunReport::Compose(long long framesRun) {
+std::string RunReport::Compose(long long framesRun, std::uint32_t seed) {
     nlohmann::json report;
+    report["seed"] = seed;
     report["scene"] = engine::SceneManager::ActiveSceneName();
     report["stage"] = GameSettings::instance()->STAGE_NO;
     report["frames"] = framesRun;
@@ -38,6 +41,15 @@ std::string RunReport::Compose(long long framesRun) {
         report["outcome"] = *scene->LastOutcome() == GameScene::Outcome::Win ? "win" : "fail";
         report["ball_x"] = scene->LastBallX();
     }
+    nlohmann::json balls = nlohmann::json::array();
+    if (const StageManager* stage = StageManager::existing()) {
+        for (int slot = 0; slot < 2; ++slot) {  // a stage has one or two balls
+            if (const engine::Transform* ball = stage->BallTransform(slot)) {
+                balls.push_back({{"x", ball->position().x}, {"y", ball->position().y}});
+            }
+        }
+    }
+    report["balls"] = balls;
     DataManager* data = DataManager::instance();
     report["gold"] = data->GOLD();
     report["level"] = data->LEVEL();
@@ -51,9 +63,9 @@ std::string RunReport::Compose(long long framesRun) {
     return report.dump(2);
 }
 
-bool RunReport::Write(const std::string& path, long long framesRun) {
+bool RunReport::Write(const std::string& path, long long framesRun, std::uint32_t seed) {
     std::ofstream out(path);
-    if (out) out << Compose(framesRun) << '\n';
+    if (out) out << Compose(framesRun, seed) << '\n';
     if (!out) {
         engine::Log::Error("# cannot write the report : ", path);
         return false;

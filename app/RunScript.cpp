@@ -4,10 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Define.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 using engine::Log;
 
@@ -90,36 +93,56 @@ std::optional<std::vector<ScriptCommand>> RunScript::Load(const std::string& pat
 }
 
 void RunScript::Update() {
-    // Commands due by now go into the input queue and are seen on the next frame.
-    while (m_next < m_commands.size() && m_commands[m_next].time <= engine::Time::GameTime() + 1e-9) {
+    // One due command per frame, in order: two taps given for the same moment would otherwise
+    // reach the same frame's input, where only the last one counts.
+    if (m_next < m_commands.size() && m_commands[m_next].time <= engine::Time::GameTime() + 1e-9) {
         Run(m_commands[m_next++]);
     }
+}
+
+bool RunScript::TapWorld(engine::Vec2 world) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return false;
+    engine::Input::QueueTap(camera->WorldToScreenPoint({world.x, world.y, 0}));
+    return true;
+}
+
+void RunScript::TapScreen(engine::Vec2 reference) {
+    const float sx = static_cast<float>(engine::Screen::Width()) / Define::SCREEN_WIDTH;
+    const float sy = static_cast<float>(engine::Screen::Height()) / Define::SCREEN_HEIGHT;
+    engine::Input::QueueTap({reference.x * sx, reference.y * sy});
+}
+
+void RunScript::Key(const std::string& name, const std::string& action) {
+    if (action == "down" || action == "press") engine::Input::QueueKey(engine::KeyAction::Down, name);
+    if (action == "up" || action == "press") engine::Input::QueueKey(engine::KeyAction::Up, name);
+}
+
+bool RunScript::Click(const std::string& name) {
+    if (ClickButton) return ClickButton(name);
+    engine::SceneObject* button = engine::FindObject(name);
+    if (!button) {
+        Log::Warning("# click: no active object ", name);
+        return false;
+    }
+    engine::SendMessage(button, "OnClick");
+    return true;
 }
 
 void RunScript::Run(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {
-        case Kind::Tap: {
-            const auto screen = WorldToScreen ? WorldToScreen(c.point) : std::nullopt;
-            if (!screen) {
-                Log::Warning("# script line ", c.line, ": no camera for a world tap");
-                return;
-            }
-            engine::Input::QueueTap(*screen);
+        case Kind::Tap:
+            if (!TapWorld(c.point)) Log::Warning("# script line ", c.line, ": no camera for a world tap");
             return;
-        }
-        case Kind::TapScreen: {
-            const float sx = static_cast<float>(engine::Screen::Width()) / 720.0f;
-            const float sy = static_cast<float>(engine::Screen::Height()) / 1280.0f;
-            engine::Input::QueueTap({c.point.x * sx, c.point.y * sy});
+        case Kind::TapScreen:
+            TapScreen(c.point);
             return;
-        }
         case Kind::Key:
-            if (c.action == "down" || c.action == "press") engine::Input::QueueKey(engine::KeyAction::Down, c.name);
-            if (c.action == "up" || c.action == "press") engine::Input::QueueKey(engine::KeyAction::Up, c.name);
+            Key(c.name, c.action);
             return;
         case Kind::Click:
-            if (!ClickButton || !ClickButton(c.name)) Log::Warning("# script line ", c.line, ": no button ", c.name);
+            if (!Click(c.name)) Log::Warning("# script line ", c.line, ": no button ", c.name);
             return;
         case Kind::Quit:
             engine::Engine::Current().RequestQuit();

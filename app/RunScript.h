@@ -31,11 +31,20 @@ public:
     static std::optional<std::vector<ScriptCommand>> Load(const std::string& path, std::string& error);
 
     void SetCommands(std::vector<ScriptCommand> commands) { m_commands = std::move(commands); }
-    /// Turns a world point into screen pixels (the play camera); without it, world taps are skipped.
-    static inline std::function<std::optional<engine::Vec2>(engine::Vec2)> WorldToScreen;
-    /// Delivers "click NAME"; returns false when no such button is active.
-    static inline std::function<bool(const std::string&)> ClickButton;
     bool Finished() const { return m_next >= m_commands.size(); }
+
+    // Input as a player gives it, seen by the next frame; the test harness uses the same calls.
+    /// A press and release at a world point, through the main camera; false without one.
+    static bool TapWorld(engine::Vec2 world);
+    /// A press and release at reference pixels of the 720 x 1280 canvas.
+    static void TapScreen(engine::Vec2 reference);
+    /// action: down, up or press (down and up in one frame).
+    static void Key(const std::string& name, const std::string& action);
+    /// The UI button on the active object named `name`; false (logged) when there is none.
+    static bool Click(const std::string& name);
+    /// How Click reaches a button. Unset, the active object of that name gets the "OnClick"
+    /// message; the widget toolkit installs its own (a tap on the button).
+    static inline std::function<bool(const std::string&)> ClickButton;
 
 private:
     void Update() override;

@@ -1,45 +1,35 @@
 // crumbala: the game. A window when there is a display, otherwise (or with --headless) an
-// offscreen run; --frames bounds the run.
-#include <CLI/CLI.hpp>
+// offscreen run; --frames bounds the run. Without a display it says where to play, and a run that
+// was asked for nothing in particular plays a short demo headless instead.
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "CommandLine.h"
+#include "app/Boot.h"
+#include "app/FramePacer.h"
 #include "app/RunReport.h"
 #include "app/RunScript.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
 #include "engine/render/NullBackend.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/render/SdlWindowBackend.h"
-#include "play/GameSettings.h"
-#include "platform/Random.h"
 #include "platform/Resources.h"
-#include "platform/Settings.h"
 #include "platform/device/Device.h"
+#include "play/GameScene.h"
 #include "scenes/Scenes.h"
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    int frames = -1;
-    double fixedDt = 0;
-    std::string dataDir;
-    std::string resources;
-    std::string scene;
-    int stage = -1;
-    std::string lang;
-    long long seed = -1;
-    std::string script;
-    std::string screenshot;
-    std::string report;
-};
+constexpr double kFramesPerSecond = 60;
+constexpr const char* kDemoScript = "Demo/stage1.txt";
+constexpr int kDemoStage = 1;
+// The demo ends at the stage's result, and this long after it so the picture shows it settled.
+constexpr int kDemoFramesAfterResult = 45;
+constexpr int kDemoMaxFrames = 60 * 40;
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -58,83 +48,123 @@ std::unique_ptr<engine::RenderBackend> MakeBackend(bool headless) {
     return backend;
 }
 
+void SayNoDisplay(bool demo) {
+    std::cout << "crumbala: no display here (DISPLAY and WAYLAND_DISPLAY are not set), so no window can open.\n"
+                 "  Play it on a desktop, or give it a virtual display: xvfb-run -a scripts/run.sh\n";
+    if (demo) std::cout << "  Playing a short demo of stage " << kDemoStage << " headless instead.\n";
+}
+
+std::optional<std::vector<ScriptCommand>> LoadScript(const std::string& path) {
+    std::string error;
+    auto script = RunScript::Load(path, error);
+    if (!script) std::cerr << "crumbala: --script " << path << ": " << error << '\n';
+    return script;
+}
+
+// Runs the demo to its result; prints it and where its picture is. True when the stage ended.
+bool PlayDemo(Boot& boot) {
+    engine::Engine& engine = boot.Engine();
+    int after = -1;
+    for (int frame = 0; frame < kDemoMaxFrames && !engine.QuitRequested() && after != 0; ++frame) {
+        engine.RunFrame();
+        const GameScene* scene = GameScene::existing();
+        if (after < 0 && scene && scene->LastOutcome()) after = kDemoFramesAfterResult;
+        if (after > 0) --after;
+    }
+    const GameScene* scene = GameScene::existing();
+    const bool ended = scene && scene->LastOutcome();
+    if (!ended) {
+        std::cout << "Demo: stage " << kDemoStage << " ended without a result.\n";
+    } else if (*scene->LastOutcome() == GameScene::Outcome::Win) {
+        std::printf("Demo: stage %d won; the ball came to rest %.2f from the goal's centre.\n", kDemoStage,
+                    static_cast<double>(std::abs(scene->LastBallX())));
+    } else {
+        std::cout << "Demo: stage " << kDemoStage << " lost; the ball missed the goal.\n";
+    }
+    const std::string picture = platform::Device::DataFolder() + "/demo-stage1.png";
+    if (!boot.Render().SaveScreenshot(picture)) return false;
+    std::cout << "Picture of the result: " << picture << '\n';
+    return ended;
+}
+
+// The script to play: --script, or the demo's in a demo run (which then plays its stage).
+std::optional<std::vector<ScriptCommand>> ChooseScript(RunOptions& opt, bool demo) {
+    if (demo) {
+        opt.scene = "Game";
+        opt.stage = kDemoStage;
+        opt.script = platform::Resources::Root() + "/" + kDemoScript;
+    }
+    if (opt.script.empty()) return std::vector<ScriptCommand>{};
+    return LoadScript(opt.script);
+}
+
+BootOptions MakeBootOptions(const RunOptions& opt, const char* program, double frameLength, bool headless,
+                            std::vector<ScriptCommand> script) {
+    BootOptions boot;
+    boot.resourceRoot = opt.resources;
+    boot.executablePath = program;
+    boot.dataFolder = opt.dataDir;
+    boot.language = opt.lang;
+    boot.seed = opt.seed;
+    boot.frameLength = frameLength;
+    boot.backend = MakeBackend(headless);
+    boot.script = std::move(script);
+    return boot;
+}
+
+void RunFrames(engine::Engine& engine, std::optional<int> frames, bool paced) {
+    FramePacer pacer(kFramesPerSecond);
+    for (int frame = 0; !engine.QuitRequested() && (!frames || frame < *frames); ++frame) {
+        engine.RunFrame();
+        if (paced) pacer.Wait();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options opt;
-    CLI::App cli{"Crumbala - tap the blocks, drop the ball into the goal"};
-    cli.add_flag("--headless", opt.headless, "Run offscreen, without audio device");
-    cli.add_option("--frames", opt.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
-    cli.add_option("--fixed-dt", opt.fixedDt, "Fixed frame length in seconds (exact replays)")
-        ->check(CLI::Range(0.0, 1.0));
-    cli.add_option("--data-dir", opt.dataDir, "Folder for the save, logs and downloads");
-    cli.add_option("--resources", opt.resources, "Resource folder (default: beside the program)");
-    cli.add_option("--scene", opt.scene, "Start in this scene on its own (Game plays the test stage)");
-    cli.add_option("--stage", opt.stage, "Stage number to play with --scene Game");
-    cli.add_option("--lang", opt.lang, "Interface language: en, ko, ja, de, fr (or the English name)");
-    cli.add_option("--seed", opt.seed, "Seed of the random source");
-    cli.add_option("--script", opt.script, "Timed taps and keys to play");
-    cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
-    cli.add_option("--report", opt.report, "Write a JSON report when the run ends");
-    CLI11_PARSE(cli, argc, argv);
+    RegisterScenes();  // --scene is checked against them
+    auto parsed = ParseCommandLine(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed)) return *status;
+    RunOptions opt = std::get<RunOptions>(std::move(parsed));
 
-    if (!opt.headless && !HasDisplay()) {
-        engine::Log::Info("crumbala: no display found, running headless");
-        opt.headless = true;
-    }
+    const bool noDisplay = !opt.headless && !HasDisplay();
+    // The demo stands in for a window run that nothing else was asked of.
+    const bool demo = noDisplay && !opt.frames && opt.script.empty() && opt.scene.empty() && !opt.stage;
     if (!platform::Resources::Init(opt.resources, argv[0])) return 2;
-    platform::Device::Init(opt.dataDir);
-    (void)engine::Log::SetFile(platform::Device::DataFolder() + "/crumbala.log");
-    if (!platform::Settings::Load(platform::Resources::Root(), platform::Device::DataFolder())) return 2;
-    if (!opt.lang.empty()) {
-        const std::string name = platform::Device::LanguageOfLocale(opt.lang);
-        platform::Device::SetSystemLanguage(name == "Unknown" ? opt.lang : name);
-    }
-    if (opt.seed >= 0) platform::Random::Shared().Reseed(static_cast<std::uint32_t>(opt.seed));
-    if (opt.headless && opt.fixedDt <= 0) opt.fixedDt = 1.0 / 60.0;
-    std::vector<ScriptCommand> script;
-    if (!opt.script.empty()) {
-        std::string error;
-        auto parsed = RunScript::Load(opt.script, error);
-        if (!parsed) {
-            engine::Log::Error("# script ", opt.script, ": ", error);
-            return 2;
-        }
-        script = std::move(*parsed);
-    }
+    auto script = ChooseScript(opt, demo);
+    if (!script) return 2;
+    if (noDisplay) SayNoDisplay(demo);
 
-    engine::Engine engine(engine::EngineConfig{.fixedFrameLength = opt.fixedDt});
-    engine::Physics::Install(engine);
-    engine::RenderSystem render(MakeBackend(opt.headless));
-    RegisterScenes();
-    RunScript::WorldToScreen = [](engine::Vec2 world) -> std::optional<engine::Vec2> {
-        const engine::Camera* camera = engine::Camera::main();
-        if (!camera) return std::nullopt;
-        return camera->WorldToScreenPoint({world.x, world.y, 0});
-    };
-    if (!script.empty()) {
-        engine::SceneObject* player = engine::CreateObject("RunScript");
-        player->AddComponent<RunScript>()->SetCommands(std::move(script));
-        engine::SceneManager::MarkSurvivor(player);
+    const bool headless = opt.headless || noDisplay;
+    // Headless frames last 1/60 s of game time, so a run with a seed plays the same every time;
+    // open-ended runs are also held to 60 frames a second of real time.
+    const double frameLength = opt.fixedDt ? *opt.fixedDt : headless ? 1.0 / kFramesPerSecond : 0.0;
+    const bool paced = !demo && !opt.frames && !opt.fixedDt;
+    std::string error;
+    auto boot = Boot::Start(MakeBootOptions(opt, argv[0], frameLength, headless, std::move(*script)), error);
+    if (!boot) {
+        std::cerr << "crumbala: " << error << '\n';
+        return 2;
     }
     const std::string scene = opt.scene.empty() ? kStartScene : opt.scene;
-    if (opt.stage >= 0 && (scene == "Game" || scene == "Quest")) {
-        // A chosen stage: set the app up first, as the lobby would have, then enter play.
-        Global::instance()->CheckInitSetting();
-        GameSettings::instance()->SetStageNo(opt.stage);
-        CommonManager::instance()->strSceneCur = scene;
+    if (!boot->EnterScene(scene, opt.stage, error)) {
+        std::cerr << "crumbala: " << (opt.stage ? "--stage: " : "--scene: ") << error << '\n';
+        return 2;
     }
-    if (!engine::SceneManager::LoadSceneNow(scene)) return 2;
+    if (headless && !opt.frames && !demo) {
+        engine::Log::Info("> headless run without --frames: it runs until the script quits or Ctrl-C");
+    }
 
-    for (int frame = 0; !engine.QuitRequested() && (opt.frames < 0 || frame < opt.frames); ++frame) {
-        engine.RunFrame();
-    }
     int status = 0;
-    if (!opt.screenshot.empty()) {
-        if (!render.SaveScreenshot(opt.screenshot)) status = 1;
+    if (demo) {
+        status = PlayDemo(*boot) ? 0 : 1;
+    } else {
+        RunFrames(boot->Engine(), opt.frames, paced);
     }
-    if (!opt.report.empty() && !RunReport::Write(opt.report, engine.TimeState().frameCount)) status = 1;
-    engine::Log::Info("> Quit in scene ", engine::SceneManager::ActiveSceneName(), " after ",
-                      engine.TimeState().frameCount, " frames");
+    const long long frames = boot->Engine().TimeState().frameCount;
+    if (!opt.screenshot.empty() && !boot->Render().SaveScreenshot(opt.screenshot)) status = 1;
+    if (!opt.report.empty() && !RunReport::Write(opt.report, frames, boot->Seed())) status = 1;
+    engine::Log::Info("> Quit in scene ", engine::SceneManager::ActiveSceneName(), " after ", frames, " frames");
     return status;
 }

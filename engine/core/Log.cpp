@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -49,7 +50,10 @@ bool Log::SetFile(const std::string& path) {
     std::lock_guard lock(state.mutex);
     if (state.file.is_open()) state.file.close();
     if (path.empty()) return true;
-    state.file.open(path, std::ios::trunc);  // one run per file: the last run's lines
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".1", ec);
+    // One run per file; a failed rename still leaves this run a file of its own.
+    state.file.open(path, std::ios::trunc);
     return state.file.is_open();
 }
 
@@ -57,6 +61,12 @@ void Log::SetQuiet(bool quiet) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.quiet = quiet;
+}
+
+bool Log::IsQuiet() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.quiet;
 }
 
 LogCapture::LogCapture() {

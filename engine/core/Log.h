@@ -27,10 +27,12 @@ public:
 
     static void Write(LogLevel level, std::string_view text);
 
-    /// Writes every line to this file from now on (emptied first); an empty path closes the file sink.
+    /// Writes every line to this file from now on. A file already there (the previous run's) is kept
+    /// as <path>.1, replacing the one before it. An empty path closes the file sink.
     [[nodiscard]] static bool SetFile(const std::string& path);
     /// Quiet stops the stderr sink (benchmarks); files and captures still receive lines.
     static void SetQuiet(bool quiet);
+    static bool IsQuiet();
 
     template <class... Args>
     static std::string Join(const Args&... args) {

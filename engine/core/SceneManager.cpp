@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -23,6 +24,14 @@ void RunRegisteredLayout(const std::string& name) {
 
 void SceneManager::Register(const std::string& name, Layout layout) { Layouts()[name] = std::move(layout); }
 bool SceneManager::IsRegistered(const std::string& name) { return Layouts().contains(name); }
+void SceneManager::Unregister(const std::string& name) { Layouts().erase(name); }
+
+std::vector<std::string> SceneManager::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, layout] : Layouts()) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (!IsRegistered(name)) {

@@ -21,6 +21,9 @@ public:
     /// so the layout can fill references first.
     static void Register(const std::string& name, Layout layout);
     static bool IsRegistered(const std::string& name);
+    /// The registered names, sorted.
+    static std::vector<std::string> Names();
+    static void Unregister(const std::string& name);
     /// Loads at the end of the current frame. An unknown name is logged and ignored.
     static void LoadScene(const std::string& name);
     /// Loads now when called outside a frame (start-up, tests). Called inside a frame (a hook, a

@@ -1,5 +1,6 @@
 #include "engine/core/Templates.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -23,6 +24,14 @@ SceneObject* BuildRegisteredTemplate(const std::string& name) {
 
 void Templates::Register(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
 bool Templates::IsRegistered(const std::string& name) { return Builders().contains(name); }
+void Templates::Unregister(const std::string& name) { Builders().erase(name); }
+
+std::vector<std::string> Templates::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : Builders()) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 Ref<SceneObject> Templates::Load(const std::string& name) { return Engine::Current().LoadTemplate(name); }
 
 SceneObject* Instantiate(const SceneObject* original, Transform* parent) {

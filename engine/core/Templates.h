@@ -3,6 +3,7 @@
 // Instantiate. References inside a copied tree point into the copy; others are kept.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -18,6 +19,9 @@ public:
     using Builder = std::function<SceneObject*()>;
     static void Register(const std::string& name, Builder builder);
     static bool IsRegistered(const std::string& name);
+    /// The registered names, sorted.
+    static std::vector<std::string> Names();
+    static void Unregister(const std::string& name);
     /// The template tree, built on first use; empty (and logged) for an unknown name.
     static Ref<SceneObject> Load(const std::string& name);
 };

@@ -62,6 +62,7 @@ std::string Device::CountryOfLocale(const std::string& locale) {
 
 void Device::Init(const std::string& dataFolder) {
     DeviceState& state = State();
+    state = DeviceState{};  // a new run: no links opened, reachable, links opened for real
     const std::string locale = ProcessLocale();
     state.language = LanguageOfLocale(locale);
     state.country = CountryOfLocale(locale);

@@ -67,3 +67,65 @@ TEST(RunScriptTest, PlaysKeysAndQuitAtTheirTimes) {
 }
 
 }  // namespace
+
+#include "app/RunReport.h"
+#include "play/GameScene.h"
+#include "play/StageManager.h"
+
+namespace {
+
+std::vector<ScriptCommand> Script(const std::string& text) {
+    std::string error;
+    auto commands = RunScript::Parse(text, error);
+    EXPECT_TRUE(commands) << error;
+    return commands ? *commands : std::vector<ScriptCommand>{};
+}
+
+TEST(RunScriptTest, TapsForTheSameMomentComeOnePerFrameInOrder) {
+    Harness harness(HarnessOptions{.frameLength = 0.1, .script = Script("at 0.2 tapscreen 100 200\n"
+                                                                         "at 0.2 tapscreen 300 400\n"
+                                                                         "at 0.2 tapscreen 500 600\n"
+                                                                         "at 0.2 quit\n")});
+    std::vector<engine::Vec2> taps;
+    for (int i = 0; i < 12 && !harness.Engine().QuitRequested(); ++i) {
+        harness.RunFrame();
+        if (engine::Input::GetPointerDown()) taps.push_back(engine::Input::PointerPosition());
+    }
+    ASSERT_EQ(taps.size(), 3u);
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        EXPECT_FLOAT_EQ(taps[i].x, 50 + 100 * static_cast<float>(i)) << i;  // 720 reference pixels on 360
+    }
+    EXPECT_TRUE(harness.Engine().QuitRequested());  // after the taps, not before them
+}
+
+// The demo a machine without a display plays: stage 1 through to its result.
+std::vector<ScriptCommand> DemoScript() {
+    std::string error;
+    auto commands = RunScript::Load(Harness::PackagedResources() + "/Demo/stage1.txt", error);
+    EXPECT_TRUE(commands) << error;
+    return commands ? *commands : std::vector<ScriptCommand>{};
+}
+
+TEST(RunScriptTest, TheShippedDemoWinsStageOne) {
+    Harness harness(HarnessOptions{.script = DemoScript()});
+    ASSERT_TRUE(harness.Load("Game", 1));
+    ASSERT_TRUE(harness.RunUntil([] { return GameScene::existing()->LastOutcome().has_value(); }, 60 * 30));
+    EXPECT_EQ(*GameScene::existing()->LastOutcome(), GameScene::Outcome::Win);
+}
+
+TEST(RunScriptTest, TheSameSeedAndScriptReplayARunExactly) {
+    const auto play = [](std::uint32_t seed) {
+        Harness harness(HarnessOptions{.seed = seed, .script = DemoScript()});
+        EXPECT_TRUE(harness.Load("Game", 1));
+        harness.RunFrames(200);  // the tapped blocks in pieces, the ball falling
+        const engine::Vec3 ball = StageManager::instance()->BallTransform(0)->position();
+        return std::make_pair(ball, RunReport::Compose(200, seed));
+    };
+    const auto first = play(99), again = play(99);
+    EXPECT_EQ(first.first.x, again.first.x);
+    EXPECT_EQ(first.first.y, again.first.y);
+    EXPECT_EQ(first.second, again.second);
+    EXPECT_NE(first.second.find("\"seed\": 99"), std::string::npos);
+}
+
+}  // namespace

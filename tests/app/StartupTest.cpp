@@ -61,14 +61,12 @@ TEST(StartupTest, StoreLinkUsesThePackageSetting) {
 }  // namespace
 
 #include "engine/core/Input.h"
-#include "engine/physics/Physics.h"
 #include "play/GameSettings.h"
 
 namespace {
 
 TEST(LobbyPlaceholderTest, ATapPlaysTheHighestUnlockedLevel) {
     Harness harness;
-    engine::Physics::Install(harness.Engine());
     ASSERT_TRUE(harness.Load(kStartScene));
     harness.RunFrame();
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "Lobby");

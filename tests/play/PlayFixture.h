@@ -1,5 +1,5 @@
 #pragma once
-// Play-scene tests: a harness with physics, a stage table row of the test's own, and the play
+// Play-scene tests: a harness, a stage table row of the test's own, and the play
 // scene entered with that stage as the lobby would enter it.
 #include <string>
 
@@ -16,8 +16,7 @@
 
 class PlayFixture {
 public:
-    explicit PlayFixture(HarnessOptions options = {}) : harness(options) {
-        engine::Physics::Install(harness.Engine());
+    explicit PlayFixture(HarnessOptions options = {}) : harness(std::move(options)) {
         Global::instance()->CheckInitSetting();
     }
 
@@ -31,7 +30,8 @@ public:
                                            TableManager::eType_Xml::eStage);
     }
 
-    /// Enters the play scene with this stage; the first frame builds it.
+    /// Enters the play scene with this stage as the lobby does (any number, in the table or not);
+    /// the first frame builds it.
     bool Play(int level) {
         GameSettings::instance()->SetStageNo(level);
         CommonManager::instance()->strSceneCur = "Game";

@@ -14,9 +14,8 @@ TEST(PlayThroughTest, LevelOneIsWonByTappingAHoleUnderTheBall) {
     PlayFixture play;
     ASSERT_TRUE(play.Play(1));
     ASSERT_TRUE(play.RunToPlay());
-    const Camera* camera = play.Stage().CameraMain();
     for (const Vec2 world : {Vec2{0.625f, -1}, Vec2{0.625f, -3}}) {
-        Input::QueueTap(camera->WorldToScreenPoint({world.x, world.y, 0}));
+        ASSERT_TRUE(play.harness.TapWorld(world.x, world.y));
         play.harness.RunFrames(20);
     }
     ASSERT_TRUE(play.harness.RunUntil([&] { return play.Scene().LastOutcome().has_value(); }, 60 * 15));
@@ -54,7 +53,7 @@ TEST(RunReportTest, SummarisesTheEndOfARun) {
     PlayFixture play;
     ASSERT_TRUE(play.Play(3));
     play.Scene().GoalPass(0.25f);
-    const auto report = nlohmann::json::parse(RunReport::Compose(42));
+    const auto report = nlohmann::json::parse(RunReport::Compose(42, 7));
     EXPECT_EQ(report["scene"], "Game");
     EXPECT_EQ(report["stage"], 3);
     EXPECT_EQ(report["state"], "End");

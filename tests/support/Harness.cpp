@@ -1,14 +1,12 @@
 #include "support/Harness.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
-#include "engine/core/SceneManager.h"
-#include "persistence/PrefsManager.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Settings.h"
-#include "platform/device/Device.h"
-#include "scenes/Scenes.h"
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/core/MainThreadQueue.h"
+#include "support/GlobalState.h"
 
 std::string Harness::PackagedResources() {
     if (const char* env = std::getenv("CRUMBALA_RESOURCES"); env && *env) return env;
@@ -16,36 +14,56 @@ std::string Harness::PackagedResources() {
 }
 
 Harness::Harness(HarnessOptions options) {
+    GlobalState::Pristine().Restore();  // also after a test that ran without a harness
     m_clock.Set(*platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0));
-    m_previousClock = platform::Clock::SetCurrent(&m_clock);
-    const std::string root = options.resourceRoot.empty() ? PackagedResources() : options.resourceRoot;
-    platform::Resources::SetRoot(root);
-    platform::Device::Init(m_data.Str());
-    platform::Device::SetSystemLanguage(options.language);
-    platform::Device::SetCountryCode(options.country);
-    platform::Device::SetRecordLinks(true);
-    (void)platform::Settings::Load(PackagedResources(), m_data.Str());
-    platform::Random::Shared().Reseed(options.seed);
-    m_engine = std::make_unique<engine::Engine>(engine::EngineConfig{
-        .fixedFrameLength = options.frameLength,
-        .screenWidth = options.screenWidth,
-        .screenHeight = options.screenHeight,
-    });
-    RegisterScenes();
+    platform::Clock::SetCurrent(&m_clock);
+    auto backend = std::make_unique<engine::NullBackend>(options.screenWidth, options.screenHeight);
+    m_backend = backend.get();
+    std::string error;
+    m_boot = Boot::Start(
+        BootOptions{
+            .resourceRoot = options.resourceRoot.empty() ? PackagedResources() : options.resourceRoot,
+            .executablePath = {},
+            .settingsRoot = PackagedResources(),
+            .dataFolder = m_data.Str(),
+            .logFile = false,
+            .language = options.language,
+            .country = options.country,
+            .seed = options.seed,
+            .frameLength = options.frameLength,
+            .screenWidth = options.screenWidth,
+            .screenHeight = options.screenHeight,
+            .backend = std::move(backend),
+            .script = std::move(options.script),
+            .recordLinks = true,
+        },
+        error);
+    if (!m_boot) throw std::runtime_error("the harness cannot boot: " + error);
 }
 
 Harness::~Harness() {
-    m_engine.reset();
-    PrefsManager::CloseStore();  // the data folder goes with the harness
-    platform::Clock::SetCurrent(m_previousClock);
+    // Work posted for this test's engine runs with it, never in the next test's.
+    engine::MainThreadQueue::Drain();
+    m_boot.reset();
+    GlobalState::Pristine().Restore();
 }
 
-bool Harness::Load(const std::string& scene) { return engine::SceneManager::LoadSceneNow(scene); }
+bool Harness::Load(const std::string& scene, std::optional<int> stage) {
+    std::string error;
+    const bool loaded = m_boot->EnterScene(scene, stage, error);
+    if (!loaded) ADD_FAILURE() << error;
+    return loaded;
+}
 
 bool Harness::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (predicate()) return true;
-        m_engine->RunFrame();
+        RunFrame();
     }
     return predicate();
 }
+
+bool Harness::TapWorld(float x, float y) { return RunScript::TapWorld({x, y}); }
+void Harness::TapScreen(float px, float py) { RunScript::TapScreen({px, py}); }
+void Harness::PressKey(const std::string& name) { RunScript::Key(name, "press"); }
+bool Harness::Click(const std::string& name) { return RunScript::Click(name); }

@@ -1,0 +1,143 @@
+#include "app/Boot.h"
+
+#include <algorithm>
+#include <random>
+
+#include "app/CommonManager.h"
+#include "app/Global.h"
+#include "data/TableManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/NullBackend.h"
+#include "persistence/PrefsManager.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "platform/device/Device.h"
+#include "play/GameSettings.h"
+#include "scenes/Scenes.h"
+#include "services/gRankManager.h"
+
+using engine::Log;
+
+namespace {
+
+// "ko" and "Korean" both name Korean; any other text is kept as the language name.
+std::string LanguageName(const std::string& language) {
+    const std::string name = platform::Device::LanguageOfLocale(language);
+    return name == "Unknown" ? language : name;
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<Boot> Boot::Start(BootOptions options, std::string& error) {
+    std::unique_ptr<Boot> boot(new Boot());
+    if (!boot->StartPlatform(options, error)) return nullptr;
+    boot->StartEngine(options);
+    return boot;
+}
+
+bool Boot::StartPlatform(const BootOptions& options, std::string& error) {
+    if (!platform::Resources::Init(options.resourceRoot, options.executablePath)) {
+        error = "no resource folder (give one with --resources)";
+        return false;
+    }
+    platform::Device::Init(options.dataFolder);
+    platform::Device::SetRecordLinks(options.recordLinks);
+    if (options.logFile) {
+        m_ownsLogFile = Log::SetFile(platform::Device::DataFolder() + "/crumbala.log");
+        if (!m_ownsLogFile) Log::Warning("# cannot write the log in ", platform::Device::DataFolder());
+    }
+    const std::string settingsRoot = options.settingsRoot.empty() ? platform::Resources::Root() : options.settingsRoot;
+    if (!platform::Settings::Load(settingsRoot, platform::Device::DataFolder())) {
+        error = "cannot read " + settingsRoot + "/settings.json";
+        return false;
+    }
+    if (!options.language.empty()) platform::Device::SetSystemLanguage(LanguageName(options.language));
+    if (options.country) platform::Device::SetCountryCode(*options.country);
+    // Every run says which seed it plays with, so any run can be played again exactly.
+    m_seed = options.seed ? *options.seed : std::random_device{}();
+    platform::Random::Shared().Reseed(m_seed);
+    Log::Info("> Seed : ", m_seed);
+    return true;
+}
+
+void Boot::StartEngine(BootOptions& options) {
+    m_engine = std::make_unique<engine::Engine>(engine::EngineConfig{
+        .fixedFrameLength = options.frameLength,
+        .screenWidth = options.screenWidth,
+        .screenHeight = options.screenHeight,
+    });
+    // The play field's layers and their collision table.
+    engine::Physics::Install(*m_engine);
+    if (!options.backend) options.backend = std::make_unique<engine::NullBackend>(options.screenWidth, options.screenHeight);
+    m_render = std::make_unique<engine::RenderSystem>(std::move(options.backend));
+    RegisterScenes();
+    if (!options.script.empty()) {
+        engine::SceneObject* player = engine::CreateObject("RunScript");
+        player->AddComponent<RunScript>()->SetCommands(std::move(options.script));
+        engine::SceneManager::MarkSurvivor(player);
+    }
+}
+
+Boot::~Boot() {
+    m_render.reset();  // before the engine it hooks into
+    m_engine.reset();
+    PrefsManager::CloseStore();
+    RunScript::ClickButton = nullptr;
+    if (m_ownsLogFile) (void)Log::SetFile("");
+}
+
+bool Boot::EnterScene(const std::string& scene, std::optional<int> stage, std::string& error) {
+    if (!engine::SceneManager::IsRegistered(scene)) {
+        error = "no scene '" + scene + "' (scenes: " + Join(engine::SceneManager::Names()) + ")";
+        return false;
+    }
+    if (stage) {
+        if (!IsPlayScene(scene)) {
+            error = "a stage is played in the scene Game or Quest, not " + scene;
+            return false;
+        }
+        // Set the app up first, as the lobby would have, then enter play.
+        Global::instance()->CheckInitSetting();
+        if (!TableManager::instance()->GetTbStage(*stage)) {
+            error = "no stage " + std::to_string(*stage) + " in the stage table (" + StageRanges() + ")";
+            return false;
+        }
+        GameSettings::instance()->SetMode(scene == "Quest" ? GameMode::Quest : GameMode::Level);
+        GameSettings::instance()->SetStageNo(*stage);
+        CommonManager::instance()->strSceneCur = scene;
+    }
+    if (!engine::SceneManager::LoadSceneNow(scene)) {
+        error = "cannot load the scene " + scene;
+        return false;
+    }
+    return true;
+}
+
+std::string Boot::StageRanges() {
+    std::vector<int> levels;
+    for (const tbStage* stage : TableManager::instance()->GetTbStages()) levels.push_back(stage->nLevel);
+    std::sort(levels.begin(), levels.end());
+    std::vector<std::string> ranges;
+    for (std::size_t i = 0; i < levels.size();) {
+        std::size_t last = i;
+        while (last + 1 < levels.size() && levels[last + 1] == levels[last] + 1 &&
+               gRankManager::IsWeekly(levels[last + 1]) == gRankManager::IsWeekly(levels[i])) {
+            ++last;
+        }
+        std::string range = gRankManager::IsWeekly(levels[i]) ? "weekly " : last > i ? "levels " : "level ";
+        range += std::to_string(levels[i]);
+        if (last > i) range += "-" + std::to_string(levels[last]);
+        ranges.push_back(range);
+        i = last + 1;
+    }
+    return ranges.empty() ? "the table holds no stage" : Join(ranges);
+}

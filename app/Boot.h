@@ -1,0 +1,74 @@
+#pragma once
+// The start-up every run goes through, the program's and the test harness's alike: resources,
+// data folder and log, settings, language, seed, the engine with physics and drawing, the scenes,
+// the script player, then the first scene. What a test sees is what the program does.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/RunScript.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
+
+struct BootOptions {
+    /// Empty: $CRUMBALA_RESOURCES, else "resources" beside the program, else ./resources.
+    std::string resourceRoot;
+    std::string executablePath;
+    /// Where settings.json is read; empty: the resource root.
+    std::string settingsRoot;
+    /// Empty: the user's data folder.
+    std::string dataFolder;
+    /// crumbala.log in the data folder (the previous run's kept as crumbala.log.1).
+    bool logFile = true;
+    /// A two-letter code or an English language name; empty: the process locale's.
+    std::string language;
+    /// None: the process locale's.
+    std::optional<std::string> country;
+    /// None: one is chosen; either way it is logged and reported.
+    std::optional<std::uint32_t> seed;
+    /// Fixed length of every frame in seconds; 0 measures real time.
+    double frameLength = 0;
+    int screenWidth = 360;
+    int screenHeight = 640;
+    /// Null: a NullBackend of the screen's size.
+    std::unique_ptr<engine::RenderBackend> backend;
+    /// Played from the first frame by a "RunScript" object that survives scene loads.
+    std::vector<ScriptCommand> script;
+    /// Links are only remembered, never opened (tests).
+    bool recordLinks = false;
+};
+
+class Boot {
+public:
+    /// Everything up to the first scene; null with `error` (one line) when the run cannot start.
+    static std::unique_ptr<Boot> Start(BootOptions options, std::string& error);
+    ~Boot();
+    Boot(const Boot&) = delete;
+    Boot& operator=(const Boot&) = delete;
+
+    /// Enters a scene as the run's first. With a stage (Game and Quest only) the app is set up first,
+    /// as the lobby would have left it; a stage the table does not hold is refused with `error`.
+    bool EnterScene(const std::string& scene, std::optional<int> stage, std::string& error);
+
+    engine::Engine& Engine() { return *m_engine; }
+    engine::RenderSystem& Render() { return *m_render; }
+    std::uint32_t Seed() const { return m_seed; }
+
+    /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
+    static std::string StageRanges();
+    /// Whether a stage number can be passed to EnterScene.
+    static bool IsPlayScene(const std::string& scene) { return scene == "Game" || scene == "Quest"; }
+
+private:
+    Boot() = default;
+    bool StartPlatform(const BootOptions& options, std::string& error);
+    void StartEngine(BootOptions& options);
+
+    std::uint32_t m_seed = 0;
+    bool m_ownsLogFile = false;
+    std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<engine::RenderSystem> m_render;
+};

@@ -1,0 +1,106 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+
+#include "app/Boot.h"
+#include "app/Global.h"
+#include "engine/core/SceneManager.h"
+
+namespace {
+
+constexpr int kBadArgument = 2;
+
+template <class T>
+std::optional<T> Number(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::string List(const auto& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+bool KnownLanguage(const std::string& lang) {
+    const auto& codes = Global::LANGUAGE_ISO;
+    const auto& names = Global::LANGUAGE_CODES;
+    return std::find(codes.begin(), codes.end(), lang) != codes.end() ||
+           std::find(names.begin(), names.end(), lang) != names.end();
+}
+
+struct Texts {
+    std::string frames, fixedDt, stage, seed;
+};
+
+// The first problem as one line, or empty.
+std::string Check(const Texts& texts, RunOptions& opt) {
+    if (!texts.frames.empty()) {
+        opt.frames = Number<int>(texts.frames);
+        if (!opt.frames || *opt.frames < 0) return "--frames takes a whole number of frames, 0 or more (not '" + texts.frames + "')";
+    }
+    if (!texts.fixedDt.empty()) {
+        opt.fixedDt = Number<double>(texts.fixedDt);
+        if (!opt.fixedDt || !(*opt.fixedDt > 0 && *opt.fixedDt <= 1)) {
+            return "--fixed-dt takes seconds, more than 0 and at most 1 (not '" + texts.fixedDt + "')";
+        }
+    }
+    if (!texts.seed.empty()) {
+        opt.seed = Number<std::uint32_t>(texts.seed);
+        if (!opt.seed) return "--seed takes a whole number from 0 to 4294967295 (not '" + texts.seed + "')";
+    }
+    if (!texts.stage.empty()) {
+        opt.stage = Number<int>(texts.stage);
+        if (!opt.stage) return "--stage takes a stage number (not '" + texts.stage + "')";
+    }
+    if (!opt.lang.empty() && !KnownLanguage(opt.lang)) {
+        return "--lang '" + opt.lang + "' is not one of " + List(Global::LANGUAGE_ISO);
+    }
+    if (!opt.scene.empty() && !engine::SceneManager::IsRegistered(opt.scene)) {
+        return "--scene '" + opt.scene + "' is not a scene; the scenes are " + List(engine::SceneManager::Names());
+    }
+    if (opt.stage) {
+        if (opt.scene.empty()) opt.scene = "Game";  // a stage alone is played
+        if (!Boot::IsPlayScene(opt.scene)) return "--stage is played with --scene Game or Quest, not " + opt.scene;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
+    RunOptions opt;
+    Texts texts;
+    CLI::App cli{"Crumbala - tap the blocks, drop the ball into the goal"};
+    cli.add_flag("--headless", opt.headless, "Run offscreen, without audio device");
+    cli.add_option("--frames", texts.frames, "Run this many frames, then exit");
+    cli.add_option("--fixed-dt", texts.fixedDt, "Every frame lasts this many seconds of game time (headless: 1/60)");
+    cli.add_option("--data-dir", opt.dataDir, "Folder for the save, logs and downloads");
+    cli.add_option("--resources", opt.resources, "Resource folder (default: beside the program)");
+    cli.add_option("--scene", opt.scene, "Start in this scene on its own (Game plays the test stage)");
+    cli.add_option("--stage", texts.stage, "Stage to play (with --scene Game or Quest; alone: Game)");
+    cli.add_option("--lang", opt.lang, "Interface language: en, ko, ja, de, fr (or the English name)");
+    cli.add_option("--seed", texts.seed, "Seed of the random source (replays a run exactly)");
+    cli.add_option("--script", opt.script, "Timed taps and keys to play");
+    cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
+    cli.add_option("--report", opt.report, "Write a JSON report when the run ends");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "crumbala: " << e.what() << " (see --help)\n";
+        return kBadArgument;
+    }
+    if (const std::string problem = Check(texts, opt); !problem.empty()) {
+        std::cerr << "crumbala: " << problem << '\n';
+        return kBadArgument;
+    }
+    return opt;
+}
