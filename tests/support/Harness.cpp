@@ -42,8 +42,7 @@ Harness::Harness(HarnessOptions options) {
 }
 
 Harness::~Harness() {
-    // Work posted for this test's engine runs with it, never in the next test's.
-    engine::MainThreadQueue::Drain();
+    // The engine drops what is still queued for it, so nothing reaches the next test's engine.
     m_boot.reset();
     GlobalState::Pristine().Restore();
 }
