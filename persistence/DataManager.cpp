@@ -183,10 +183,17 @@ int DataManager::GetTicketTime2Refill() {
     }
     const std::int64_t minutes = now.MillisecondsSince(m_tLastRefill) / kMsPerMinute;
     const std::int64_t newKeys = minutes / TICKET_REFILL_MINUTE;
-    // The part of the wait beyond the whole intervals is dropped; the interval restarts only when
-    // the keys it paid were stored.
-    if (newKeys > 0 && AddTickets(static_cast<int>(std::min<std::int64_t>(newKeys, MAX_TICKET)))) StoreLastRefill(now);
-    return TICKET_REFILL_MINUTE * 60 - static_cast<int>(now.MillisecondsSince(m_tLastRefill) / kMsPerSecond);
+    // The part of the wait beyond the whole intervals is dropped. Keys an open store refused are
+    // paid at a later call, so their interval stays; a closed store counts from now meanwhile.
+    if (newKeys > 0) {
+        if (AddTickets(static_cast<int>(std::min<std::int64_t>(newKeys, MAX_TICKET)))) {
+            StoreLastRefill(now);
+        } else if (PrefsManager::StoreGeneration() == 0) {
+            m_tLastRefill = now;
+        }
+    }
+    const int waited = static_cast<int>(now.MillisecondsSince(m_tLastRefill) / kMsPerSecond);
+    return std::max(0, TICKET_REFILL_MINUTE * 60 - waited);
 }
 
 void DataManager::IncreaseTicket(int nAddTicket) { AddTickets(nAddTicket); }

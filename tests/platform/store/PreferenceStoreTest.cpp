@@ -20,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreLock.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -330,6 +331,28 @@ TEST(PreferenceStoreRecoveryTest, AFileThatCannotBeOpenedIsLeftAlone) {
     EXPECT_TRUE(DamagedCopies(folder.Path()).empty());
 }
 
+TEST(PreferenceStoreRecoveryTest, AFileLockedByAnotherProgramIsNotDamage) {
+    const TempFolder folder;
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder.Path()));
+        ASSERT_TRUE(store.SetInt("DB_GOLD", 1234));
+    }
+    PreferenceStore store;
+    store.SetBusyTimeout(0);
+    {
+        StoreLock lock(folder.File("prefs.db"), StoreLock::Kind::Whole);
+        engine::LogCapture capture;
+        EXPECT_FALSE(store.Open(folder.Path()));
+        EXPECT_TRUE(capture.Contains("database is locked"));
+        EXPECT_FALSE(capture.Contains("damaged"));
+    }
+    EXPECT_TRUE(DamagedCopies(folder.Path()).empty());
+    ASSERT_TRUE(store.Open(folder.Path()));
+    EXPECT_EQ(store.GetInt("DB_GOLD"), 1234);
+    EXPECT_EQ(store.GetInt("holder"), 7);
+}
+
 TEST_F(PreferenceStoreTest, TwoStoresOnOneFolderSeeEachOthersWrites) {
     PreferenceStore other;
     ASSERT_TRUE(other.Open(m_folder.Path()));
@@ -344,33 +367,9 @@ TEST_F(PreferenceStoreTest, TwoStoresOnOneFolderSeeEachOthersWrites) {
     EXPECT_FALSE(other.HasKey("DB_GOLD"));
 }
 
-// Another connection holding the write lock of the store's file until it is told to let go.
-class WriteLockHolder {
-public:
-    explicit WriteLockHolder(const fs::path& file) {
-        EXPECT_EQ(sqlite3_open(file.c_str(), &m_db), SQLITE_OK);
-        EXPECT_TRUE(Execute(m_db, "BEGIN IMMEDIATE; INSERT INTO prefs (key, kind, value) VALUES ('holder', 1, 7)"));
-    }
-    ~WriteLockHolder() {
-        Release();
-        sqlite3_close(m_db);
-    }
-    WriteLockHolder(const WriteLockHolder&) = delete;
-    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
-
-    void Release() {
-        if (sqlite3_get_autocommit(m_db) == 0) {
-            EXPECT_TRUE(Execute(m_db, "COMMIT"));
-        }
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 TEST_F(PreferenceStoreTest, AWriteWaitsWhileAnotherConnectionWrites) {
     m_store.SetBusyTimeout(PreferenceStore::kWaitForever);
-    WriteLockHolder holder(m_folder.File("prefs.db"));
+    StoreLock holder(m_folder.File("prefs.db"), StoreLock::Kind::Write);
     std::atomic<bool> released{false};
     // Lets go only once the write is seen waiting, however long the machine takes to get there.
     std::thread releaser([&] {
@@ -394,7 +393,7 @@ TEST_F(PreferenceStoreTest, AGroupThatCannotBeginWritesNothingAndWaitsOnce) {
     // ahead on its own would commit now, without the rest of the group.
     m_store.SetBusyTimeout(0);
     ASSERT_TRUE(m_store.SetInt("DB_GOLD", 100));
-    WriteLockHolder holder(m_folder.File("prefs.db"));
+    StoreLock holder(m_folder.File("prefs.db"), StoreLock::Kind::Write);
     engine::LogCapture capture;
     PreferenceStore::Transaction transaction = m_store.BeginWrite();
     EXPECT_TRUE(capture.Contains("prefs: begin a transaction failed"));
