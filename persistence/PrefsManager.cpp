@@ -114,11 +114,9 @@ bool OpenWhenDue(StoreSlot& slot) {
 // Checks made with wrong secrets are consistent, but no correctly configured run accepts them.
 void WarnOnceIfSecretsInvalid(const platform::SettingsValues& settings) {
     static bool warned = false;
-    if (warned) return;
-    const std::string error = platform::Settings::SecretsError(settings);
-    if (error.empty()) return;
+    if (warned || platform::Settings::SecretsValid()) return;
     warned = true;
-    Log::Error("# PrefsManager : ", error);
+    Log::Error("# PrefsManager : ", platform::Settings::SecretsError(settings));
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ SettingsValues& Current() {
     return values;
 }
 
+bool& CurrentSecretsValid() {
+    static bool valid = false;
+    return valid;
+}
+
 constexpr std::size_t kPrivateKeyLength = 16;
 constexpr std::array<std::size_t, 5> kSaltLengths = {8, 9, 8, 8, 11};
 
@@ -48,7 +53,7 @@ bool Settings::Load(const std::string& resourceRoot, const std::string& dataFold
         return false;
     }
     if (!dataFolder.empty()) Merge(dataFolder + "/settings.json", values, Source::DataFolder);
-    Current() = values;
+    Set(values);
     return true;
 }
 
@@ -92,6 +97,11 @@ bool Settings::Merge(const std::string& path, SettingsValues& values, Source sou
 }
 
 const SettingsValues& Settings::Get() { return Current(); }
-void Settings::Set(const SettingsValues& values) { Current() = values; }
+void Settings::Set(const SettingsValues& values) {
+    Current() = values;
+    CurrentSecretsValid() = SecretsError(values).empty();
+}
+
+bool Settings::SecretsValid() { return CurrentSecretsValid(); }
 
 }  // namespace platform

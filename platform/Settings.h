@@ -31,6 +31,8 @@ public:
     /// Empty when the private key is 16 and the salts 8, 9, 8, 8 and 11 ASCII letters and digits;
     /// otherwise what is wrong, in one line that never shows a secret.
     static std::string SecretsError(const SettingsValues& values);
+    /// Whether the current values' secrets are of their form (worked out when they are set).
+    static bool SecretsValid();
     static const SettingsValues& Get();
     /// Tests and tools install values directly.
     static void Set(const SettingsValues& values);
