@@ -262,17 +262,17 @@ TEST_F(ProtectedStoreTest, AWriteThatMeetsAnotherWritersLockStoresNothingAndWait
     PrefsManager::EncyptSetInt("DB_GOLD", 500);
     StoreLock lock(StoreFile(harness), StoreLock::Kind::Write);
     engine::LogCapture log;
-    EXPECT_FALSE(PrefsManager::EncyptSetInt("DB_GOLD", 999));
+    EXPECT_FALSE(PrefsManager::EncyptSetInt("DB_GOLD", 987654321));
     // One statement met the lock; the value, check and salt index never went one by one.
     EXPECT_EQ(log.Count("database is locked"), 1);
     EXPECT_TRUE(log.Contains("\"DB_GOLD\" not stored"));
-    EXPECT_FALSE(log.Contains("999"));
+    EXPECT_FALSE(log.Contains("987654321"));  // the key, never the value (longer than any path's numbers)
     lock.Release();
 
     EXPECT_EQ(raw.GetInt("DB_GOLD"), 500);
     EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 500);
-    EXPECT_TRUE(PrefsManager::EncyptSetInt("DB_GOLD", 999));
-    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 999);
+    EXPECT_TRUE(PrefsManager::EncyptSetInt("DB_GOLD", 987654321));
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 987654321);
 }
 
 TEST_F(ProtectedStoreTest, AStoreLockedAtStartIsTriedAgainAndItsFirstWriteIsRefused) {
@@ -325,7 +325,7 @@ TEST_F(ProtectedStoreTest, ATamperedEntryIsLoggedByKeyOnlyAndReadsTheDefault) {
     PrefsManager::EncyptSetInt("DB_GOLD", 500);
     PrefsManager::EncyptSetInt("DB_LEVEL", 3);
     const std::string check = raw.GetString("DB_GOLD" + kCheck);
-    raw.SetInt("DB_GOLD", 987654);
+    raw.SetInt("DB_GOLD", 987654321);
     engine::LogCapture log;
     EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", 7), 7);
     EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", 7), 7);
@@ -335,7 +335,7 @@ TEST_F(ProtectedStoreTest, ATamperedEntryIsLoggedByKeyOnlyAndReadsTheDefault) {
     EXPECT_EQ(log.Count("fails its tamper check"), 1);  // once per key, not at every read
     EXPECT_TRUE(log.Contains("\"DB_GOLD\" fails its tamper check"));
     const platform::SettingsValues& settings = platform::Settings::Get();
-    for (const std::string& secret : {std::string("987654"), check, settings.privateKey, settings.salts[0],
+    for (const std::string& secret : {std::string("987654321"), check, settings.privateKey, settings.salts[0],
                                       settings.salts[1], settings.salts[2], settings.salts[3], settings.salts[4]}) {
         EXPECT_FALSE(log.Contains(secret)) << "the log shows a value, check or secret";
     }
