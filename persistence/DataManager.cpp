@@ -83,6 +83,12 @@ bool DataManager::SyncWithStore() const {
     return false;
 }
 
+bool DataManager::MayStore(const char* what) const {
+    if (SyncWithStore()) return true;
+    Log::Error("# DataManager : ", what, " not changed: it was worked out before the store opened");
+    return false;
+}
+
 void DataManager::Start() {
     const std::string& country = platform::Device::CountryCode();
     if (!country.empty()) m_strCountryCode = country;
@@ -97,7 +103,7 @@ int DataManager::GOLD() const {
 }
 
 void DataManager::GOLD(int value) {
-    if (!SyncWithStore()) return;
+    if (!MayStore("gold")) return;
     WriteThrough(m_nGold, value, -1, [](int gold) { return PrefsManager::DB_GOLD(gold); });
 }
 
@@ -108,7 +114,7 @@ int DataManager::LEVEL() const {
 }
 
 void DataManager::LEVEL(int value) {
-    if (!SyncWithStore()) return;
+    if (!MayStore("level")) return;
     WriteThrough(m_nLevel, std::clamp(value, 1, GameSettings::MAX_LEVEL), -1,
                  [](int level) { return PrefsManager::DB_LEVEL(level); });
 }
@@ -120,7 +126,7 @@ int DataManager::EQUIP_CHAR() const {
 }
 
 void DataManager::EQUIP_CHAR(int value) {
-    if (!SyncWithStore()) return;
+    if (!MayStore("equipped character")) return;
     WriteThrough(m_nEquipChar, value, -1, [](int character) { return PrefsManager::USER_EQUIP_CHAR(character); });
 }
 
@@ -131,7 +137,7 @@ const std::string& DataManager::GOOGLE_USER_NAME() const {
 }
 
 void DataManager::GOOGLE_USER_NAME(const std::string& value) {
-    if (!SyncWithStore()) return;
+    if (!MayStore("user name")) return;
     WriteThrough(m_strUserName, value, std::string(),
                  [](const std::string& name) { return PrefsManager::CLIENT_USER_NAME(name); });
 }
@@ -165,10 +171,7 @@ bool DataManager::ConsumeGold(int nGold) {
 
 bool DataManager::StoreLastRefill(const DateTime& now) {
     m_tLastRefill = now;
-    if (PrefsManager::USER_TICKET_LAST_TIME(now.ToRefillText())) return true;
-    // While the store is closed the interval runs from now; an open store that refused keeps its own.
-    if (PrefsManager::StoreGeneration() != 0) LoadRefillTime();
-    return false;
+    return PrefsManager::USER_TICKET_LAST_TIME(now.ToRefillText());
 }
 
 int DataManager::GetTicketTime2Refill() {
@@ -183,12 +186,12 @@ int DataManager::GetTicketTime2Refill() {
     }
     const std::int64_t minutes = now.MillisecondsSince(m_tLastRefill) / kMsPerMinute;
     const std::int64_t newKeys = minutes / TICKET_REFILL_MINUTE;
-    // The part of the wait beyond the whole intervals is dropped. Keys an open store refused are
-    // paid at a later call, so their interval stays; a closed store counts from now meanwhile.
+    // The part of the wait beyond the whole intervals is dropped. When the store refuses the
+    // keys, the next try comes an interval later rather than at every poll, each waiting on a lock.
     if (newKeys > 0) {
         if (AddTickets(static_cast<int>(std::min<std::int64_t>(newKeys, MAX_TICKET)))) {
             StoreLastRefill(now);
-        } else if (PrefsManager::StoreGeneration() == 0) {
+        } else {
             m_tLastRefill = now;
         }
     }
@@ -200,7 +203,7 @@ void DataManager::IncreaseTicket(int nAddTicket) { AddTickets(nAddTicket); }
 
 bool DataManager::AddTickets(int n) {
     if (n <= 0) return false;  // nothing becomes available
-    if (!SyncWithStore()) return false;
+    if (!MayStore("key count")) return false;
     const int ticket = TICKET();
     const auto after = static_cast<int>(std::min<std::int64_t>(std::int64_t{ticket} + n, MAX_TICKET));
     if (ticket <= 0 && after > 0) ActionUpdateTicket.Raise(true);
@@ -208,7 +211,7 @@ bool DataManager::AddTickets(int n) {
 }
 
 bool DataManager::ConsumeTicket() {
-    if (!SyncWithStore()) return false;
+    if (!MayStore("key count")) return false;
     const int ticket = TICKET();
     if (ticket <= 0) return false;
     if (ticket >= MAX_TICKET) {

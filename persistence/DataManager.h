@@ -64,7 +64,7 @@ private:
 
     /// Changes the stored gold by delta within the int32 range and answers the change made.
     int AddGold(std::int64_t delta);
-    /// False when the refill time could not be stored; m_tLastRefill then holds the stored one.
+    /// Restarts the interval now; false when the store did not take the time.
     bool StoreLastRefill(const platform::DateTime& now);
     /// Stores the key count raised by n (at most MAX_TICKET); false when it was not stored.
     bool AddTickets(int n);
@@ -75,6 +75,8 @@ private:
     /// folder since) every runtime copy is read again and false tells a caller not to store a
     /// value it worked out before.
     bool SyncWithStore() const;
+    /// SyncWithStore for a change; a change it stops is logged.
+    bool MayStore(const char* what) const;
 
     std::string m_strGoogleUserId;
     std::string m_strCountryCode = "Empty";
