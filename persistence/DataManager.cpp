@@ -31,17 +31,34 @@ std::string StringText(eString id) {
     return {};
 }
 
+// A refused write leaves the cache unloaded, so the next read shows what the store holds.
+template <class Value, class StoreValue>
+void WriteThrough(Value& cache, const Value& value, const Value& unloaded, const StoreValue& store) {
+    if (value == cache) return;
+    cache = value;
+    if (!store(value)) cache = unloaded;
+}
+
 }  // namespace
 
 void DataManager::Awake() {
     SingletonComponent::Awake();
+    m_storeGeneration = PrefsManager::StoreGeneration();
+    LoadKeys();
+    m_strCountryCode = "Empty";
+}
+
+void DataManager::LoadKeys() const {
     const int ticket = TICKET();
     if (ticket < 0) {
         PrefsManager::USER_TICKET(0);
     } else if (ticket > MAX_TICKET) {
         PrefsManager::USER_TICKET(MAX_TICKET);
     }
+    LoadRefillTime();
+}
 
+void DataManager::LoadRefillTime() const {
     const DateTime now = Now();
     const std::string refillText = PrefsManager::USER_TICKET_LAST_TIME();
     if (const auto refill = DateTime::ParseRefillText(refillText)) {
@@ -51,7 +68,25 @@ void DataManager::Awake() {
         Log::Warning("# Ticket refill time unreadable : \"", refillText, "\", counting from now");
         m_tLastRefill = now;
     }
-    m_strCountryCode = "Empty";
+}
+
+bool DataManager::SyncWithStore() const {
+    const std::uint64_t generation = PrefsManager::StoreGeneration();
+    if (generation == m_storeGeneration) return true;
+    m_storeGeneration = generation;
+    m_strUserName.clear();
+    m_nLevel = m_nGold = m_nEquipChar = -1;
+    if (generation != 0) {
+        Log::Info("# DataManager : the store is open again, reading the player's data from it");
+        LoadKeys();
+    }
+    return false;
+}
+
+bool DataManager::MayStore(const char* what) const {
+    if (SyncWithStore()) return true;
+    Log::Error("# DataManager : ", what, " not changed: it was worked out before the store opened");
+    return false;
 }
 
 void DataManager::Start() {
@@ -62,48 +97,49 @@ void DataManager::Start() {
 // ---- Cached records ------------------------------------------------------------------------
 
 int DataManager::GOLD() const {
+    SyncWithStore();
     if (m_nGold == -1) m_nGold = PrefsManager::DB_GOLD();
     return m_nGold;
 }
 
 void DataManager::GOLD(int value) {
-    if (value == m_nGold) return;
-    m_nGold = value;
-    PrefsManager::DB_GOLD(value);
+    if (!MayStore("gold")) return;
+    WriteThrough(m_nGold, value, -1, [](int gold) { return PrefsManager::DB_GOLD(gold); });
 }
 
 int DataManager::LEVEL() const {
+    SyncWithStore();
     if (m_nLevel == -1) m_nLevel = PrefsManager::DB_LEVEL();
     return m_nLevel;
 }
 
 void DataManager::LEVEL(int value) {
-    value = std::clamp(value, 1, GameSettings::MAX_LEVEL);
-    if (value == m_nLevel) return;
-    m_nLevel = value;
-    PrefsManager::DB_LEVEL(value);
+    if (!MayStore("level")) return;
+    WriteThrough(m_nLevel, std::clamp(value, 1, GameSettings::MAX_LEVEL), -1,
+                 [](int level) { return PrefsManager::DB_LEVEL(level); });
 }
 
 int DataManager::EQUIP_CHAR() const {
+    SyncWithStore();
     if (m_nEquipChar == -1) m_nEquipChar = PrefsManager::USER_EQUIP_CHAR();
     return m_nEquipChar;
 }
 
 void DataManager::EQUIP_CHAR(int value) {
-    if (value == m_nEquipChar) return;
-    m_nEquipChar = value;
-    PrefsManager::USER_EQUIP_CHAR(value);
+    if (!MayStore("equipped character")) return;
+    WriteThrough(m_nEquipChar, value, -1, [](int character) { return PrefsManager::USER_EQUIP_CHAR(character); });
 }
 
 const std::string& DataManager::GOOGLE_USER_NAME() const {
+    SyncWithStore();
     if (m_strUserName.empty()) m_strUserName = PrefsManager::CLIENT_USER_NAME();
     return m_strUserName;
 }
 
 void DataManager::GOOGLE_USER_NAME(const std::string& value) {
-    if (value == m_strUserName) return;
-    m_strUserName = value;
-    PrefsManager::CLIENT_USER_NAME(value);
+    if (!MayStore("user name")) return;
+    WriteThrough(m_strUserName, value, std::string(),
+                 [](const std::string& name) { return PrefsManager::CLIENT_USER_NAME(name); });
 }
 
 int DataManager::TICKET() const { return PrefsManager::USER_TICKET(); }
@@ -115,7 +151,7 @@ int DataManager::AddGold(std::int64_t delta) {
     const auto after = static_cast<int>(std::clamp<std::int64_t>(before + delta, std::numeric_limits<int>::min(),
                                                                  std::numeric_limits<int>::max()));
     GOLD(after);
-    return after - before;
+    return GOLD() - before;  // 0 when the store refused the change
 }
 
 void DataManager::IncreaseGold(int nGold) { ActionUpdateGold.Raise(AddGold(nGold)); }
@@ -125,18 +161,21 @@ bool DataManager::ConsumeGold(int nGold) {
         MsgBox::instance()->ShowStatusBar(StringText(eString::NOT_ENOUGH_GOLD), kGoldStatusSeconds);
         return false;
     }
-    ActionUpdateGold.Raise(AddGold(-static_cast<std::int64_t>(nGold)));
-    return true;
+    const int change = AddGold(-static_cast<std::int64_t>(nGold));
+    ActionUpdateGold.Raise(change);
+    // Nothing is bought with gold the store did not take.
+    return change == -nGold;
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
 
-void DataManager::StoreLastRefill(const DateTime& now) {
+bool DataManager::StoreLastRefill(const DateTime& now) {
     m_tLastRefill = now;
-    PrefsManager::USER_TICKET_LAST_TIME(now.ToRefillText());
+    return PrefsManager::USER_TICKET_LAST_TIME(now.ToRefillText());
 }
 
 int DataManager::GetTicketTime2Refill() {
+    SyncWithStore();
     if (TICKET() >= MAX_TICKET) return -1;
     const DateTime now = Now();
     if (now < m_tLastRefill) {
@@ -147,23 +186,32 @@ int DataManager::GetTicketTime2Refill() {
     }
     const std::int64_t minutes = now.MillisecondsSince(m_tLastRefill) / kMsPerMinute;
     const std::int64_t newKeys = minutes / TICKET_REFILL_MINUTE;
+    // The part of the wait beyond the whole intervals is dropped. When the store refuses the
+    // keys, the next try comes an interval later rather than at every poll, each waiting on a lock.
     if (newKeys > 0) {
-        // The part of the wait beyond the whole intervals is dropped.
-        IncreaseTicket(static_cast<int>(std::min<std::int64_t>(newKeys, MAX_TICKET)));
-        StoreLastRefill(now);
+        if (AddTickets(static_cast<int>(std::min<std::int64_t>(newKeys, MAX_TICKET)))) {
+            StoreLastRefill(now);
+        } else {
+            m_tLastRefill = now;
+        }
     }
-    return TICKET_REFILL_MINUTE * 60 - static_cast<int>(now.MillisecondsSince(m_tLastRefill) / kMsPerSecond);
+    const int waited = static_cast<int>(now.MillisecondsSince(m_tLastRefill) / kMsPerSecond);
+    return std::max(0, TICKET_REFILL_MINUTE * 60 - waited);
 }
 
-void DataManager::IncreaseTicket(int nAddTicket) {
-    if (nAddTicket <= 0) return;  // nothing becomes available
+void DataManager::IncreaseTicket(int nAddTicket) { AddTickets(nAddTicket); }
+
+bool DataManager::AddTickets(int n) {
+    if (n <= 0) return false;  // nothing becomes available
+    if (!MayStore("key count")) return false;
     const int ticket = TICKET();
-    const auto after = static_cast<int>(std::min<std::int64_t>(std::int64_t{ticket} + nAddTicket, MAX_TICKET));
+    const auto after = static_cast<int>(std::min<std::int64_t>(std::int64_t{ticket} + n, MAX_TICKET));
     if (ticket <= 0 && after > 0) ActionUpdateTicket.Raise(true);
-    PrefsManager::USER_TICKET(after);
+    return PrefsManager::USER_TICKET(after);
 }
 
 bool DataManager::ConsumeTicket() {
+    if (!MayStore("key count")) return false;
     const int ticket = TICKET();
     if (ticket <= 0) return false;
     if (ticket >= MAX_TICKET) {
@@ -171,7 +219,7 @@ bool DataManager::ConsumeTicket() {
         Log::Info("> Ticket ConSume  : ", m_tLastRefill.ToRefillText(), " ", ticket);
     }
     const int left = ticket - 1;
-    PrefsManager::USER_TICKET(left);
+    if (!PrefsManager::USER_TICKET(left)) return false;  // a key the store did not take is not spent
     if (left == 0) ActionUpdateTicket.Raise(false);
     return true;
 }

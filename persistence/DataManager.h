@@ -3,6 +3,11 @@
 // game reads and changes them. Gold, level, character and name are cached after the first read and
 // every change is written through at once; the key count is read from the store at every use.
 // Keys regenerate one per TICKET_REFILL_MINUTE up to MAX_TICKET, counted from m_tLastRefill.
+//
+// The caches and the refill time hold what the store held when they were read. A change the store
+// refuses leaves the cache holding what the store holds. When the store opens after it could not
+// be read (the run started with it locked or the disk full), everything is read again, and a
+// change worked out from the defaults of before is refused rather than stored over the progress.
 #include <cstdint>
 #include <string>
 
@@ -59,11 +64,24 @@ private:
 
     /// Changes the stored gold by delta within the int32 range and answers the change made.
     int AddGold(std::int64_t delta);
-    void StoreLastRefill(const platform::DateTime& now);
+    /// Restarts the interval now; false when the store did not take the time.
+    bool StoreLastRefill(const platform::DateTime& now);
+    /// Stores the key count raised by n (at most MAX_TICKET); false when it was not stored.
+    bool AddTickets(int n);
+    /// The creation corrections of the key count and the refill time from the store.
+    void LoadKeys() const;
+    void LoadRefillTime() const;
+    /// True when the store is as it was at the last call. Otherwise (it opened, closed or changed
+    /// folder since) every runtime copy is read again and false tells a caller not to store a
+    /// value it worked out before.
+    bool SyncWithStore() const;
+    /// SyncWithStore for a change; a change it stops is logged.
+    bool MayStore(const char* what) const;
 
     std::string m_strGoogleUserId;
     std::string m_strCountryCode = "Empty";
-    platform::DateTime m_tLastRefill;
+    mutable platform::DateTime m_tLastRefill;
+    mutable std::uint64_t m_storeGeneration = 0;
     // Caches: "" and -1 mean not loaded yet.
     mutable std::string m_strUserName;
     mutable int m_nLevel = -1;

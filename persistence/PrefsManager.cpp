@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
@@ -37,11 +39,17 @@ std::string MultiRecordKey(int nGrade, int nPlayerCnt) {
 
 std::uint32_t CharBit(int nCharNo) { return 1u << (static_cast<unsigned>(nCharNo - 1) & 31u); }
 
-// The store and the folder it belongs to; a folder that failed is not retried until it changes.
+// The store and the folder it belongs to, with what the retries and the logs need.
 struct StoreSlot {
     platform::PreferenceStore store;
     std::string folder;
-    bool attempted = false;
+    bool attempted = false;  // an open of this folder was tried
+    bool failed = false;     // ... and failed, and the store has not opened since
+    platform::DateTime lastTry;  // UTC on the game's clock
+    std::uint64_t openings = 0;  // grows at every open, never goes back
+    int busyTimeoutMs = platform::PreferenceStore::kBusyTimeoutMs;
+    std::set<std::string, std::less<>> refusedKeys;   // logged as not stored while closed
+    std::set<std::string, std::less<>> tamperedKeys;  // logged as failing their check
 };
 
 StoreSlot& Slot() {
@@ -49,16 +57,66 @@ StoreSlot& Slot() {
     return slot;
 }
 
-// Empty secrets still give a consistent check, but one that no correctly configured run accepts.
-void WarnOnceIfSecretsMissing(const platform::SettingsValues& settings) {
+void ForgetFolder(StoreSlot& slot) {
+    slot.store.Close();
+    slot.folder.clear();
+    slot.attempted = false;
+    slot.failed = false;
+    slot.refusedKeys.clear();
+    slot.tamperedKeys.clear();
+}
+
+// A clock turned back counts as due, so a retry is never put off for longer than the interval.
+bool RetryDue(const StoreSlot& slot, const platform::DateTime& now) {
+    const std::int64_t sinceMs = now.MillisecondsSince(slot.lastTry);
+    return sinceMs < 0 || sinceMs >= std::int64_t{PrefsManager::kStoreRetrySeconds} * 1000;
+}
+
+// Opens the store when it is not open: at first use, and after a failure again when due. True
+// when it opened in this call after an earlier failure, so reads may have answered defaults.
+bool OpenWhenDue(StoreSlot& slot) {
+    const std::string& folder = platform::Device::DataFolder();
+    if (slot.attempted && slot.folder != folder) ForgetFolder(slot);
+    if (slot.store.IsOpen()) return false;
+    const platform::DateTime now = platform::Clock::Current().NowUtc();
+    if (slot.attempted && !RetryDue(slot, now)) return false;
+    const bool retry = slot.attempted;
+    slot.attempted = true;
+    slot.folder = folder;
+    slot.lastTry = now;
+    if (folder.empty()) {
+        if (!retry) Log::Error("# PrefsManager : no data folder, nothing will be stored");
+        return false;
+    }
+    // A later try must not stall a frame behind another program's lock: the next one comes soon.
+    slot.store.SetBusyTimeout(retry ? 0 : slot.busyTimeoutMs);
+    const bool opened = slot.store.Open(folder);
+    slot.store.SetBusyTimeout(slot.busyTimeoutMs);
+    if (!opened) {
+        if (!retry) {
+            Log::Error("# PrefsManager : cannot open the store in ", folder,
+                       ", so the saved progress cannot be read; playing on defaults and storing nothing"
+                       " until it opens (tried again every ",
+                       PrefsManager::kStoreRetrySeconds, " s)");
+        }
+        slot.failed = true;
+        return false;
+    }
+    ++slot.openings;
+    slot.refusedKeys.clear();
+    slot.tamperedKeys.clear();
+    if (!slot.failed) return false;
+    slot.failed = false;
+    Log::Warning("# PrefsManager : the store in ", folder, " opened on a later try; the saved progress is read from now on");
+    return true;
+}
+
+// Checks made with wrong secrets are consistent, but no correctly configured run accepts them.
+void WarnOnceIfSecretsInvalid(const platform::SettingsValues& settings) {
     static bool warned = false;
-    if (warned) return;
-    const bool missing = settings.privateKey.empty() ||
-                         std::any_of(settings.salts.begin(), settings.salts.end(),
-                                     [](const std::string& salt) { return salt.empty(); });
-    if (!missing) return;
+    if (warned || platform::Settings::SecretsValid()) return;
     warned = true;
-    Log::Error("# PrefsManager : the store secrets are missing from the settings");
+    Log::Error("# PrefsManager : ", platform::Settings::SecretsError(settings));
 }
 
 }  // namespace
@@ -67,24 +125,43 @@ void WarnOnceIfSecretsMissing(const platform::SettingsValues& settings) {
 
 platform::PreferenceStore& PrefsManager::Store() {
     StoreSlot& slot = Slot();
-    const std::string& folder = platform::Device::DataFolder();
-    if (slot.attempted && slot.folder == folder) return slot.store;
-    slot.store.Close();
-    slot.folder = folder;
-    slot.attempted = true;
-    if (folder.empty()) {
-        Log::Error("# PrefsManager : no data folder, nothing will be stored");
-    } else if (!slot.store.Open(folder)) {
-        Log::Error("# PrefsManager : cannot open the store in ", folder, ", nothing will be stored");
-    }
+    OpenWhenDue(slot);
     return slot.store;
+}
+
+platform::PreferenceStore* PrefsManager::StoreToWrite(std::string_view key) {
+    StoreSlot& slot = Slot();
+    const bool openedLate = OpenWhenDue(slot);
+    if (!slot.store.IsOpen()) {
+        if (slot.refusedKeys.emplace(key).second)
+            Log::Error("# PrefsManager : \"", key, "\" not stored: the store is not open");
+        return nullptr;
+    }
+    if (openedLate) {
+        Log::Error("# PrefsManager : \"", key,
+                   "\" not stored: the store opened only now, and the value may come from defaults read before");
+        return nullptr;
+    }
+    return &slot.store;
 }
 
 void PrefsManager::CloseStore() {
     StoreSlot& slot = Slot();
-    slot.store.Close();
-    slot.folder.clear();
-    slot.attempted = false;
+    ForgetFolder(slot);
+    slot.busyTimeoutMs = platform::PreferenceStore::kBusyTimeoutMs;
+    slot.store.SetBusyTimeout(slot.busyTimeoutMs);
+}
+
+void PrefsManager::SetBusyTimeout(int milliseconds) {
+    StoreSlot& slot = Slot();
+    slot.busyTimeoutMs = milliseconds;
+    slot.store.SetBusyTimeout(milliseconds);
+}
+
+std::uint64_t PrefsManager::StoreGeneration() {
+    StoreSlot& slot = Slot();
+    OpenWhenDue(slot);
+    return slot.store.IsOpen() ? slot.openings : 0;
 }
 
 // ---- Protected store -----------------------------------------------------------------------
@@ -131,7 +208,7 @@ std::string PrefsManager::FloatValueText(float value) {
 
 std::string PrefsManager::CheckText(std::string_view tag, int saltIndex, std::string_view valueText) {
     const platform::SettingsValues& settings = platform::Settings::Get();
-    WarnOnceIfSecretsMissing(settings);
+    WarnOnceIfSecretsInvalid(settings);
     const std::string& salt = settings.salts[static_cast<std::size_t>(saltIndex)];
     std::string text;
     text.reserve(tag.size() + settings.privateKey.size() + salt.size() + valueText.size() + 3);
@@ -139,14 +216,16 @@ std::string PrefsManager::CheckText(std::string_view tag, int saltIndex, std::st
     return text;
 }
 
-void PrefsManager::SaveEncryption(std::string_view key, std::string_view tag, std::string_view valueText) {
+bool PrefsManager::SaveEncryption(std::string_view key, std::string_view tag, std::string_view valueText) {
     const int saltCount = static_cast<int>(platform::Settings::Get().salts.size());
     const int saltIndex = platform::Random::Shared().RangeInt(0, saltCount);
     const std::string check = Md5(CheckText(tag, saltIndex, valueText));
-    platform::PreferenceStore& store = Store();
-    auto transaction = store.BeginWrite();
-    store.SetString(Joined(key, SUFFIX_CHECK), check);
-    store.SetInt(Joined(key, SUFFIX_USED_KEY), saltIndex);
+    platform::PreferenceStore* store = StoreToWrite(key);
+    if (store == nullptr) return false;
+    auto transaction = store->BeginWrite();
+    store->SetString(Joined(key, SUFFIX_CHECK), check);
+    store->SetInt(Joined(key, SUFFIX_USED_KEY), saltIndex);
+    return transaction.Commit();
 }
 
 bool PrefsManager::CheckEncryption(std::string_view key, std::string_view tag, std::string_view valueText) {
@@ -160,26 +239,50 @@ bool PrefsManager::CheckEncryption(std::string_view key, std::string_view tag, s
     return store.GetString(Joined(key, SUFFIX_CHECK)) == expected;
 }
 
-void PrefsManager::EncyptSetInt(std::string_view key, std::int32_t value) {
-    platform::PreferenceStore& store = Store();
-    // Value and check commit together, so a crash never leaves a value with a stale check.
-    auto transaction = store.BeginWrite();
-    store.SetInt(key, value);
-    SaveEncryption(key, TAG_INT, IntValueText(value));
+bool PrefsManager::PassesCheck(std::string_view key, std::string_view tag, std::string_view valueText) {
+    if (CheckEncryption(key, tag, valueText)) return true;
+    // A missing value is a new player's, not an edit. Once per key and open, and never the value,
+    // its check text or the secrets.
+    StoreSlot& slot = Slot();
+    if (Store().HasKey(key) && slot.tamperedKeys.emplace(key).second)
+        Log::Warning("# PrefsManager : \"", key, "\" fails its tamper check; reading the default");
+    return false;
 }
 
-void PrefsManager::EncyptSetFloat(std::string_view key, float value) {
-    platform::PreferenceStore& store = Store();
-    auto transaction = store.BeginWrite();
-    store.SetFloat(key, value);
-    SaveEncryption(key, TAG_FLOAT, FloatValueText(value));
+template <class SetValue>
+bool PrefsManager::ProtectedWrite(std::string_view key, std::string_view tag, std::string_view valueText,
+                                  const SetValue& setValue) {
+    platform::PreferenceStore* store = StoreToWrite(key);
+    if (store == nullptr) return false;
+    // Value and check commit together or not at all, so neither a crash nor a lock nor a full
+    // disk ever leaves a value with a stale check; the group waits for a lock once.
+    auto transaction = store->BeginWrite();
+    setValue(*store);
+    if (SaveEncryption(key, tag, valueText) && transaction.Commit()) {
+        StoreSlot& slot = Slot();
+        if (const auto it = slot.tamperedKeys.find(key); it != slot.tamperedKeys.end()) slot.tamperedKeys.erase(it);
+        return true;
+    }
+    Log::Error("# PrefsManager : \"", key, "\" not stored; it keeps its previous value");
+    return false;
 }
 
-void PrefsManager::EncyptSetString(std::string_view key, std::string_view value) {
-    platform::PreferenceStore& store = Store();
-    auto transaction = store.BeginWrite();
-    store.SetString(key, value);
-    SaveEncryption(key, TAG_STRING, value);
+bool PrefsManager::EncyptSetInt(std::string_view key, std::int32_t value) {
+    return ProtectedWrite(key, TAG_INT, IntValueText(value), [&](platform::PreferenceStore& store) {
+        store.SetInt(key, value);
+    });
+}
+
+bool PrefsManager::EncyptSetFloat(std::string_view key, float value) {
+    return ProtectedWrite(key, TAG_FLOAT, FloatValueText(value), [&](platform::PreferenceStore& store) {
+        store.SetFloat(key, value);
+    });
+}
+
+bool PrefsManager::EncyptSetString(std::string_view key, std::string_view value) {
+    return ProtectedWrite(key, TAG_STRING, value, [&](platform::PreferenceStore& store) {
+        store.SetString(key, value);
+    });
 }
 
 std::int32_t PrefsManager::EncyptGetInt(std::string_view key, std::int32_t defaultValue) {
@@ -187,35 +290,40 @@ std::int32_t PrefsManager::EncyptGetInt(std::string_view key, std::int32_t defau
     // One snapshot for the value and its check, and one lock for the three reads.
     auto transaction = store.BeginRead();
     const std::int32_t value = store.GetInt(key);
-    return CheckEncryption(key, TAG_INT, IntValueText(value)) ? value : defaultValue;
+    return PassesCheck(key, TAG_INT, IntValueText(value)) ? value : defaultValue;
 }
 
 float PrefsManager::EncyptGetFloat(std::string_view key, float defaultValue) {
     platform::PreferenceStore& store = Store();
     auto transaction = store.BeginRead();
     const float value = store.GetFloat(key);
-    return CheckEncryption(key, TAG_FLOAT, FloatValueText(value)) ? value : defaultValue;
+    return PassesCheck(key, TAG_FLOAT, FloatValueText(value)) ? value : defaultValue;
 }
 
 std::string PrefsManager::EncyptGetString(std::string_view key, std::string_view defaultValue) {
     platform::PreferenceStore& store = Store();
     auto transaction = store.BeginRead();
     std::string value = store.GetString(key);
-    if (CheckEncryption(key, TAG_STRING, value)) return value;
+    if (PassesCheck(key, TAG_STRING, value)) return value;
     return std::string(defaultValue);
 }
 
 bool PrefsManager::EncyptHasKey(std::string_view key) { return Store().HasKey(key); }
 
-void PrefsManager::EncyptDeleteKey(std::string_view key) {
-    platform::PreferenceStore& store = Store();
-    auto transaction = store.BeginWrite();
-    store.DeleteKey(key);
-    store.DeleteKey(Joined(key, SUFFIX_CHECK));
-    store.DeleteKey(Joined(key, SUFFIX_USED_KEY));
+bool PrefsManager::EncyptDeleteKey(std::string_view key) {
+    platform::PreferenceStore* store = StoreToWrite(key);
+    if (store == nullptr) return false;
+    auto transaction = store->BeginWrite();
+    store->DeleteKey(key);
+    store->DeleteKey(Joined(key, SUFFIX_CHECK));
+    store->DeleteKey(Joined(key, SUFFIX_USED_KEY));
+    return transaction.Commit();
 }
 
-void PrefsManager::DataAllClear() { Store().DeleteAll(); }
+bool PrefsManager::DataAllClear() {
+    platform::PreferenceStore* store = StoreToWrite("all keys");
+    return store != nullptr && store->DeleteAll();
+}
 
 // ---- Plain helpers -------------------------------------------------------------------------
 
@@ -227,7 +335,17 @@ std::int32_t PrefsManager::PlainInt(std::string_view key, std::int32_t defaultVa
 
 bool PrefsManager::PlainBool(std::string_view key) { return Store().GetInt(key) == 1; }
 
-void PrefsManager::SetPlainBool(std::string_view key, bool value) { Store().SetInt(key, value ? 1 : 0); }
+bool PrefsManager::SetPlainBool(std::string_view key, bool value) { return SetPlainInt(key, value ? 1 : 0); }
+
+bool PrefsManager::SetPlainInt(std::string_view key, std::int32_t value) {
+    platform::PreferenceStore* store = StoreToWrite(key);
+    return store != nullptr && store->SetInt(key, value);
+}
+
+bool PrefsManager::SetPlainString(std::string_view key, std::string_view value) {
+    platform::PreferenceStore* store = StoreToWrite(key);
+    return store != nullptr && store->SetString(key, value);
+}
 
 std::string PrefsManager::PlainString(std::string_view key, std::string_view defaultValue) {
     platform::PreferenceStore& store = Store();
@@ -239,19 +357,19 @@ std::string PrefsManager::PlainString(std::string_view key, std::string_view def
 // ---- Protected records ---------------------------------------------------------------------
 
 std::int32_t PrefsManager::INSTALL_APK_VERSION() { return EncyptGetInt(KEY_DB_nINSTALL_APK_VERSION, 0); }
-void PrefsManager::INSTALL_APK_VERSION(std::int32_t value) { EncyptSetInt(KEY_DB_nINSTALL_APK_VERSION, value); }
+bool PrefsManager::INSTALL_APK_VERSION(std::int32_t value) { return EncyptSetInt(KEY_DB_nINSTALL_APK_VERSION, value); }
 std::int32_t PrefsManager::APK_VERSION_LEVEL() { return EncyptGetInt(KEY_DB_nAPK_VERSION_LEVEL, 0); }
-void PrefsManager::APK_VERSION_LEVEL(std::int32_t value) { EncyptSetInt(KEY_DB_nAPK_VERSION_LEVEL, value); }
+bool PrefsManager::APK_VERSION_LEVEL(std::int32_t value) { return EncyptSetInt(KEY_DB_nAPK_VERSION_LEVEL, value); }
 std::int32_t PrefsManager::DB_GOLD() { return EncyptGetInt(KEY_DB_nGOLD, 0); }
-void PrefsManager::DB_GOLD(std::int32_t value) { EncyptSetInt(KEY_DB_nGOLD, value); }
+bool PrefsManager::DB_GOLD(std::int32_t value) { return EncyptSetInt(KEY_DB_nGOLD, value); }
 std::int32_t PrefsManager::DB_LEVEL() { return EncyptGetInt(KEY_DB_nLEVEL, 1); }
-void PrefsManager::DB_LEVEL(std::int32_t value) { EncyptSetInt(KEY_DB_nLEVEL, value); }
+bool PrefsManager::DB_LEVEL(std::int32_t value) { return EncyptSetInt(KEY_DB_nLEVEL, value); }
 std::int32_t PrefsManager::DB_CHAR() { return EncyptGetInt(KEY_DB_nCHAR_MASK, 0); }
-void PrefsManager::DB_CHAR(std::int32_t value) { EncyptSetInt(KEY_DB_nCHAR_MASK, value); }
+bool PrefsManager::DB_CHAR(std::int32_t value) { return EncyptSetInt(KEY_DB_nCHAR_MASK, value); }
 std::int32_t PrefsManager::DB_WEEKLY_REWARD_WEEK() { return EncyptGetInt(KEY_DB_nWEEKLY_WEEK, 0); }
-void PrefsManager::DB_WEEKLY_REWARD_WEEK(std::int32_t value) { EncyptSetInt(KEY_DB_nWEEKLY_WEEK, value); }
+bool PrefsManager::DB_WEEKLY_REWARD_WEEK(std::int32_t value) { return EncyptSetInt(KEY_DB_nWEEKLY_WEEK, value); }
 std::int32_t PrefsManager::DB_WEEKLY_REWARD_GOLD() { return EncyptGetInt(KEY_DB_nWEEKLY_GOLD, 0); }
-void PrefsManager::DB_WEEKLY_REWARD_GOLD(std::int32_t value) { EncyptSetInt(KEY_DB_nWEEKLY_GOLD, value); }
+bool PrefsManager::DB_WEEKLY_REWARD_GOLD(std::int32_t value) { return EncyptSetInt(KEY_DB_nWEEKLY_GOLD, value); }
 
 bool PrefsManager::IsHaveChar(int nCharNo) {
     auto mask = static_cast<std::uint32_t>(EncyptGetInt(KEY_DB_nCHAR_MASK, 0));
@@ -263,71 +381,74 @@ bool PrefsManager::IsHaveChar(int nCharNo) {
     return (mask & CharBit(nCharNo)) != 0;
 }
 
-void PrefsManager::SetHaveChar(int nCharNo) {
+bool PrefsManager::SetHaveChar(int nCharNo) {
     const auto mask = static_cast<std::uint32_t>(EncyptGetInt(KEY_DB_nCHAR_MASK, 1));
-    EncyptSetInt(KEY_DB_nCHAR_MASK, static_cast<std::int32_t>(mask | CharBit(nCharNo)));
+    return EncyptSetInt(KEY_DB_nCHAR_MASK, static_cast<std::int32_t>(mask | CharBit(nCharNo)));
 }
 
 std::int32_t PrefsManager::GetLevelBestScore(int nStageId) {
     return EncyptGetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), kInitRankScore);
 }
-void PrefsManager::SetLevelBestScore(int nStageId, std::int32_t nScore) {
-    EncyptSetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), nScore);
+bool PrefsManager::SetLevelBestScore(int nStageId, std::int32_t nScore) {
+    return EncyptSetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), nScore);
 }
 std::int32_t PrefsManager::GetLevelBestStar(int nStageId) {
     return EncyptGetInt(StageKey(KEY_DB_nLEVEL_STAR_, nStageId), 0);
 }
-void PrefsManager::SetLevelBestStar(int nStageId, std::int32_t nStar) {
-    EncyptSetInt(StageKey(KEY_DB_nLEVEL_STAR_, nStageId), nStar);
+bool PrefsManager::SetLevelBestStar(int nStageId, std::int32_t nStar) {
+    return EncyptSetInt(StageKey(KEY_DB_nLEVEL_STAR_, nStageId), nStar);
 }
 
-void PrefsManager::ClearLevelBestStar() {
+bool PrefsManager::ClearLevelBestStar() {
     const TableManager* tables = TableManager::instance();
-    auto transaction = Store().BeginWrite();
+    platform::PreferenceStore* store = StoreToWrite(KEY_DB_nLEVEL_STAR_);
+    if (store == nullptr) return false;
+    auto transaction = store->BeginWrite();
     for (int nLevel = 1; nLevel < GameSettings::MAX_LEVEL; ++nLevel) {
         if (const tbStage* stage = tables->GetTbStage(nLevel)) {
             EncyptDeleteKey(StageKey(KEY_DB_nLEVEL_STAR_, stage->nStageId));
         }
     }
+    return transaction.Commit();
 }
 
 // ---- Plain records -------------------------------------------------------------------------
 
 std::string PrefsManager::CLIENT_USER_NAME() { return PlainString(KEY_CLIENT_USER_NAME, DEFAULT_USER_NAME); }
-void PrefsManager::CLIENT_USER_NAME(std::string_view value) { Store().SetString(KEY_CLIENT_USER_NAME, value); }
+bool PrefsManager::CLIENT_USER_NAME(std::string_view value) { return SetPlainString(KEY_CLIENT_USER_NAME, value); }
 std::int32_t PrefsManager::USER_EQUIP_CHAR() { return PlainInt(KEY_CLIENT_EQUIP_CHAR, 1); }
-void PrefsManager::USER_EQUIP_CHAR(std::int32_t value) { Store().SetInt(KEY_CLIENT_EQUIP_CHAR, value); }
+bool PrefsManager::USER_EQUIP_CHAR(std::int32_t value) { return SetPlainInt(KEY_CLIENT_EQUIP_CHAR, value); }
 std::int32_t PrefsManager::LAST_LEVEL_STAGE() { return PlainInt(KEY_CLIENT_LAST_LEVEL_STAGE, 1); }
-void PrefsManager::LAST_LEVEL_STAGE(std::int32_t value) { Store().SetInt(KEY_CLIENT_LAST_LEVEL_STAGE, value); }
+bool PrefsManager::LAST_LEVEL_STAGE(std::int32_t value) { return SetPlainInt(KEY_CLIENT_LAST_LEVEL_STAGE, value); }
 std::int32_t PrefsManager::USER_TICKET() { return PlainInt(KEY_CLIENT_nTICKET_COUNT, DEFAULT_TICKET_COUNT); }
-void PrefsManager::USER_TICKET(std::int32_t value) { Store().SetInt(KEY_CLIENT_nTICKET_COUNT, value); }
+bool PrefsManager::USER_TICKET(std::int32_t value) { return SetPlainInt(KEY_CLIENT_nTICKET_COUNT, value); }
 std::string PrefsManager::USER_TICKET_LAST_TIME() {
     return PlainString(KEY_CLIENT_sTICKET_LAST_TIME, DEFAULT_TICKET_LAST_TIME);
 }
-void PrefsManager::USER_TICKET_LAST_TIME(std::string_view value) {
-    Store().SetString(KEY_CLIENT_sTICKET_LAST_TIME, value);
+bool PrefsManager::USER_TICKET_LAST_TIME(std::string_view value) {
+    return SetPlainString(KEY_CLIENT_sTICKET_LAST_TIME, value);
 }
 bool PrefsManager::CONFIRM_REVIEW() { return Store().HasKey(KEY_CLIENT_CONFIRM_REVIEW); }
-void PrefsManager::CONFIRM_REVIEW(bool) { Store().SetInt(KEY_CLIENT_CONFIRM_REVIEW, 1); }
+bool PrefsManager::CONFIRM_REVIEW(bool) { return SetPlainInt(KEY_CLIENT_CONFIRM_REVIEW, 1); }
 bool PrefsManager::MUTE_BGM() { return PlainBool(KEY_CLIENT_MUTE_BGM); }
-void PrefsManager::MUTE_BGM(bool value) { SetPlainBool(KEY_CLIENT_MUTE_BGM, value); }
+bool PrefsManager::MUTE_BGM(bool value) { return SetPlainBool(KEY_CLIENT_MUTE_BGM, value); }
 bool PrefsManager::MUTE_SOUND() { return PlainBool(KEY_CLIENT_MUTE_SOUND); }
-void PrefsManager::MUTE_SOUND(bool value) { SetPlainBool(KEY_CLIENT_MUTE_SOUND, value); }
+bool PrefsManager::MUTE_SOUND(bool value) { return SetPlainBool(KEY_CLIENT_MUTE_SOUND, value); }
 std::int32_t PrefsManager::ADS_POINT() { return PlainInt(KEY_CLIENT_FULLPAGE_AD, 0); }
-void PrefsManager::ADS_POINT(std::int32_t value) { Store().SetInt(KEY_CLIENT_FULLPAGE_AD, value); }
+bool PrefsManager::ADS_POINT(std::int32_t value) { return SetPlainInt(KEY_CLIENT_FULLPAGE_AD, value); }
 std::int32_t PrefsManager::LEVEL_PLAY_TOTAL() { return PlainInt(KEY_CLIENT_LEVEL_TOTAL, 0); }
-void PrefsManager::LEVEL_PLAY_TOTAL(std::int32_t value) { Store().SetInt(KEY_CLIENT_LEVEL_TOTAL, value); }
+bool PrefsManager::LEVEL_PLAY_TOTAL(std::int32_t value) { return SetPlainInt(KEY_CLIENT_LEVEL_TOTAL, value); }
 std::int32_t PrefsManager::LEVEL_PLAY_SUCCESS() { return PlainInt(KEY_CLIENT_LEVEL_SUCCESS, 0); }
-void PrefsManager::LEVEL_PLAY_SUCCESS(std::int32_t value) { Store().SetInt(KEY_CLIENT_LEVEL_SUCCESS, value); }
+bool PrefsManager::LEVEL_PLAY_SUCCESS(std::int32_t value) { return SetPlainInt(KEY_CLIENT_LEVEL_SUCCESS, value); }
 bool PrefsManager::IS_ADMIN_LOG() { return PlainBool(KEY_CLIENT_ADMIN_LOG); }
-void PrefsManager::IS_ADMIN_LOG(bool value) { SetPlainBool(KEY_CLIENT_ADMIN_LOG, value); }
+bool PrefsManager::IS_ADMIN_LOG(bool value) { return SetPlainBool(KEY_CLIENT_ADMIN_LOG, value); }
 
 bool PrefsManager::IsFirstLoginToday() {
     const std::string today = platform::Clock::Current().NowLocal().ToDateText();
     platform::PreferenceStore& store = Store();
     // A missing key reads "", which is never a date.
     if (store.GetString(KEY_CLIENT_LAST_LOGIN_DAY) == today) return false;
-    store.SetString(KEY_CLIENT_LAST_LOGIN_DAY, today);
+    SetPlainString(KEY_CLIENT_LAST_LOGIN_DAY, today);
     return true;
 }
 
@@ -336,38 +457,38 @@ bool PrefsManager::IS_FIRST_LOGIN() { return !Store().HasKey(KEY_DB_nLEVEL) && I
 // ---- Reserved records ----------------------------------------------------------------------
 
 std::int32_t PrefsManager::APK_VERSION_QUEST() { return EncyptGetInt(KEY_DB_nAPK_VERSION_QUEST, 0); }
-void PrefsManager::APK_VERSION_QUEST(std::int32_t value) { EncyptSetInt(KEY_DB_nAPK_VERSION_QUEST, value); }
+bool PrefsManager::APK_VERSION_QUEST(std::int32_t value) { return EncyptSetInt(KEY_DB_nAPK_VERSION_QUEST, value); }
 std::int32_t PrefsManager::DB_QUEST_STEP() { return EncyptGetInt(KEY_DB_nQUEST_STEP, 1); }
-void PrefsManager::DB_QUEST_STEP(std::int32_t value) { EncyptSetInt(KEY_DB_nQUEST_STEP, value); }
+bool PrefsManager::DB_QUEST_STEP(std::int32_t value) { return EncyptSetInt(KEY_DB_nQUEST_STEP, value); }
 std::int32_t PrefsManager::DB_QUEST_STEP_COUNT() { return EncyptGetInt(KEY_DB_nQUEST_STEP_COUNT, 0); }
-void PrefsManager::DB_QUEST_STEP_COUNT(std::int32_t value) { EncyptSetInt(KEY_DB_nQUEST_STEP_COUNT, value); }
+bool PrefsManager::DB_QUEST_STEP_COUNT(std::int32_t value) { return EncyptSetInt(KEY_DB_nQUEST_STEP_COUNT, value); }
 std::int32_t PrefsManager::QUEST_SUCCESS_COUNT() { return EncyptGetInt(KEY_DB_nQUEST_SUCCESS_COUNT, 0); }
-void PrefsManager::QUEST_SUCCESS_COUNT(std::int32_t value) { EncyptSetInt(KEY_DB_nQUEST_SUCCESS_COUNT, value); }
+bool PrefsManager::QUEST_SUCCESS_COUNT(std::int32_t value) { return EncyptSetInt(KEY_DB_nQUEST_SUCCESS_COUNT, value); }
 std::string PrefsManager::QUEST_ALPHABET() { return EncyptGetString(KEY_DB_sQUEST_ALPHABET, ""); }
-void PrefsManager::QUEST_ALPHABET(std::string_view value) { EncyptSetString(KEY_DB_sQUEST_ALPHABET, value); }
+bool PrefsManager::QUEST_ALPHABET(std::string_view value) { return EncyptSetString(KEY_DB_sQUEST_ALPHABET, value); }
 std::string PrefsManager::QUEST_INVEN() { return EncyptGetString(KEY_DB_sQUEST_INVEN, ""); }
-void PrefsManager::QUEST_INVEN(std::string_view value) { EncyptSetString(KEY_DB_sQUEST_INVEN, value); }
+bool PrefsManager::QUEST_INVEN(std::string_view value) { return EncyptSetString(KEY_DB_sQUEST_INVEN, value); }
 std::int32_t PrefsManager::LEVEL_START_VERSION() { return PlainInt(KEY_CLIENT_LEVEL_START_VERSION, 0); }
-void PrefsManager::LEVEL_START_VERSION(std::int32_t value) { Store().SetInt(KEY_CLIENT_LEVEL_START_VERSION, value); }
+bool PrefsManager::LEVEL_START_VERSION(std::int32_t value) { return SetPlainInt(KEY_CLIENT_LEVEL_START_VERSION, value); }
 std::int32_t PrefsManager::LAST_MULTI_GRADE() { return PlainInt(KEY_CLIENT_LAST_MULTI_GRADE, 0); }
-void PrefsManager::LAST_MULTI_GRADE(std::int32_t value) { Store().SetInt(KEY_CLIENT_LAST_MULTI_GRADE, value); }
+bool PrefsManager::LAST_MULTI_GRADE(std::int32_t value) { return SetPlainInt(KEY_CLIENT_LAST_MULTI_GRADE, value); }
 bool PrefsManager::MULTI_USE_HP_ITEM() { return PlainBool(KEY_CLIENT_MULTI_USE_HP_ITEM); }
-void PrefsManager::MULTI_USE_HP_ITEM(bool value) { SetPlainBool(KEY_CLIENT_MULTI_USE_HP_ITEM, value); }
+bool PrefsManager::MULTI_USE_HP_ITEM(bool value) { return SetPlainBool(KEY_CLIENT_MULTI_USE_HP_ITEM, value); }
 
 std::int32_t PrefsManager::GetMultiRecord(int nGrade, int nPlayerCnt) {
     return EncyptGetInt(MultiRecordKey(nGrade, nPlayerCnt), 0);
 }
 
-void PrefsManager::SetMultiRecord(int nGrade, int nPlayerCnt, std::int32_t nValue) {
-    EncyptSetInt(MultiRecordKey(nGrade, nPlayerCnt), nValue);
+bool PrefsManager::SetMultiRecord(int nGrade, int nPlayerCnt, std::int32_t nValue) {
+    return EncyptSetInt(MultiRecordKey(nGrade, nPlayerCnt), nValue);
 }
 
-void PrefsManager::SetMultiRecordStart(int nGrade, int nPlayerCnt) {
+bool PrefsManager::SetMultiRecordStart(int nGrade, int nPlayerCnt) {
     const auto word = static_cast<std::uint32_t>(GetMultiRecord(nGrade, nPlayerCnt));
-    if ((word & kRecordTotalMask) == kRecordTotalMask) return;  // a full total would carry into the wins
-    SetMultiRecord(nGrade, nPlayerCnt, static_cast<std::int32_t>(word + 1));
+    if ((word & kRecordTotalMask) == kRecordTotalMask) return true;  // a full total would carry into the wins
+    return SetMultiRecord(nGrade, nPlayerCnt, static_cast<std::int32_t>(word + 1));
 }
 
-void PrefsManager::SetMultiRecordResult(int nGrade, int nPlayerCnt, bool bWin) {
-    SetMultiRecord(nGrade, nPlayerCnt, GameSettings::MergeRecord(GetMultiRecord(nGrade, nPlayerCnt), bWin));
+bool PrefsManager::SetMultiRecordResult(int nGrade, int nPlayerCnt, bool bWin) {
+    return SetMultiRecord(nGrade, nPlayerCnt, GameSettings::MergeRecord(GetMultiRecord(nGrade, nPlayerCnt), bWin));
 }

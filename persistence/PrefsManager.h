@@ -6,7 +6,13 @@
 //
 // Every operation is class-level and goes straight to the store (no cache; DataManager keeps the
 // runtime copies). The store is opened on first use in the device's data folder, and opened again
-// whenever that folder changes. A store that cannot be opened reads defaults and ignores writes.
+// whenever that folder changes. A store that cannot be opened (locked by another program, a full
+// disk) reads defaults and refuses writes, and is tried again at the next call at most every
+// kStoreRetrySeconds of game time. The write that finds it open again is refused too: its value
+// may have been worked out from the defaults, and storing it would overwrite the saved progress.
+//
+// Every write answers whether it was stored; a protected write stores its value, check text and
+// salt index together or not at all (logged with the key's name).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,9 +36,9 @@ public:
     static constexpr std::string_view SUFFIX_USED_KEY = "_used_key";
 
     /// Each write stores the value, a fresh check text and its salt index in one transaction.
-    static void EncyptSetInt(std::string_view key, std::int32_t value);
-    static void EncyptSetFloat(std::string_view key, float value);
-    static void EncyptSetString(std::string_view key, std::string_view value);
+    static bool EncyptSetInt(std::string_view key, std::int32_t value);
+    static bool EncyptSetFloat(std::string_view key, float value);
+    static bool EncyptSetString(std::string_view key, std::string_view value);
     /// The stored value when its check passes, else the default. A read never repairs anything.
     static std::int32_t EncyptGetInt(std::string_view key, std::int32_t defaultValue = 0);
     static float EncyptGetFloat(std::string_view key, float defaultValue = 0.0f);
@@ -40,12 +46,12 @@ public:
     /// Whether the value itself is stored; its check is not consulted.
     static bool EncyptHasKey(std::string_view key);
     /// Deletes the value, its check text and its salt index.
-    static void EncyptDeleteKey(std::string_view key);
+    static bool EncyptDeleteKey(std::string_view key);
     /// Deletes every key of the store, protected and plain.
-    static void DataAllClear();
+    static bool DataAllClear();
 
     /// Draws a salt and stores the check text of tag and value text for the key.
-    static void SaveEncryption(std::string_view key, std::string_view tag, std::string_view valueText);
+    static bool SaveEncryption(std::string_view key, std::string_view tag, std::string_view valueText);
     static bool CheckEncryption(std::string_view key, std::string_view tag, std::string_view valueText);
     /// 32 lowercase hexadecimal digits of the MD5 of the text's UTF-8 bytes.
     static std::string Md5(std::string_view strToEncrypt);
@@ -55,8 +61,14 @@ public:
     static std::string IntValueText(std::int32_t value);
     static std::string FloatValueText(float value);
 
-    /// Closes the store file; the next operation opens it again.
+    /// Closes the store file; the next operation opens it again. Also restores the busy timeout.
     static void CloseStore();
+    /// How long a write waits for another program's lock on the store before it is refused.
+    static void SetBusyTimeout(int milliseconds);
+    /// Tries the store again when due. 0 while it is not open; otherwise a number that changes at
+    /// every open, so a holder of values read earlier knows to read them again.
+    static std::uint64_t StoreGeneration();
+    static constexpr int kStoreRetrySeconds = 5;
 
     // ---- Record keys -----------------------------------------------------------------------
 
@@ -101,62 +113,62 @@ public:
     // ---- Protected records (read, write) ---------------------------------------------------
 
     static std::int32_t INSTALL_APK_VERSION();
-    static void INSTALL_APK_VERSION(std::int32_t value);
+    static bool INSTALL_APK_VERSION(std::int32_t value);
     static std::int32_t APK_VERSION_LEVEL();
-    static void APK_VERSION_LEVEL(std::int32_t value);
+    static bool APK_VERSION_LEVEL(std::int32_t value);
     static std::int32_t DB_GOLD();
-    static void DB_GOLD(std::int32_t value);
+    static bool DB_GOLD(std::int32_t value);
     static std::int32_t DB_LEVEL();
-    static void DB_LEVEL(std::int32_t value);
+    static bool DB_LEVEL(std::int32_t value);
     static std::int32_t DB_CHAR();
-    static void DB_CHAR(std::int32_t value);
+    static bool DB_CHAR(std::int32_t value);
     static std::int32_t DB_WEEKLY_REWARD_WEEK();
-    static void DB_WEEKLY_REWARD_WEEK(std::int32_t value);
+    static bool DB_WEEKLY_REWARD_WEEK(std::int32_t value);
     static std::int32_t DB_WEEKLY_REWARD_GOLD();
-    static void DB_WEEKLY_REWARD_GOLD(std::int32_t value);
+    static bool DB_WEEKLY_REWARD_GOLD(std::int32_t value);
 
     /// Character n (1..32) owns bit n - 1 of the mask; character 1 is always owned, and the first
     /// query on a fresh install stores the mask 1.
     static bool IsHaveChar(int nCharNo);
-    static void SetHaveChar(int nCharNo);
+    static bool SetHaveChar(int nCharNo);
 
     static std::int32_t GetLevelBestScore(int nStageId);
-    static void SetLevelBestScore(int nStageId, std::int32_t nScore);
+    static bool SetLevelBestScore(int nStageId, std::int32_t nScore);
     static std::int32_t GetLevelBestStar(int nStageId);
-    static void SetLevelBestStar(int nStageId, std::int32_t nStar);
+    static bool SetLevelBestStar(int nStageId, std::int32_t nStar);
     /// Deletes the best stars of levels 1..40 (their stages from the stage table); scores stay.
-    static void ClearLevelBestStar();
+    static bool ClearLevelBestStar();
 
     // ---- Plain records (read, write) -------------------------------------------------------
 
     static std::string CLIENT_USER_NAME();
-    static void CLIENT_USER_NAME(std::string_view value);
+    static bool CLIENT_USER_NAME(std::string_view value);
     static std::int32_t USER_EQUIP_CHAR();
-    static void USER_EQUIP_CHAR(std::int32_t value);
+    static bool USER_EQUIP_CHAR(std::int32_t value);
     static std::int32_t LAST_LEVEL_STAGE();
-    static void LAST_LEVEL_STAGE(std::int32_t value);
+    static bool LAST_LEVEL_STAGE(std::int32_t value);
     static std::int32_t USER_TICKET();
-    static void USER_TICKET(std::int32_t value);
+    static bool USER_TICKET(std::int32_t value);
     /// "MM/dd/yyyy hh:mm:ss tt", local time.
     static std::string USER_TICKET_LAST_TIME();
-    static void USER_TICKET_LAST_TIME(std::string_view value);
+    static bool USER_TICKET_LAST_TIME(std::string_view value);
     /// A presence flag: any write sets it, whatever the argument.
     static bool CONFIRM_REVIEW();
-    static void CONFIRM_REVIEW(bool value);
+    static bool CONFIRM_REVIEW(bool value);
     // Bool records read true only for a stored 1.
     static bool MUTE_BGM();
-    static void MUTE_BGM(bool value);
+    static bool MUTE_BGM(bool value);
     static bool MUTE_SOUND();
-    static void MUTE_SOUND(bool value);
+    static bool MUTE_SOUND(bool value);
     static std::int32_t ADS_POINT();
-    static void ADS_POINT(std::int32_t value);
+    static bool ADS_POINT(std::int32_t value);
     static std::int32_t LEVEL_PLAY_TOTAL();
-    static void LEVEL_PLAY_TOTAL(std::int32_t value);
+    static bool LEVEL_PLAY_TOTAL(std::int32_t value);
     static std::int32_t LEVEL_PLAY_SUCCESS();
-    static void LEVEL_PLAY_SUCCESS(std::int32_t value);
+    static bool LEVEL_PLAY_SUCCESS(std::int32_t value);
     /// The developer-log flag (restores the developer view in developer builds).
     static bool IS_ADMIN_LOG();
-    static void IS_ADMIN_LOG(bool value);
+    static bool IS_ADMIN_LOG(bool value);
 
     /// True at the first call of each local calendar day (the day is stored as "yyyy-MM-dd").
     static bool IsFirstLoginToday();
@@ -166,38 +178,48 @@ public:
     // ---- Reserved records ------------------------------------------------------------------
 
     static std::int32_t APK_VERSION_QUEST();
-    static void APK_VERSION_QUEST(std::int32_t value);
+    static bool APK_VERSION_QUEST(std::int32_t value);
     static std::int32_t DB_QUEST_STEP();
-    static void DB_QUEST_STEP(std::int32_t value);
+    static bool DB_QUEST_STEP(std::int32_t value);
     static std::int32_t DB_QUEST_STEP_COUNT();
-    static void DB_QUEST_STEP_COUNT(std::int32_t value);
+    static bool DB_QUEST_STEP_COUNT(std::int32_t value);
     static std::int32_t QUEST_SUCCESS_COUNT();
-    static void QUEST_SUCCESS_COUNT(std::int32_t value);
+    static bool QUEST_SUCCESS_COUNT(std::int32_t value);
     static std::string QUEST_ALPHABET();
-    static void QUEST_ALPHABET(std::string_view value);
+    static bool QUEST_ALPHABET(std::string_view value);
     static std::string QUEST_INVEN();
-    static void QUEST_INVEN(std::string_view value);
+    static bool QUEST_INVEN(std::string_view value);
     static std::int32_t LEVEL_START_VERSION();
-    static void LEVEL_START_VERSION(std::int32_t value);
+    static bool LEVEL_START_VERSION(std::int32_t value);
     static std::int32_t LAST_MULTI_GRADE();
-    static void LAST_MULTI_GRADE(std::int32_t value);
+    static bool LAST_MULTI_GRADE(std::int32_t value);
     static bool MULTI_USE_HP_ITEM();
-    static void MULTI_USE_HP_ITEM(bool value);
+    static bool MULTI_USE_HP_ITEM(bool value);
 
     /// Match record words (GameSettings::MergeRecord) per grade and room size; the key is
     /// "DB_MULTI_RECORD_" + grade + room size, so grade 11 of 4 and grade 1 of 14 share one.
     static std::int32_t GetMultiRecord(int nGrade, int nPlayerCnt);
-    static void SetMultiRecord(int nGrade, int nPlayerCnt, std::int32_t nValue);
+    static bool SetMultiRecord(int nGrade, int nPlayerCnt, std::int32_t nValue);
     /// Counts one more game; the total stops at its field's maximum rather than spill into wins.
-    static void SetMultiRecordStart(int nGrade, int nPlayerCnt);
-    static void SetMultiRecordResult(int nGrade, int nPlayerCnt, bool bWin);
+    static bool SetMultiRecordStart(int nGrade, int nPlayerCnt);
+    static bool SetMultiRecordResult(int nGrade, int nPlayerCnt, bool bWin);
 
 private:
-    /// The store of the current data folder, opened on demand.
+    /// The store of the current data folder, opened on demand (and tried again when due).
     static platform::PreferenceStore& Store();
+    /// The store a write of the key may go to; null (logged) when it must be refused.
+    static platform::PreferenceStore* StoreToWrite(std::string_view key);
+    /// Stores a value through setValue with its check in one group; false (logged) when refused.
+    template <class SetValue>
+    static bool ProtectedWrite(std::string_view key, std::string_view tag, std::string_view valueText,
+                               const SetValue& setValue);
+    /// The check of a stored value; a failure of a value that is there is logged, key only.
+    static bool PassesCheck(std::string_view key, std::string_view tag, std::string_view valueText);
+    static bool SetPlainInt(std::string_view key, std::int32_t value);
+    static bool SetPlainString(std::string_view key, std::string_view value);
     static std::string CheckText(std::string_view tag, int saltIndex, std::string_view valueText);
     static std::int32_t PlainInt(std::string_view key, std::int32_t defaultValue);
     static bool PlainBool(std::string_view key);
-    static void SetPlainBool(std::string_view key, bool value);
+    static bool SetPlainBool(std::string_view key, bool value);
     static std::string PlainString(std::string_view key, std::string_view defaultValue);
 };

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,21 +16,58 @@ SettingsValues& Current() {
     return values;
 }
 
+bool& CurrentSecretsValid() {
+    static bool valid = false;
+    return valid;
+}
+
+constexpr std::size_t kPrivateKeyLength = 16;
+constexpr std::array<std::size_t, 5> kSaltLengths = {8, 9, 8, 8, 11};
+
 void Read(const nlohmann::json& json, const char* key, std::string& out) {
     if (const auto it = json.find(key); it != json.end() && it->is_string()) out = it->get<std::string>();
+}
+
+bool IsSecretOfLength(const std::string& text, std::size_t length) {
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+void ReadSecrets(const nlohmann::json& json, SettingsValues& values) {
+    Read(json, "private_key", values.privateKey);
+    if (const auto it = json.find("salts"); it != json.end() && it->is_array()) {
+        for (std::size_t i = 0; i < values.salts.size() && i < it->size(); ++i) {
+            if ((*it)[i].is_string()) values.salts[i] = (*it)[i].get<std::string>();
+        }
+    }
 }
 
 }  // namespace
 
 bool Settings::Load(const std::string& resourceRoot, const std::string& dataFolder) {
     SettingsValues values;
-    if (!Merge(resourceRoot + "/settings.json", values, true)) return false;
-    if (!dataFolder.empty()) Merge(dataFolder + "/settings.json", values, false);
-    Current() = values;
+    const std::string packaged = resourceRoot + "/settings.json";
+    if (!Merge(packaged, values, Source::Packaged)) return false;
+    if (const std::string error = SecretsError(values); !error.empty()) {
+        engine::Log::Error("# settings file ", packaged, ": ", error);
+        return false;
+    }
+    if (!dataFolder.empty()) Merge(dataFolder + "/settings.json", values, Source::DataFolder);
+    Set(values);
     return true;
 }
 
-bool Settings::Merge(const std::string& path, SettingsValues& values, bool required) {
+std::string Settings::SecretsError(const SettingsValues& values) {
+    bool valid = IsSecretOfLength(values.privateKey, kPrivateKeyLength);
+    for (std::size_t i = 0; i < kSaltLengths.size(); ++i) valid = valid && IsSecretOfLength(values.salts[i], kSaltLengths[i]);
+    if (valid) return {};
+    return "the store secrets are not of their form: private_key must be 16 and salts 8, 9, 8, 8 and 11 "
+           "ASCII letters and digits";
+}
+
+bool Settings::Merge(const std::string& path, SettingsValues& values, Source source) {
+    const bool required = source == Source::Packaged;
     std::ifstream in(path);
     if (!in) {
         if (required) engine::Log::Error("# settings file missing : ", path);
@@ -52,11 +90,11 @@ bool Settings::Parse(std::string_view text, const std::string& source, SettingsV
     Read(json, "admob_banner_center", values.admobBannerCenter);
     Read(json, "bucket", values.bucket);
     Read(json, "support_mail", values.supportMail);
-    Read(json, "private_key", values.privateKey);
-    if (const auto it = json.find("salts"); it != json.end() && it->is_array()) {
-        for (std::size_t i = 0; i < values.salts.size() && i < it->size(); ++i) {
-            if ((*it)[i].is_string()) values.salts[i] = (*it)[i].get<std::string>();
-        }
+    if (source == Source::Packaged) {
+        ReadSecrets(json, values);
+    } else if (json.contains("private_key") || json.contains("salts")) {
+        engine::Log::Warning("# settings file ", path,
+                             ": private_key and salts are build configuration and are ignored here");
     }
     if (const auto it = json.find("ad_fill_percent"); it != json.end() && it->is_number_integer()) {
         values.adFillPercent = it->get<int>();
@@ -65,6 +103,11 @@ bool Settings::Parse(std::string_view text, const std::string& source, SettingsV
 }
 
 const SettingsValues& Settings::Get() { return Current(); }
-void Settings::Set(const SettingsValues& values) { Current() = values; }
+void Settings::Set(const SettingsValues& values) {
+    Current() = values;
+    CurrentSecretsValid() = SecretsError(values).empty();
+}
+
+bool Settings::SecretsValid() { return CurrentSecretsValid(); }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Per-app configuration: resources/settings.json, overridden key by key by settings.json in the
 // data folder. Identifiers issued by the store and the ad network, the cloud bucket, the support
-// address and the store secrets live here, never in the logic.
+// address and the store secrets live here, never in the logic. The store secrets are build
+// configuration: only the packaged file sets them, since other secrets turn every protected record
+// into its default.
 #include <array>
 #include <string>
 #include <string_view>
@@ -24,8 +26,14 @@ struct SettingsValues {
 class Settings {
 public:
     /// Reads the packaged file, then the data folder's override if present. False (with one error
-    /// line) when the packaged file is missing or unreadable; a broken override is logged and skipped.
+    /// line) when the packaged file is missing, unreadable or holds secrets of the wrong form; a
+    /// broken override is logged and skipped, and secrets in it are ignored (logged).
     [[nodiscard]] static bool Load(const std::string& resourceRoot, const std::string& dataFolder);
+    /// Empty when the private key is 16 and the salts 8, 9, 8, 8 and 11 ASCII letters and digits;
+    /// otherwise what is wrong, in one line that never shows a secret.
+    static std::string SecretsError(const SettingsValues& values);
+    /// Whether the current values' secrets are of their form (worked out when they are set).
+    static bool SecretsValid();
     static const SettingsValues& Get();
     /// Tests and tools install values directly.
     static void Set(const SettingsValues& values);
@@ -34,7 +42,8 @@ public:
     static bool Parse(std::string_view text, const std::string& source, SettingsValues& values);
 
 private:
-    static bool Merge(const std::string& path, SettingsValues& values, bool required);
+    enum class Source { Packaged, DataFolder };
+    static bool Merge(const std::string& path, SettingsValues& values, Source source);
 };
 
 }  // namespace platform

@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -135,7 +138,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile() {
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     }
     sqlite3_extended_result_codes(m_db.get(), 1);
-    sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
+    sqlite3_busy_handler(m_db.get(), &PreferenceStore::OnBusy, m_busy.get());
     const OpenResult configured = Configure();
     return configured == OpenResult::Ok ? Prepare() : configured;
 }
@@ -207,6 +210,36 @@ PreferenceStore::OpenResult PreferenceStore::Prepare() {
         }
     }
     return OpenResult::Ok;
+}
+
+int PreferenceStore::OnBusy(void* state, int attempt) {
+    // SQLite's own schedule: short sleeps first, since most locks are one commit long.
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto& busy = *static_cast<BusyState*>(state);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) {
+        busy.waitStart = now;
+        busy.waits.fetch_add(1, std::memory_order_relaxed);
+    }
+    int delayMs = kDelaysMs[std::min<std::size_t>(static_cast<std::size_t>(attempt), std::size(kDelaysMs) - 1)];
+    if (busy.timeoutMs != kWaitForever) {
+        const auto waitedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - busy.waitStart).count();
+        if (waitedMs >= busy.timeoutMs) return 0;
+        delayMs = static_cast<int>(std::min<std::int64_t>(delayMs, busy.timeoutMs - waitedMs));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    return 1;
+}
+
+void PreferenceStore::SetBusyTimeout(int milliseconds) {
+    if (m_busy) m_busy->timeoutMs = milliseconds < 0 ? kWaitForever : milliseconds;
+}
+
+int PreferenceStore::BusyTimeout() const { return m_busy ? m_busy->timeoutMs : kBusyTimeoutMs; }
+
+std::uint64_t PreferenceStore::BusyWaits() const {
+    return m_busy ? m_busy->waits.load(std::memory_order_relaxed) : 0;
 }
 
 bool PreferenceStore::MoveDamagedFiles() const {
@@ -345,11 +378,10 @@ PreferenceStore::Transaction PreferenceStore::Begin(sqlite3_stmt* begin) {
     if (!m_db) return Transaction(nullptr);
     if (m_transactionDepth == 0) {
         const ResetOnExit reset(begin);
-        if (sqlite3_step(begin) != SQLITE_DONE) {
-            LogFailure("begin a transaction", "");
-            return Transaction(nullptr);
-        }
-        m_transactionFailed = false;
+        // A group that cannot begin still counts as one, failed from the start: its writes must
+        // not commit one by one, without the rest of the group.
+        m_transactionFailed = sqlite3_step(begin) != SQLITE_DONE;
+        if (m_transactionFailed) LogFailure("begin a transaction", "");
     }
     ++m_transactionDepth;
     return Transaction(this);

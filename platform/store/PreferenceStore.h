@@ -14,6 +14,8 @@
 //
 // One thread at a time per store (the main loop); other connections to the same file, in this or
 // another process, are fine: writes wait for each other up to a busy timeout.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,6 +31,8 @@ class PreferenceStore {
 public:
     static constexpr const char* kFileName = "prefs.db";
     static constexpr int kBusyTimeoutMs = 5000;
+    /// A busy timeout that waits as long as the other writer takes.
+    static constexpr int kWaitForever = -1;
 
     PreferenceStore();
     ~PreferenceStore();
@@ -46,6 +50,14 @@ public:
     bool IsOpen() const { return m_db != nullptr; }
     /// The database file, empty before Open.
     const std::filesystem::path& FilePath() const { return m_filePath; }
+
+    /// How long one statement waits for another connection's lock before it fails: now, and at
+    /// later opens. kWaitForever never gives up; 0 fails at once.
+    void SetBusyTimeout(int milliseconds);
+    int BusyTimeout() const;
+    /// Statements that found the file locked by another connection and had to wait (whether the
+    /// wait ended in success or not). Safe to read from another thread.
+    std::uint64_t BusyWaits() const;
 
     std::int32_t GetInt(std::string_view key) const;
     float GetFloat(std::string_view key) const;
@@ -66,8 +78,9 @@ public:
     /// Groups the calls made while it lives into one transaction: its writes are committed
     /// together when it ends (after a crash all of them are there or none), and its reads share
     /// one lock and one snapshot. After a failed write the group's later writes are refused and it
-    /// ends in a rollback. Scopes nest; the outermost one decides. It must end before the store is
-    /// closed or moved.
+    /// ends in a rollback. A group that could not begin refuses all of its writes, so they are
+    /// never committed one by one. Scopes nest; the outermost one decides. It must end before the
+    /// store is closed or moved.
     class [[nodiscard]] Transaction {
     public:
         ~Transaction() { static_cast<void>(Commit()); }
@@ -85,9 +98,10 @@ public:
         PreferenceStore* m_store;  // null once ended, or when no transaction could begin
     };
     /// Groups that write take the write lock at once, waiting for other writers up to the busy
-    /// timeout like a single write. A write inside a read group may instead fail at once when
-    /// another connection wrote since the group's first read. When a group cannot begin (logged),
-    /// its calls run one by one as they would without it.
+    /// timeout like a single write; that is the only wait of the group, as its statements then
+    /// hold the lock. A write inside a read group may instead fail at once when another
+    /// connection wrote since the group's first read. When a group cannot begin (logged), its
+    /// reads still answer and its writes are refused.
     Transaction BeginWrite();
     Transaction BeginRead();
 
@@ -101,6 +115,13 @@ private:
     using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
     enum class Kind : int { Int = 1, Float = 2, Text = 3 };
+    // Kept on the heap, so the address SQLite's busy handler holds survives a move of the store.
+    struct BusyState {
+        int timeoutMs = kBusyTimeoutMs;
+        std::chrono::steady_clock::time_point waitStart;
+        std::atomic<std::uint64_t> waits{0};
+    };
+    static int OnBusy(void* state, int attempt);
     enum class OpenResult { Ok, Damaged, Failed };
 
     OpenResult OpenFile();
@@ -131,6 +152,8 @@ private:
     Statement m_rollback;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
+    // Last, so a move assignment closes the old connection before its busy state goes.
+    std::unique_ptr<BusyState> m_busy = std::make_unique<BusyState>();
 };
 
 }  // namespace platform

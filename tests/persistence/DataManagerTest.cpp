@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/Define.h"
+#include "app/LoginManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreLock.h"
 #include "support/Harness.h"
 
 namespace {
@@ -34,6 +38,16 @@ protected:
     void SeedKeys(int count, const std::string& refillText) {
         raw.SetInt("DB_TICKET_COUNT", count);
         raw.SetString("DB_TICKET_LAST_TIME", refillText);
+    }
+    std::string StoreFile() const { return harness.DataFolder() + "/" + platform::PreferenceStore::kFileName; }
+    /// A player well into the game, as the store holds it.
+    void SeedProgress() {
+        PrefsManager::INSTALL_APK_VERSION(10100);
+        PrefsManager::DB_GOLD(1234);
+        PrefsManager::DB_LEVEL(5);
+        PrefsManager::USER_EQUIP_CHAR(3);
+        PrefsManager::CLIENT_USER_NAME("Mina");
+        SeedKeys(2, At(-60));
     }
 
     Harness harness;
@@ -274,6 +288,80 @@ TEST_F(DataManagerTest, ClockTurnedBackWhileRunningNeverWaitsLongerThanOneInterv
     harness.Clock().Advance(300);
     EXPECT_EQ(data.GetTicketTime2Refill(), 300);
     EXPECT_EQ(data.TICKET(), 6);
+}
+
+TEST_F(DataManagerTest, ChangesTheStoreRefusesLeaveTheCachesAtTheStoredValues) {
+    SeedProgress();
+    DataManager& data = Create();
+    ASSERT_EQ(data.GOLD(), 1234);
+    ASSERT_EQ(data.LEVEL(), 5);
+    std::vector<int> events;
+    engine::Subscription subscription = DataManager::ActionUpdateGold.Subscribe([&](int n) { events.push_back(n); });
+    PrefsManager::SetBusyTimeout(0);
+    StoreLock lock(StoreFile(), StoreLock::Kind::Write);
+
+    data.IncreaseGold(100);
+    EXPECT_EQ(data.GOLD(), 1234);
+    EXPECT_FALSE(data.ConsumeGold(34));  // nothing is bought with gold the store did not take
+    EXPECT_EQ(data.GOLD(), 1234);
+    data.LEVEL(6);
+    EXPECT_EQ(data.LEVEL(), 5);
+    data.EQUIP_CHAR(4);
+    EXPECT_EQ(data.EQUIP_CHAR(), 3);
+    data.GOOGLE_USER_NAME("Someone");
+    EXPECT_EQ(data.GOOGLE_USER_NAME(), "Mina");
+    EXPECT_FALSE(data.ConsumeTicket());
+    EXPECT_EQ(data.TICKET(), 2);
+    EXPECT_EQ(events, (std::vector<int>{0, 0}));
+    lock.Release();
+
+    data.IncreaseGold(100);
+    EXPECT_EQ(data.GOLD(), 1334);
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 1334);
+    EXPECT_TRUE(data.ConsumeTicket());
+    EXPECT_EQ(raw.GetInt("DB_TICKET_COUNT"), 1);
+}
+
+TEST_F(DataManagerTest, ARunThatStartsWithTheStoreLockedNeverOverwritesTheProgress) {
+    SeedProgress();
+    PrefsManager::CloseStore();
+    raw.Close();
+    PrefsManager::SetBusyTimeout(0);
+    auto lock = std::make_unique<StoreLock>(StoreFile(), StoreLock::Kind::Whole);
+    engine::LogCapture log;
+
+    // The start of a run: first-start check, then the player data service and its key refill.
+    engine::CreateObject("LoginManager")->AddComponent<LoginManager>();
+    DataManager& data = Create();
+    EXPECT_EQ(data.GOLD(), 0);
+    EXPECT_EQ(data.LEVEL(), 1);
+    EXPECT_EQ(data.TICKET(), 5);
+    EXPECT_EQ(data.GetTicketTime2Refill(), 300);
+    data.IncreaseGold(50);
+    data.LEVEL(2);
+    data.EQUIP_CHAR(2);
+    EXPECT_TRUE(log.Contains("cannot open the store"));
+    EXPECT_TRUE(log.Contains("playing on defaults"));
+    lock.reset();
+
+    // Once the lock is gone, the next try after the interval reads the real progress.
+    harness.Clock().Advance(PrefsManager::kStoreRetrySeconds);
+    EXPECT_EQ(data.GOLD(), 1234);
+    EXPECT_EQ(data.LEVEL(), 5);
+    EXPECT_EQ(data.EQUIP_CHAR(), 3);
+    EXPECT_EQ(data.GOOGLE_USER_NAME(), "Mina");
+    EXPECT_EQ(data.TICKET(), 2);
+    EXPECT_EQ(data.GetTicketTime2Refill(), 300 - 60 - PrefsManager::kStoreRetrySeconds);
+    EXPECT_TRUE(log.Contains("opened on a later try"));
+    data.IncreaseGold(50);
+
+    ASSERT_TRUE(raw.Open(harness.DataFolder()));
+    EXPECT_EQ(PrefsManager::INSTALL_APK_VERSION(), 10100);
+    EXPECT_EQ(PrefsManager::DB_GOLD(), 1284);
+    EXPECT_EQ(PrefsManager::DB_LEVEL(), 5);
+    EXPECT_EQ(raw.GetInt("CLIENT_EQUIP_CHAR"), 3);
+    EXPECT_EQ(raw.GetInt("DB_TICKET_COUNT"), 2);
+    EXPECT_EQ(raw.GetString("DB_TICKET_LAST_TIME"), At(-60));
 }
 
 }  // namespace

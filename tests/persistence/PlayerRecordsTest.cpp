@@ -225,6 +225,27 @@ TEST_F(PlayerRecordsTest, FirstLoginOfTheDayAcrossMidnight) {
     EXPECT_TRUE(P::IsFirstLoginToday());
 }
 
+TEST_F(PlayerRecordsTest, TheLoginDayIsTheLocalDateWhereverUtcFalls) {
+    const struct {
+        int utcOffsetHours;
+        int localDay, localHour;  // of March 2026
+        const char* stored;
+    } rows[] = {
+        {9, 3, 0, "2026-03-03"},    // UTC is still the 2nd
+        {-5, 2, 23, "2026-03-02"},  // UTC is already the 3rd
+        {14, 3, 13, "2026-03-03"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.utcOffsetHours);
+        raw.DeleteKey("CLIENT_LAST_LOGIN_DAY");
+        harness.Clock().SetUtcOffset(row.utcOffsetHours * 3600);
+        harness.Clock().Set(*platform::DateTime::FromCivil(2026, 3, row.localDay, row.localHour, 30, 0));
+        EXPECT_TRUE(P::IsFirstLoginToday());
+        EXPECT_EQ(raw.GetString("CLIENT_LAST_LOGIN_DAY"), row.stored);
+        EXPECT_FALSE(P::IsFirstLoginToday());
+    }
+}
+
 TEST_F(PlayerRecordsTest, FirstLoginNeedsNoLevelAndNoInstallVersion) {
     EXPECT_TRUE(P::IS_FIRST_LOGIN());
     P::INSTALL_APK_VERSION(Define::BUNDLE_VERSION);

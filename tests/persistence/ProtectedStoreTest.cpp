@@ -19,6 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreLock.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -252,6 +253,108 @@ TEST_F(ProtectedStoreTest, DeletingRemovesAllThreeEntries) {
     EXPECT_EQ(PrefsManager::EncyptGetInt("DB_LEVEL", 1), 1);
 }
 
+std::string StoreFile(const Harness& harness) {
+    return harness.DataFolder() + "/" + platform::PreferenceStore::kFileName;
+}
+
+TEST_F(ProtectedStoreTest, AWriteThatMeetsAnotherWritersLockStoresNothingAndWaitsOnce) {
+    PrefsManager::SetBusyTimeout(0);
+    PrefsManager::EncyptSetInt("DB_GOLD", 500);
+    StoreLock lock(StoreFile(harness), StoreLock::Kind::Write);
+    engine::LogCapture log;
+    EXPECT_FALSE(PrefsManager::EncyptSetInt("DB_GOLD", 987654321));
+    // One statement met the lock; the value, check and salt index never went one by one.
+    EXPECT_EQ(log.Count("database is locked"), 1);
+    EXPECT_TRUE(log.Contains("\"DB_GOLD\" not stored"));
+    EXPECT_FALSE(log.Contains("987654321"));  // the key, never the value (longer than any path's numbers)
+    lock.Release();
+
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 500);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 500);
+    EXPECT_TRUE(PrefsManager::EncyptSetInt("DB_GOLD", 987654321));
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 987654321);
+}
+
+TEST_F(ProtectedStoreTest, AStoreLockedAtStartIsTriedAgainAndItsFirstWriteIsRefused) {
+    PrefsManager::EncyptSetInt("DB_INSTALL_APK_VERSION", 10100);
+    PrefsManager::CloseStore();
+    raw.Close();
+    PrefsManager::SetBusyTimeout(0);
+    StoreLock lock(StoreFile(harness), StoreLock::Kind::Whole);
+    engine::LogCapture log;
+    // The first-start check, as a run that cannot read its store sees it.
+    EXPECT_EQ(PrefsManager::INSTALL_APK_VERSION(), 0);
+    EXPECT_EQ(PrefsManager::StoreGeneration(), 0u);
+    EXPECT_FALSE(PrefsManager::INSTALL_APK_VERSION(10107));
+    EXPECT_TRUE(log.Contains("cannot open the store"));
+    lock.Release();
+
+    // Not before the retry interval has passed on the game's clock.
+    EXPECT_FALSE(PrefsManager::INSTALL_APK_VERSION(10107));
+    EXPECT_EQ(PrefsManager::StoreGeneration(), 0u);
+    harness.Clock().Advance(PrefsManager::kStoreRetrySeconds);
+    // The write that finds the store open again was worked out from a default: refused.
+    EXPECT_FALSE(PrefsManager::INSTALL_APK_VERSION(10107));
+    EXPECT_TRUE(log.Contains("opened on a later try"));
+    EXPECT_TRUE(log.Contains("\"DB_INSTALL_APK_VERSION\" not stored: the store opened only now"));
+    EXPECT_NE(PrefsManager::StoreGeneration(), 0u);
+    EXPECT_EQ(PrefsManager::INSTALL_APK_VERSION(), 10100);
+    EXPECT_TRUE(PrefsManager::EncyptSetInt("DB_GOLD", 5));  // later writes go through
+    EXPECT_EQ(log.Count("cannot open the store"), 1);
+}
+
+TEST_F(ProtectedStoreTest, SecretsInTheDataFolderSettingsAreIgnored) {
+    PrefsManager::EncyptSetInt("DB_GOLD", 1234);
+    const platform::SettingsValues packaged = platform::Settings::Get();
+    nlohmann::json stray = {{"private_key", "ZZZZZZZZZZZZZZZZ"},
+                            {"salts", {"aaaaaaaa", "bbbbbbbbb", "cccccccc", "dddddddd", "eeeeeeeeeee"}},
+                            {"support_mail", "help@elsewhere.example"}};
+    std::ofstream(harness.DataFolder() + "/settings.json") << stray.dump();
+
+    engine::LogCapture log;
+    ASSERT_TRUE(platform::Settings::Load(Harness::PackagedResources(), harness.DataFolder()));
+    EXPECT_EQ(platform::Settings::Get().privateKey, packaged.privateKey);
+    EXPECT_EQ(platform::Settings::Get().salts, packaged.salts);
+    EXPECT_EQ(platform::Settings::Get().supportMail, "help@elsewhere.example");  // other keys still apply
+    EXPECT_TRUE(log.Contains("private_key and salts are build configuration"));
+    EXPECT_FALSE(log.Contains("ZZZZ"));
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 1234);
+}
+
+TEST_F(ProtectedStoreTest, ATamperedEntryIsLoggedByKeyOnlyAndReadsTheDefault) {
+    PrefsManager::EncyptSetInt("DB_GOLD", 500);
+    PrefsManager::EncyptSetInt("DB_LEVEL", 3);
+    const std::string check = raw.GetString("DB_GOLD" + kCheck);
+    raw.SetInt("DB_GOLD", 987654321);
+    engine::LogCapture log;
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", 7), 7);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", 7), 7);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_LEVEL", 1), 3);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_NEVER_WRITTEN", 1), 1);  // a new player's, not an edit
+
+    EXPECT_EQ(log.Count("fails its tamper check"), 1);  // once per key, not at every read
+    EXPECT_TRUE(log.Contains("\"DB_GOLD\" fails its tamper check"));
+    const platform::SettingsValues& settings = platform::Settings::Get();
+    for (const std::string& secret : {std::string("987654321"), check, settings.privateKey, settings.salts[0],
+                                      settings.salts[1], settings.salts[2], settings.salts[3], settings.salts[4]}) {
+        EXPECT_FALSE(log.Contains(secret)) << "the log shows a value, check or secret";
+    }
+    // A fresh write makes it valid again; a later edit is reported again.
+    PrefsManager::EncyptSetInt("DB_GOLD", 600);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", 7), 600);
+    raw.SetInt("DB_GOLD", 1);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", 7), 7);
+    EXPECT_EQ(log.Count("fails its tamper check"), 2);
+}
+
+TEST_F(ProtectedStoreTest, TheCheckOfAFloatUsesItsSinglePrecisionText) {
+    PrefsManager::EncyptSetFloat("DB_F", 0.7f);
+    const std::string& secret = platform::Settings::Get().privateKey;
+    const std::string& salt = platform::Settings::Get().salts[static_cast<std::size_t>(raw.GetInt("DB_F" + kUsedKey))];
+    EXPECT_EQ(raw.GetString("DB_F" + kCheck), IndependentMd5("float_" + secret + "_" + salt + "_700"));
+    EXPECT_EQ(PrefsManager::EncyptGetFloat("DB_F", -1.0f), 0.7f);
+}
+
 TEST(ValueTextTest, IntsArePlainDecimal) {
     const std::pair<std::int32_t, const char*> rows[] = {
         {42, "42"}, {-7, "-7"}, {0, "0"}, {std::numeric_limits<std::int32_t>::min(), "-2147483648"}};
@@ -267,6 +370,9 @@ TEST(ValueTextTest, FloatsAreTheFloorOfAThousandfoldWithSevenDigits) {
         {-0.0f, "0"},
         {0.001f, "1"},
         {-2.5f, "-2500"},
+        {0.7f, "700"},                      // 699.99998... in double; the product is a float
+        {0.3f, "300"},
+        {-0.7f, "-700"},
         {9999.999f, "9999999"},             // the largest plain form
         {10000.0f, "1E+07"},                // trailing zeros dropped, two exponent digits
         {12345.678f, "1.234568E+07"},       // 12345678 rounded to seven digits

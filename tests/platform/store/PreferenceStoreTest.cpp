@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreLock.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -331,6 +331,28 @@ TEST(PreferenceStoreRecoveryTest, AFileThatCannotBeOpenedIsLeftAlone) {
     EXPECT_TRUE(DamagedCopies(folder.Path()).empty());
 }
 
+TEST(PreferenceStoreRecoveryTest, AFileLockedByAnotherProgramIsNotDamage) {
+    const TempFolder folder;
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(folder.Path()));
+        ASSERT_TRUE(store.SetInt("DB_GOLD", 1234));
+    }
+    PreferenceStore store;
+    store.SetBusyTimeout(0);
+    {
+        StoreLock lock(folder.File("prefs.db"), StoreLock::Kind::Whole);
+        engine::LogCapture capture;
+        EXPECT_FALSE(store.Open(folder.Path()));
+        EXPECT_TRUE(capture.Contains("database is locked"));
+        EXPECT_FALSE(capture.Contains("damaged"));
+    }
+    EXPECT_TRUE(DamagedCopies(folder.Path()).empty());
+    ASSERT_TRUE(store.Open(folder.Path()));
+    EXPECT_EQ(store.GetInt("DB_GOLD"), 1234);
+    EXPECT_EQ(store.GetInt("holder"), 7);
+}
+
 TEST_F(PreferenceStoreTest, TwoStoresOnOneFolderSeeEachOthersWrites) {
     PreferenceStore other;
     ASSERT_TRUE(other.Open(m_folder.Path()));
@@ -346,26 +368,55 @@ TEST_F(PreferenceStoreTest, TwoStoresOnOneFolderSeeEachOthersWrites) {
 }
 
 TEST_F(PreferenceStoreTest, AWriteWaitsWhileAnotherConnectionWrites) {
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(m_folder.File("prefs.db").c_str(), &holder), SQLITE_OK);
-    ASSERT_TRUE(
-        Execute(holder, "BEGIN IMMEDIATE; INSERT INTO prefs (key, kind, value) VALUES ('holder', 1, 7)"));
-
+    m_store.SetBusyTimeout(PreferenceStore::kWaitForever);
+    StoreLock holder(m_folder.File("prefs.db"), StoreLock::Kind::Write);
     std::atomic<bool> released{false};
+    // Lets go only once the write is seen waiting, however long the machine takes to get there.
     std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (m_store.BusyWaits() == 0) std::this_thread::yield();
         released = true;
-        Execute(holder, "COMMIT");
+        holder.Release();
     });
     const bool stored = m_store.SetInt("waiting", 1);
     const bool wasReleased = released;
     releaser.join();
-    sqlite3_close(holder);
 
     EXPECT_TRUE(stored);
     EXPECT_TRUE(wasReleased);  // the write could only finish after the other one committed
+    EXPECT_EQ(m_store.BusyWaits(), 1u);
     EXPECT_EQ(m_store.GetInt("waiting"), 1);
     EXPECT_EQ(m_store.GetInt("holder"), 7);
+}
+
+TEST_F(PreferenceStoreTest, AGroupThatCannotBeginWritesNothingAndWaitsOnce) {
+    // The lock is held while the group begins and given up before its writes: a write that went
+    // ahead on its own would commit now, without the rest of the group.
+    m_store.SetBusyTimeout(0);
+    ASSERT_TRUE(m_store.SetInt("DB_GOLD", 100));
+    StoreLock holder(m_folder.File("prefs.db"), StoreLock::Kind::Write);
+    engine::LogCapture capture;
+    PreferenceStore::Transaction transaction = m_store.BeginWrite();
+    EXPECT_TRUE(capture.Contains("prefs: begin a transaction failed"));
+    holder.Release();
+
+    EXPECT_FALSE(m_store.SetInt("DB_GOLD", 999));
+    EXPECT_FALSE(m_store.SetString("DB_GOLD_encryption_check", "0123456789abcdef0123456789abcdef"));
+    {
+        PreferenceStore::Transaction nested = m_store.BeginWrite();
+        EXPECT_FALSE(m_store.SetInt("DB_GOLD_used_key", 2));
+        EXPECT_FALSE(nested.Commit());
+    }
+    EXPECT_EQ(m_store.GetInt("DB_GOLD"), 100);  // reads still answer
+    EXPECT_FALSE(transaction.Commit());
+    EXPECT_EQ(m_store.BusyWaits(), 1u);  // only the begin met the lock
+
+    PreferenceStore other;
+    ASSERT_TRUE(other.Open(m_folder.Path()));
+    EXPECT_EQ(other.GetInt("DB_GOLD"), 100);
+    EXPECT_FALSE(other.HasKey("DB_GOLD_encryption_check"));
+    EXPECT_FALSE(other.HasKey("DB_GOLD_used_key"));
+    EXPECT_TRUE(m_store.SetInt("DB_GOLD", 5));  // the next write, lock free, goes through
+    EXPECT_EQ(other.GetInt("DB_GOLD"), 5);
 }
 
 TEST_F(PreferenceStoreTest, ATransactionsWritesAppearTogetherWhenItEnds) {
@@ -433,6 +484,8 @@ TEST_F(PreferenceStoreTest, AReadTransactionKeepsOneSnapshot) {
 }
 
 TEST(PreferenceStoreProcessTest, TwoProcessesWritingAtOnceKeepEveryWrite) {
+    // Each writer waits for the other as long as it takes: on a loaded machine one commit can
+    // hold the lock for longer than any fixed timeout.
     const TempFolder folder;
     constexpr int kWrites = 2000;
     int ready[2];
@@ -441,6 +494,7 @@ TEST(PreferenceStoreProcessTest, TwoProcessesWritingAtOnceKeepEveryWrite) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         PreferenceStore store;
+        store.SetBusyTimeout(PreferenceStore::kWaitForever);
         if (!store.Open(folder.Path())) _exit(2);
         const char go = 'g';
         if (write(ready[1], &go, 1) != 1) _exit(3);
@@ -455,6 +509,7 @@ TEST(PreferenceStoreProcessTest, TwoProcessesWritingAtOnceKeepEveryWrite) {
     close(ready[0]);
 
     PreferenceStore store;
+    store.SetBusyTimeout(PreferenceStore::kWaitForever);
     ASSERT_TRUE(store.Open(folder.Path()));
     int failures = 0;
     for (int i = 0; i < kWrites; ++i) failures += store.SetInt("parent_" + std::to_string(i), -i) ? 0 : 1;
