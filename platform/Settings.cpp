@@ -74,13 +74,17 @@ bool Settings::Merge(const std::string& path, SettingsValues& values, Source sou
         return !required;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(text, path, values);
+    return ParseFrom(text, path, values, source);
 }
 
 bool Settings::Parse(std::string_view text, const std::string& source, SettingsValues& values) {
+    return ParseFrom(text, source, values, Source::Packaged);
+}
+
+bool Settings::ParseFrom(std::string_view text, const std::string& path, SettingsValues& values, Source source) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
-        engine::Log::Error("# settings file is not valid JSON : ", source);
+        engine::Log::Error("# settings file is not valid JSON : ", path);
         return false;
     }
     Read(json, "store_package_id", values.storePackageId);

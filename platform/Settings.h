@@ -37,13 +37,14 @@ public:
     static const SettingsValues& Get();
     /// Tests and tools install values directly.
     static void Set(const SettingsValues& values);
-    /// Reads settings JSON text over `values`, key by key. False (with one error line naming
-    /// `source`) when the text is not a JSON object.
+    /// Reads settings JSON text over `values`, key by key, as the packaged file is read (secrets
+    /// included). False (with one error line naming `source`) when the text is not a JSON object.
     static bool Parse(std::string_view text, const std::string& source, SettingsValues& values);
 
 private:
     enum class Source { Packaged, DataFolder };
     static bool Merge(const std::string& path, SettingsValues& values, Source source);
+    static bool ParseFrom(std::string_view text, const std::string& path, SettingsValues& values, Source source);
 };
 
 }  // namespace platform
