@@ -60,7 +60,7 @@ public:
     /// The first tile that a tap would explode.
     Tile* Tappable() const {
         for (const Ref<Tile>& tile : TileManager::instance()->GetList()) {
-            if (tile && tile->GetObject()->Layer() == kLayerTile && tile->CompareTag("Untagged")) return tile.Get();
+            if (tile && tile->GetObject()->layer() == kLayerTile && tile->CompareTag("Untagged")) return tile.Get();
         }
         return nullptr;
     }

@@ -11,7 +11,7 @@ const float GameSettings::INIT_WATCHDOG = gRankManager::INIT_RANK_TIME / 100.0f;
 const float GameSettings::DEAD_WATCHDOG = GameSettings::INIT_WATCHDOG - 1;
 
 GameSettings::GameSettings() {
-    Messages().On("OnMsgOkGotoLobby", &GameSettings::OnMsgOkGotoLobby);
+    messages().On("OnMsgOkGotoLobby", &GameSettings::OnMsgOkGotoLobby);
 }
 
 void GameSettings::InitGameSettings() {

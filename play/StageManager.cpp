@@ -27,7 +27,7 @@ constexpr float kCameraSmoothTime = 0.05f;
 void StageManager::Awake() {
     SingletonComponent::Awake();
     for (const Ref<SceneObject>& strip : pfBlocks) {
-        if (strip) m_mapBlock[StripNumberOf(strip->Name())] = strip;
+        if (strip) m_mapBlock[StripNumberOf(strip->name())] = strip;
     }
     if (transBeam) vBEAM_FULL_SCALE = transBeam->localScale();
 }
@@ -49,8 +49,8 @@ bool StageManager::tryTestBlock() {
     GameSettings* settings = GameSettings::instance();
     if (settings->STAGE_NO != 0) return false;
     if (transGoal) transGoal->SetLocalScale(vGOAL_FULL_SCALE);
-    for (Transform* child : transform()->Children()) {
-        if (child->Name().find("Block_") == std::string::npos) continue;
+    for (Transform* child : transform()->children()) {
+        if (child->name().find("Block_") == std::string::npos) continue;
         child->SetPosition({0, -m_fHeight, 0});
         m_fHeight += kStripHeight;
     }
@@ -61,10 +61,10 @@ bool StageManager::tryTestBlock() {
 
 void StageManager::ClearStage() {
     if (SceneObject* clones = FindObject("Clones")) {
-        for (Transform* child : clones->transform()->Children()) Destroy(child->GetObject());
+        for (Transform* child : clones->transform()->children()) Destroy(child->GetObject());
     }
-    for (Transform* child : transform()->Children()) {
-        if (child->Name().find("Block_") != std::string::npos) Destroy(child->GetObject());
+    for (Transform* child : transform()->children()) {
+        if (child->name().find("Block_") != std::string::npos) Destroy(child->GetObject());
     }
     TileManager::instance()->ClearTiles();
     if (transBeam) transBeam->SetLocalScale(vBEAM_FULL_SCALE);
@@ -99,8 +99,8 @@ void StageManager::CreateLevelBlocks() {
 bool StageManager::tryTestBall() {
     if (GameSettings::instance()->STAGE_NO != 0) return false;
     Transform* last = nullptr;
-    for (Transform* child : transform()->Children()) {
-        if (child->Name().find("Angle") != std::string::npos) last = child;
+    for (Transform* child : transform()->children()) {
+        if (child->name().find("Angle") != std::string::npos) last = child;
     }
     if (!last) return false;
     m_transBall[0] = Ref<Transform>(last);

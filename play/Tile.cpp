@@ -166,7 +166,7 @@ void Tile::CheckGlassTouch() {
 
 int Tile::StripNumber() const {
     const Transform* parent = transform()->parent();
-    return parent ? StageManager::StripNumberOf(parent->Name()) : 0;
+    return parent ? StageManager::StripNumberOf(parent->name()) : 0;
 }
 
 void Tile::Setup() { nTileNo += StripNumber() * 10; }
@@ -228,7 +228,7 @@ std::vector<Ref<SceneObject>> Tile::PerformResult(const std::vector<Polygon>& po
         Tile* tile = copy->GetComponent<Tile>();
         tile->sliceCounter = sliceCounter + 1;
         tile->maxSlices = maxSlices;
-        copy->SetName(Name() + " (" + std::to_string(++n) + ")");
+        copy->SetName(name() + " (" + std::to_string(++n) + ")");
         copy->transform()->SetPosition(source->position());
         copy->transform()->SetRotation(source->rotation());
         copy->transform()->SetLocalScale(source->localScale());
@@ -285,7 +285,7 @@ void Tile::SliceJointEvent(const ObjectSlice& slice) {
         for (const Ref<SceneObject>& pieceRef : slice.pieces) {
             SceneObject* piece = pieceRef.Get();
             if (!piece) continue;
-            const Vec2 point = joint->Kind() == JointKind::Hinge ? Vec2{0, 0} : joint->connectedAnchor();
+            const Vec2 point = joint->kind() == JointKind::Hinge ? Vec2{0, 0} : joint->connectedAnchor();
             if (inside(*piece, point)) joint->SetConnectedBody(piece->GetComponent<Rigidbody2D>());
         }
     }

@@ -11,19 +11,19 @@ Component::~Component() = default;
 
 Transform* Component::transform() const { return m_object ? m_object->transform() : nullptr; }
 
-const std::string& Component::Name() const {
+const std::string& Component::name() const {
     static const std::string none;
-    return m_object ? m_object->Name() : none;
+    return m_object ? m_object->name() : none;
 }
 
-const std::string& Component::Tag() const {
+const std::string& Component::tag() const {
     static const std::string none;
-    return m_object ? m_object->Tag() : none;
+    return m_object ? m_object->tag() : none;
 }
 
 bool Component::CompareTag(std::string_view tag) const { return m_object && m_object->CompareTag(tag); }
 
-bool Component::IsActiveAndEnabled() const { return m_object && m_object->ActiveInHierarchy() && IsEnabled(); }
+bool Component::IsActiveAndEnabled() const { return m_object && m_object->activeInHierarchy() && enabled(); }
 
 RoutineId Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineId id) { Engine::Current().StopRoutine(id); }
@@ -43,9 +43,9 @@ void SendMessage(SceneObject* target, const std::string& name, const std::any& v
     if (!target) return;
     // Handlers may add or remove components: walk a snapshot of live references.
     std::vector<Ref<Component>> components;
-    for (const auto& c : target->Components()) components.emplace_back(c.get());
+    for (const auto& c : target->components()) components.emplace_back(c.get());
     for (const Ref<Component>& ref : components) {
-        if (Component* c = ref.Get()) c->Messages().Call(*c, name, value);
+        if (Component* c = ref.Get()) c->messages().Call(*c, name, value);
     }
 }
 

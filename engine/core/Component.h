@@ -52,8 +52,8 @@ public:
 
     SceneObject* GetObject() const { return m_object; }
     Transform* transform() const;
-    const std::string& Name() const;
-    const std::string& Tag() const;
+    const std::string& name() const;
+    const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
     template <class T>
@@ -64,7 +64,7 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     /// Components without an enabled flag are always enabled.
-    virtual bool IsEnabled() const { return true; }
+    virtual bool enabled() const { return true; }
     /// Enabled, and the object is active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
@@ -76,8 +76,8 @@ public:
     void Schedule(float delay, std::function<void()> fn);
     void CancelScheduled();
 
-    MessageTable& Messages() { return m_messages; }
-    const MessageTable& Messages() const { return m_messages; }
+    MessageTable& messages() { return m_messages; }
+    const MessageTable& messages() const { return m_messages; }
 
     /// Whether this component's class overrides a physics callback; the others are skipped
     /// when contacts are delivered (a stack of tiles has many contacts every step).
@@ -117,8 +117,7 @@ private:
 /// A component with an enabled flag.
 class Behaviour : public Component {
 public:
-    bool IsEnabled() const override { return m_enabled; }
-    bool enabled() const { return m_enabled; }
+    bool enabled() const override { return m_enabled; }
     void SetEnabled(bool enabled);
 
 private:

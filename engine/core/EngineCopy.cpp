@@ -35,7 +35,7 @@ SceneObject* Engine::Copy(const SceneObject& original, Transform* parent, const 
 
     Scene& target = parent ? *parent->GetObject()->m_scene : *m_creationScene;
     SceneObject* root = copies.front().get();
-    root->SetName(original.Name() + "(Clone)");
+    root->SetName(original.name() + "(Clone)");
     root->transform()->m_parent.Reset();
     for (auto& copy : copies) {
         copy->m_scene = &target;
@@ -46,12 +46,12 @@ SceneObject* Engine::Copy(const SceneObject& original, Transform* parent, const 
         root->transform()->SetPosition(pose->position);
         root->transform()->SetRotation(pose->rotationDeg);
     }
-    const bool parentActive = parent == nullptr || parent->GetObject()->ActiveInHierarchy();
+    const bool parentActive = parent == nullptr || parent->GetObject()->activeInHierarchy();
     RefreshActive(*root, parentActive, false);
     if (target.IsLive()) {
         AwakeBatch batch;
         WalkTree(*root, [&](SceneObject& o) {
-            if (!o.ActiveInHierarchy()) return;
+            if (!o.activeInHierarchy()) return;
             for (const auto& c : o.m_components) m_awakeBatch.emplace_back(c.get());
         });
     }

@@ -159,8 +159,8 @@ void Engine::RunScheduled() {
 
 RoutineId Engine::StartRoutine(Component& host, Routine routine) {
     if (routine.Done()) return 0;
-    if (!host.GetObject() || !host.GetObject()->ActiveInHierarchy()) {
-        Log::Warning("routine not started: ", host.Name(), " is inactive");
+    if (!host.GetObject() || !host.GetObject()->activeInHierarchy()) {
+        Log::Warning("routine not started: ", host.name(), " is inactive");
         return 0;
     }
     auto state = std::make_unique<RoutineState>();
@@ -190,7 +190,7 @@ void Engine::ResumeRoutine(RoutineState& s) {
     } catch (...) {
     }
     const auto* host = static_cast<const Component*>(detail::Resolve(s.host));
-    Log::Error("# routine of ", host ? host->Name() : std::string("(gone)"), " stopped by an exception : ", what);
+    Log::Error("# routine of ", host ? host->name() : std::string("(gone)"), " stopped by an exception : ", what);
     s.cancelled = true;
 }
 

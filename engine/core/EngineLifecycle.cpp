@@ -20,13 +20,13 @@ void Engine::EndAwakeBatch() {
     m_awakeBatch.clear();
     for (const Ref<Component>& ref : batch) {
         Component* c = ref.Get();
-        if (c && !c->m_life.awoken && c->m_object->ActiveInHierarchy()) Awaken(*c);
+        if (c && !c->m_life.awoken && c->m_object->activeInHierarchy()) Awaken(*c);
     }
 }
 
 void Engine::OnAttached(Component& component) {
     SceneObject& object = *component.m_object;
-    if (!object.m_scene || !object.m_scene->IsLive() || !object.ActiveInHierarchy()) return;
+    if (!object.m_scene || !object.m_scene->IsLive() || !object.activeInHierarchy()) return;
     if (m_awakeBatchDepth > 0) {
         m_awakeBatch.emplace_back(&component);
         return;
@@ -38,7 +38,7 @@ void Engine::Awaken(Component& component) {
     component.m_life.awoken = true;
     Ref<Component> alive(&component);
     component.Awake();
-    if (alive && component.IsEnabled() && component.m_object->ActiveInHierarchy()) Enable(component);
+    if (alive && component.enabled() && component.m_object->activeInHierarchy()) Enable(component);
 }
 
 void Engine::Enable(Component& component) {
@@ -85,7 +85,7 @@ void Engine::CompactTickers() {
 }
 
 void Engine::SetBehaviourEnabled(Component& component, bool enabled) {
-    if (!component.m_life.awoken || !component.m_object->ActiveInHierarchy()) return;
+    if (!component.m_life.awoken || !component.m_object->activeInHierarchy()) return;
     if (enabled) {
         Enable(component);
     } else {
@@ -97,7 +97,7 @@ void Engine::SetObjectActive(SceneObject& object, bool active) {
     if (object.m_activeSelf == active) return;
     object.m_activeSelf = active;
     Transform* parent = object.transform()->parent();
-    const bool parentActive = parent == nullptr || parent->GetObject()->ActiveInHierarchy();
+    const bool parentActive = parent == nullptr || parent->GetObject()->activeInHierarchy();
     const bool live = object.m_scene && object.m_scene->IsLive();
     RefreshActive(object, parentActive, live);
 }
@@ -117,7 +117,7 @@ void Engine::RefreshActive(SceneObject& object, bool parentActive, bool runLifec
                     } else {
                         Awaken(c);
                     }
-                } else if (c.IsEnabled()) {
+                } else if (c.enabled()) {
                     Enable(c);
                 }
             } else {
@@ -126,7 +126,7 @@ void Engine::RefreshActive(SceneObject& object, bool parentActive, bool runLifec
             }
         }
     }
-    for (Transform* child : object.transform()->Children()) {
+    for (Transform* child : object.transform()->children()) {
         RefreshActive(*child->GetObject(), now, runLifecycle);
     }
 }
@@ -139,7 +139,7 @@ SceneObject* Engine::CreateObjectIn(Scene& scene, const std::string& name, Trans
     target.m_objects.push_back(std::move(owned));
     if (parent) {
         object->transform()->SetParent(parent, false);
-        object->m_activeInHierarchy = parent->GetObject()->ActiveInHierarchy();
+        object->m_activeInHierarchy = parent->GetObject()->activeInHierarchy();
     }
     OnAttached(*object->transform());
     if (parent && parent->GetObject()->m_destroying) DestroyObject(*object);  // made by a dying tree

@@ -63,7 +63,7 @@ void Destroy(Component* component) {
 
 SceneObject* FindObject(const std::string& name) {
     for (SceneObject* object : Engine::Current().LiveObjects()) {
-        if (object->ActiveInHierarchy() && object->Name() == name) return object;
+        if (object->activeInHierarchy() && object->name() == name) return object;
     }
     return nullptr;
 }

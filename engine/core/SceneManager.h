@@ -49,7 +49,7 @@ std::vector<SceneObject*> AllLiveObjects();
 template <class T>
 T* FindObjectOfType() {
     for (SceneObject* object : AllLiveObjects()) {
-        if (!object->ActiveInHierarchy()) continue;
+        if (!object->activeInHierarchy()) continue;
         if (T* found = object->GetComponent<T>()) return found;
     }
     return nullptr;
@@ -59,7 +59,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType() {
     std::vector<T*> result;
     for (SceneObject* object : AllLiveObjects()) {
-        if (!object->ActiveInHierarchy()) continue;
+        if (!object->activeInHierarchy()) continue;
         for (T* c : object->GetComponents<T>()) result.push_back(c);
     }
     return result;

@@ -46,7 +46,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
 void SceneObject::Visit(bool includeInactive, const std::function<void(SceneObject&)>& fn) {
     if (!includeInactive && !m_activeInHierarchy) return;
     fn(*this);
-    for (Transform* child : transform()->Children()) child->GetObject()->Visit(includeInactive, fn);
+    for (Transform* child : transform()->children()) child->GetObject()->Visit(includeInactive, fn);
 }
 
 }  // namespace engine

@@ -24,16 +24,16 @@ public:
     ~SceneObject() override;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    const std::string& Name() const { return m_name; }
+    const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& Tag() const { return m_tag; }
+    const std::string& tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
-    int Layer() const { return m_layer; }
+    int layer() const { return m_layer; }
     void SetLayer(int layer) { m_layer = layer; }
 
-    bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
     /// Activation runs Awake (first time) and OnEnable; deactivation OnDisable and stops routines.
     void SetActive(bool active);
 
@@ -57,7 +57,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
     /// Adds a component that was made elsewhere (a clone); runs its lifecycle as AddComponent does.
     Component* Attach(std::unique_ptr<Component> component);

@@ -48,16 +48,16 @@ static Affine2D LocalMatrix(Vec3 position, float degrees, Vec3 scale) {
     return m;
 }
 
-Affine2D Transform::LocalToWorld() const {
+Affine2D Transform::localToWorld() const {
     const Affine2D local = LocalMatrix(m_localPosition, m_localRotation, m_localScale);
     const Transform* p = parent();
-    return p ? p->LocalToWorld() * local : local;
+    return p ? p->localToWorld() * local : local;
 }
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return m_localPosition;
-    const Affine2D m = p->LocalToWorld();
+    const Affine2D m = p->localToWorld();
     const Vec2 xy = m.Apply({m_localPosition.x, m_localPosition.y});
     return {xy.x, xy.y, m.tz + m_localPosition.z};
 }
@@ -68,7 +68,7 @@ void Transform::SetPosition(Vec3 world) {
         m_localPosition = world;
         return;
     }
-    const Affine2D inv = p->LocalToWorld().Inverse();
+    const Affine2D inv = p->localToWorld().Inverse();
     const Vec2 xy = inv.Apply({world.x, world.y});
     m_localPosition = {xy.x, xy.y, world.z + inv.tz};
 }
@@ -128,7 +128,7 @@ Transform* Transform::GetChild(int index) const {
     return nullptr;
 }
 
-std::vector<Transform*> Transform::Children() const {
+std::vector<Transform*> Transform::children() const {
     std::vector<Transform*> result;
     result.reserve(m_children.size());
     for (const Ref<Transform>& child : m_children) {
@@ -139,7 +139,7 @@ std::vector<Transform*> Transform::Children() const {
 
 Transform* Transform::Find(std::string_view name) const {
     for (const Ref<Transform>& child : m_children) {
-        if (Transform* t = child.Get(); t && t->Name() == name) return t;
+        if (Transform* t = child.Get(); t && t->name() == name) return t;
     }
     return nullptr;
 }

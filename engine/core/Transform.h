@@ -38,10 +38,10 @@ public:
     void SetRotation(float worldDegrees);
     /// Product of the scales up the tree (exact without rotated non-uniform parents).
     Vec3 lossyScale() const;
-    Affine2D LocalToWorld() const;
-    Affine2D WorldToLocal() const { return LocalToWorld().Inverse(); }
-    Vec2 TransformPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
-    Vec2 InverseTransformPoint(Vec2 world) const { return WorldToLocal().Apply(world); }
+    Affine2D localToWorld() const;
+    Affine2D worldToLocal() const { return localToWorld().Inverse(); }
+    Vec2 TransformPoint(Vec2 local) const { return localToWorld().Apply(local); }
+    Vec2 InverseTransformPoint(Vec2 world) const { return worldToLocal().Apply(world); }
     Vec2 TransformDirection(Vec2 local) const { return Rotate(local, rotation()); }
 
     // Tree.
@@ -49,9 +49,9 @@ public:
     /// Re-parents; with worldPositionStays the world position, rotation and scale are kept. The
     /// child's tree moves into the parent's scene (under a survivor it survives scene loads).
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(Children().size()); }
+    int childCount() const { return static_cast<int>(children().size()); }
     Transform* GetChild(int index) const;
-    std::vector<Transform*> Children() const;
+    std::vector<Transform*> children() const;
     /// A direct child by name, or null.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform* ancestor) const;

@@ -7,7 +7,7 @@ namespace engine {
 /// An axis-aligned box around the offset, in the object's local units.
 class BoxCollider2D final : public ComponentOf<BoxCollider2D, Collider2D> {
 public:
-    ColliderType Type() const override { return ColliderType::Box; }
+    ColliderType type() const override { return ColliderType::Box; }
     Vec2 size() const { return m_size; }
     void SetSize(Vec2 size);
 

@@ -6,7 +6,7 @@ namespace engine {
 /// A circle around the offset; the radius scales with the larger axis of the object's scale.
 class CircleCollider2D final : public ComponentOf<CircleCollider2D, Collider2D> {
 public:
-    ColliderType Type() const override { return ColliderType::Circle; }
+    ColliderType type() const override { return ColliderType::Circle; }
     float radius() const { return m_radius; }
     void SetRadius(float radius);
 

@@ -175,13 +175,13 @@ void Collider2D::Detach() {
     m_attached = false;
 }
 
-b2Body* Collider2D::CurrentBody() const {
+b2Body* Collider2D::currentBody() const {
     if (m_ownBody) return m_ownBody;
     const Rigidbody2D* body = m_rigidbody.Get();
     return body ? body->m_body : nullptr;
 }
 
-Affine2D Collider2D::ShapeTransform() const {
+Affine2D Collider2D::shapeTransform() const {
     const Transform* t = transform();
     const Rigidbody2D* body = m_rigidbody.Get();
     if (body == nullptr || body->GetObject() == GetObject()) {
@@ -193,15 +193,15 @@ Affine2D Collider2D::ShapeTransform() const {
     }
     // On a child of the body's object: the outline sits where the child is relative to the body.
     const Transform* bt = body->transform();
-    return RigidPose(bt->position().xy(), bt->rotation()).Inverse() * t->LocalToWorld();
+    return RigidPose(bt->position().xy(), bt->rotation()).Inverse() * t->localToWorld();
 }
 
 void Collider2D::CreateFixtures() {
-    b2Body* body = CurrentBody();
+    b2Body* body = currentBody();
     if (!body) return;
-    m_appliedShape = ShapeTransform();
-    m_appliedMaterial = EffectiveMaterial();
-    m_appliedLayer = GetObject()->Layer();
+    m_appliedShape = shapeTransform();
+    m_appliedMaterial = effectiveMaterial();
+    m_appliedLayer = GetObject()->layer();
     std::vector<Piece> pieces;
     BuildPieces(m_appliedShape, pieces);
     for (const Piece& piece : pieces) {
@@ -266,14 +266,14 @@ void Collider2D::Sync() {
         }
         m_attachedParent = parent;
     }
-    if (GetObject()->Layer() != m_appliedLayer) {
-        m_appliedLayer = GetObject()->Layer();
+    if (GetObject()->layer() != m_appliedLayer) {
+        m_appliedLayer = GetObject()->layer();
         for (b2Fixture* fixture : m_fixtures) fixture->Refilter();
     }
-    if (!Near(ShapeTransform(), m_appliedShape)) {
+    if (!Near(shapeTransform(), m_appliedShape)) {
         DestroyFixtures();
         CreateFixtures();
-    } else if (EffectiveMaterial() != m_appliedMaterial) {
+    } else if (effectiveMaterial() != m_appliedMaterial) {
         ApplyMaterial();
     }
     if (m_ownBody) SyncOwnBodyPose(false);
@@ -290,13 +290,13 @@ void Collider2D::SyncOwnBodyPose(bool force) {
 }
 
 void Collider2D::ApplyMaterial() {
-    m_appliedMaterial = EffectiveMaterial();
+    m_appliedMaterial = effectiveMaterial();
     for (b2Fixture* fixture : m_fixtures) {
         fixture->SetFriction(m_appliedMaterial.friction);
         fixture->SetRestitution(m_appliedMaterial.bounciness);
     }
     // Contacts mix the two materials when they begin; running ones must mix again.
-    if (b2Body* body = CurrentBody()) {
+    if (b2Body* body = currentBody()) {
         for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
             b2Contact* contact = edge->contact;
             const auto mine = [&](const b2Fixture* f) {
@@ -332,7 +332,7 @@ void Collider2D::SetSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material) 
     if (m_attached) ApplyMaterial();
 }
 
-PhysicsMaterial2D Collider2D::EffectiveMaterial() const {
+PhysicsMaterial2D Collider2D::effectiveMaterial() const {
     return m_material ? *m_material : PhysicsMaterial2D{};
 }
 

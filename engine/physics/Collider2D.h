@@ -28,7 +28,7 @@ public:
     ~Collider2D() override;
     Collider2D& operator=(const Collider2D&) = delete;
 
-    virtual ColliderType Type() const = 0;
+    virtual ColliderType type() const = 0;
 
     bool isTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger);
@@ -42,7 +42,7 @@ public:
     const std::shared_ptr<PhysicsMaterial2D>& sharedMaterial() const { return m_material; }
     void SetSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material);
     /// The material in effect (the default one when none is set).
-    PhysicsMaterial2D EffectiveMaterial() const;
+    PhysicsMaterial2D effectiveMaterial() const;
 
     /// The rigid body whose fixtures this collider is part of, or null (static collider).
     Rigidbody2D* attachedRigidbody() const;
@@ -53,7 +53,7 @@ public:
     int OverlapCollider(const ContactFilter2D& filter, std::vector<Collider2D*>& results) const;
     /// In the world with at least one fixture.
     bool HasFixtures() const { return !m_fixtures.empty(); }
-    int FixtureCount() const { return static_cast<int>(m_fixtures.size()); }
+    int fixtureCount() const { return static_cast<int>(m_fixtures.size()); }
 
 protected:
     Collider2D();
@@ -88,9 +88,9 @@ private:
     void Detach();
     void CreateFixtures();
     void DestroyFixtures();
-    b2Body* CurrentBody() const;
+    b2Body* currentBody() const;
     /// Object-local to body coordinates.
-    Affine2D ShapeTransform() const;
+    Affine2D shapeTransform() const;
     /// Pre-step sync: re-attach, refilter, rebuild or re-material what changed since the last step.
     void Sync();
     void SyncOwnBodyPose(bool force);

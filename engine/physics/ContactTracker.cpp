@@ -235,16 +235,16 @@ void ContactTracker::Send(Phase phase, const Pair& pair, bool toFirst) {
 
 template <class F>
 void ContactTracker::CallComponents(SceneObject* object, F&& call) {
-    if (object == nullptr || object->IsDestroying() || !object->ActiveInHierarchy()) return;
+    if (object == nullptr || object->IsDestroying() || !object->activeInHierarchy()) return;
     // Handlers may add, disable or destroy components: walk a snapshot of references.
     m_receivers.clear();
-    for (const auto& component : object->Components()) {
+    for (const auto& component : object->components()) {
         if (component->HandlesContacts()) m_receivers.emplace_back(component.get());
     }
     if (m_receivers.empty()) return;
     for (const Ref<Component>& ref : m_receivers) {
         Component* c = ref.Get();
-        if (c && c->IsEnabled()) call(*c);
+        if (c && c->enabled()) call(*c);
     }
 }
 

@@ -13,7 +13,7 @@ b2Joint* DistanceJoint2D::CreateNative(b2World& world, const Frame& frame) {
     b2DistanceJointDef def;
     FillDef(def, frame);
     if (m_autoDistance) {
-        m_distance = (WorldAnchor() - WorldConnectedAnchor()).Length();
+        m_distance = (worldAnchor() - worldConnectedAnchor()).Length();
     }
     def.length = m_distance;
     def.maxLength = m_distance;

@@ -7,7 +7,7 @@ namespace engine {
 class DistanceJoint2D final : public ComponentOf<DistanceJoint2D, Joint2D> {
 public:
     DistanceJoint2D();
-    JointKind Kind() const override { return JointKind::Distance; }
+    JointKind kind() const override { return JointKind::Distance; }
 
     /// Taken from the anchors' separation when joined, while autoConfigureDistance is on.
     float distance() const { return m_distance; }

@@ -6,7 +6,7 @@ namespace engine {
 /// Holds the two bodies rigidly in the relative pose they had when joined.
 class FixedJoint2D final : public ComponentOf<FixedJoint2D, Joint2D> {
 public:
-    JointKind Kind() const override { return JointKind::Fixed; }
+    JointKind kind() const override { return JointKind::Fixed; }
 
 private:
     b2Joint* CreateNative(b2World& world, const Frame& frame) override;

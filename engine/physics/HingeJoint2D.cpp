@@ -20,19 +20,19 @@ b2Joint* HingeJoint2D::CreateNative(b2World& world, const Frame& frame) {
 void HingeJoint2D::SetLimits(float lowerDegrees, float upperDegrees) {
     m_lowerAngle = lowerDegrees;
     m_upperAngle = upperDegrees;
-    if (auto* joint = static_cast<b2RevoluteJoint*>(Native()))
+    if (auto* joint = static_cast<b2RevoluteJoint*>(native()))
         joint->SetLimits(lowerDegrees * kDegToRad, upperDegrees * kDegToRad);
 }
 
 void HingeJoint2D::SetUseLimits(bool use) {
     m_useLimits = use;
-    if (auto* joint = static_cast<b2RevoluteJoint*>(Native())) joint->EnableLimit(use);
+    if (auto* joint = static_cast<b2RevoluteJoint*>(native())) joint->EnableLimit(use);
 }
 
 void HingeJoint2D::SetMotor(float speedDegreesPerSecond, float maxTorque) {
     m_motorSpeed = speedDegreesPerSecond;
     m_maxMotorTorque = maxTorque;
-    if (auto* joint = static_cast<b2RevoluteJoint*>(Native())) {
+    if (auto* joint = static_cast<b2RevoluteJoint*>(native())) {
         joint->SetMotorSpeed(speedDegreesPerSecond * kDegToRad);
         joint->SetMaxMotorTorque(maxTorque);
     }
@@ -40,11 +40,11 @@ void HingeJoint2D::SetMotor(float speedDegreesPerSecond, float maxTorque) {
 
 void HingeJoint2D::SetUseMotor(bool use) {
     m_useMotor = use;
-    if (auto* joint = static_cast<b2RevoluteJoint*>(Native())) joint->EnableMotor(use);
+    if (auto* joint = static_cast<b2RevoluteJoint*>(native())) joint->EnableMotor(use);
 }
 
 float HingeJoint2D::jointAngle() const {
-    const auto* joint = static_cast<const b2RevoluteJoint*>(Native());
+    const auto* joint = static_cast<const b2RevoluteJoint*>(native());
     return joint ? joint->GetJointAngle() * kRadToDeg : 0.0f;
 }
 

@@ -6,7 +6,7 @@ namespace engine {
 /// The two bodies turn freely about the shared anchor, optionally within limits or driven by a motor.
 class HingeJoint2D final : public ComponentOf<HingeJoint2D, Joint2D> {
 public:
-    JointKind Kind() const override { return JointKind::Hinge; }
+    JointKind kind() const override { return JointKind::Hinge; }
 
     bool useLimits() const { return m_useLimits; }
     /// Angles in degrees of the connected body relative to this one, from the pose when joined.

@@ -73,11 +73,11 @@ Rigidbody2D* Joint2D::connectedBody() const {
     return m_connectedBody.Get();
 }
 
-Vec2 Joint2D::WorldAnchor() const {
+Vec2 Joint2D::worldAnchor() const {
     return transform()->TransformPoint(m_anchor);
 }
 
-Vec2 Joint2D::WorldConnectedAnchor() const {
+Vec2 Joint2D::worldConnectedAnchor() const {
     const Rigidbody2D* other = connectedBody();
     return other ? other->transform()->TransformPoint(m_connectedAnchor) : m_connectedAnchor;
 }
@@ -100,7 +100,7 @@ bool Joint2D::TryJoin() {
     }
     m_hadConnectedBody = other != nullptr;
     if (m_autoConfigure && m_needsConfigure) {
-        const Vec2 world = WorldAnchor();
+        const Vec2 world = worldAnchor();
         m_connectedAnchor = other ? other->transform()->InverseTransformPoint(world) : world;
     }
     m_needsConfigure = false;
@@ -108,8 +108,8 @@ bool Joint2D::TryJoin() {
     Frame frame;
     frame.bodyA = bodyA;
     frame.bodyB = bodyB;
-    frame.localAnchorA = BodyLocal(*own, WorldAnchor());
-    frame.localAnchorB = other ? BodyLocal(*other, WorldConnectedAnchor()) : m_connectedAnchor;
+    frame.localAnchorA = BodyLocal(*own, worldAnchor());
+    frame.localAnchorB = other ? BodyLocal(*other, worldConnectedAnchor()) : m_connectedAnchor;
     const float angleB = other ? other->transform()->rotation() : 0.0f;
     frame.referenceAngle = (angleB - own->transform()->rotation()) * kDegToRad;
     frame.collideConnected = m_enableCollision;

@@ -24,7 +24,7 @@ public:
     ~Joint2D() override;
     Joint2D& operator=(const Joint2D&) = delete;
 
-    virtual JointKind Kind() const = 0;
+    virtual JointKind kind() const = 0;
 
     Vec2 anchor() const { return m_anchor; }
     void SetAnchor(Vec2 localAnchor);
@@ -41,8 +41,8 @@ public:
     void SetEnableCollision(bool enable);
 
     Rigidbody2D* attachedRigidbody() const;
-    Vec2 WorldAnchor() const;
-    Vec2 WorldConnectedAnchor() const;
+    Vec2 worldAnchor() const;
+    Vec2 worldConnectedAnchor() const;
     /// The Box2D joint exists (both bodies are in the world).
     bool IsJoined() const { return m_joint != nullptr; }
 
@@ -69,7 +69,7 @@ protected:
     }
     /// Settings changed: make the joint again.
     void Rejoin();
-    b2Joint* Native() const { return m_joint; }
+    b2Joint* native() const { return m_joint; }
 
 private:
     friend class PhysicsWorld;

@@ -33,7 +33,7 @@ Vec2 ToVec(const b2Vec2& v) {
 }
 
 bool InMask(const Collider2D& collider, std::uint32_t mask) {
-    const int layer = collider.GetObject()->Layer();
+    const int layer = collider.GetObject()->layer();
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
@@ -57,7 +57,7 @@ struct PhysicsWorld::Listeners {
             const Collider2D* a = ColliderOf(fixtureA);
             const Collider2D* b = ColliderOf(fixtureB);
             if (!a || !b || !a->GetObject() || !b->GetObject()) return true;
-            return Physics::LayersCollide(a->GetObject()->Layer(), b->GetObject()->Layer());
+            return Physics::LayersCollide(a->GetObject()->layer(), b->GetObject()->layer());
         }
     };
     // Box2D drops joints and fixtures along with their body; their owners must let go too.

@@ -11,7 +11,7 @@ namespace engine {
 
 class PolygonCollider2D final : public ComponentOf<PolygonCollider2D, Collider2D> {
 public:
-    ColliderType Type() const override { return ColliderType::Polygon; }
+    ColliderType type() const override { return ColliderType::Polygon; }
 
     int pathCount() const { return static_cast<int>(m_paths.size()); }
     /// Grows with empty paths or drops the last ones.

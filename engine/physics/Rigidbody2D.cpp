@@ -84,7 +84,7 @@ void Rigidbody2D::OnDestroy() {
 b2Body* Rigidbody2D::EnsureBody() {
     if (m_body || m_destroyed) return m_body;
     SceneObject* object = GetObject();
-    if (!object || !object->GetScene() || !object->GetScene()->IsLive() || !object->ActiveInHierarchy()) {
+    if (!object || !object->GetScene() || !object->GetScene()->IsLive() || !object->activeInHierarchy()) {
         return nullptr;
     }
     m_world = &PhysicsWorld::Of(*object->GetScene());
@@ -253,7 +253,7 @@ void Rigidbody2D::WriteToTransform() {
     // Written through the parent, and read back the way Transform computes it, so the next sync
     // sees no difference unless game code moves the object.
     if (const Transform* parent = t->parent()) {
-        const Affine2D toWorld = parent->LocalToWorld();
+        const Affine2D toWorld = parent->localToWorld();
         const Vec2 local = toWorld.Inverse().Apply(position);
         const float parentRotation = parent->rotation();
         t->SetLocalPosition({local.x, local.y, z});
@@ -395,7 +395,7 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     if (!m_body) {
-        Log::Warning("physics: force on ", Name(), " ignored, it has no body");
+        Log::Warning("physics: force on ", name(), " ignored, it has no body");
         return;
     }
     if (mode == ForceMode2D::Force) {
@@ -407,7 +407,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
     if (!m_body) {
-        Log::Warning("physics: force on ", Name(), " ignored, it has no body");
+        Log::Warning("physics: force on ", name(), " ignored, it has no body");
         return;
     }
     if (mode == ForceMode2D::Force) {

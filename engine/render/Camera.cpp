@@ -105,17 +105,17 @@ float Camera::aspect() const {
     return pixels.height > 0 ? pixels.width / pixels.height : 1.0f;
 }
 
-float Camera::PixelsPerUnit() const {
+float Camera::pixelsPerUnit() const {
     return m_orthographicSize > 0 ? pixelRect().height / (2 * m_orthographicSize) : 0.0f;
 }
 
-Vec2 Camera::HalfExtents() const {
+Vec2 Camera::halfExtents() const {
     return {m_orthographicSize * aspect(), m_orthographicSize};
 }
 
-Rect Camera::WorldBounds() const {
+Rect Camera::worldBounds() const {
     const Vec2 centre = transform()->position().xy();
-    const Vec2 half = HalfExtents();
+    const Vec2 half = halfExtents();
     return {centre.x - half.x, centre.y - half.y, 2 * half.x, 2 * half.y};
 }
 
@@ -132,13 +132,13 @@ Vec2 Camera::ViewportToScreenPoint(Vec2 viewport) const {
 
 Vec3 Camera::ViewportToWorldPoint(Vec2 viewport) const {
     const Vec3 centre = transform()->position();
-    const Vec2 half = HalfExtents();
+    const Vec2 half = halfExtents();
     return {centre.x + (viewport.x * 2 - 1) * half.x, centre.y + (viewport.y * 2 - 1) * half.y, centre.z};
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     const Vec3 centre = transform()->position();
-    const Vec2 half = HalfExtents();
+    const Vec2 half = halfExtents();
     const float u = half.x > 0 ? ((world.x - centre.x) / half.x + 1) / 2 : 0.5f;
     const float v = half.y > 0 ? ((world.y - centre.y) / half.y + 1) / 2 : 0.5f;
     return {u, v, world.z - centre.z};

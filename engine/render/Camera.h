@@ -54,9 +54,9 @@ public:
     Rect pixelRect() const;
     /// Viewport width over height.
     float aspect() const;
-    float PixelsPerUnit() const;
+    float pixelsPerUnit() const;
     /// The world rectangle the camera sees (x, y is its lower-left corner).
-    Rect WorldBounds() const;
+    Rect worldBounds() const;
 
     /// Screen pixels (origin top-left, y down) to world; z is the camera's z.
     Vec3 ScreenToWorldPoint(Vec2 screenPixels) const;
@@ -68,7 +68,7 @@ public:
     Vec2 ScreenToViewportPoint(Vec2 screenPixels) const;
     Vec2 ViewportToScreenPoint(Vec2 viewport) const;
 
-    std::uint64_t CreationIndex() const { return m_creationIndex; }
+    std::uint64_t creationIndex() const { return m_creationIndex; }
 
 private:
     void OnEnable() override;
@@ -76,7 +76,7 @@ private:
     void OnDestroy() override;
     void Unregister();
 
-    Vec2 HalfExtents() const;
+    Vec2 halfExtents() const;
 
     float m_orthographicSize = 5;
     Color m_background = Color::FromBytes(25, 28, 38);

@@ -7,7 +7,7 @@ namespace engine {
 
 void ColliderOutline::Draw(RenderContext& context) const {
     if (m_paths.empty()) return;
-    const Affine2D toWorld = transform()->LocalToWorld();
+    const Affine2D toWorld = transform()->localToWorld();
     const Color color = Tint(m_color);
     std::vector<Vec2> world;
     for (const std::vector<Vec2>& path : m_paths) {

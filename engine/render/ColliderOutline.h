@@ -11,7 +11,7 @@ namespace engine {
 
 class ColliderOutline : public ComponentOf<ColliderOutline, Renderer> {
 public:
-    const std::vector<std::vector<Vec2>>& Paths() const { return m_paths; }
+    const std::vector<std::vector<Vec2>>& paths() const { return m_paths; }
     /// Each path is closed (its last point joins its first); paths of fewer than 2 points are skipped.
     void SetPaths(std::vector<std::vector<Vec2>> paths) { m_paths = std::move(paths); }
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-const MeshFilter* MeshRenderer::Filter() const {
+const MeshFilter* MeshRenderer::filter() const {
     const MeshFilter* filter = m_filter.Get();
     if (filter == nullptr || filter->GetObject() != GetObject()) {
         m_filter = GetComponent<MeshFilter>();
@@ -19,11 +19,11 @@ const MeshFilter* MeshRenderer::Filter() const {
 }
 
 void MeshRenderer::Draw(RenderContext& context) const {
-    const MeshFilter* filter = Filter();
-    if (filter == nullptr || !filter->mesh()) return;
-    const MeshData& mesh = *filter->mesh();
+    const MeshFilter* meshFilter = filter();
+    if (meshFilter == nullptr || !meshFilter->mesh()) return;
+    const MeshData& mesh = *meshFilter->mesh();
     const Texture* texture = sharedMaterial() ? sharedMaterial()->texture().get() : nullptr;
-    context.DrawTriangles(mesh.vertices, mesh.uvs, mesh.indices, transform()->LocalToWorld(), Tint(),
+    context.DrawTriangles(mesh.vertices, mesh.uvs, mesh.indices, transform()->localToWorld(), Tint(),
                           texture);
 }
 

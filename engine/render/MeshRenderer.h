@@ -13,7 +13,7 @@ public:
     void Draw(RenderContext& context) const override;
 
 private:
-    const MeshFilter* Filter() const;
+    const MeshFilter* filter() const;
 
     // Found on first draw; a copy's reference points at the copy's own filter.
     mutable Ref<MeshFilter> m_filter;

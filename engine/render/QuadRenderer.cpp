@@ -14,7 +14,7 @@ void QuadRenderer::Draw(RenderContext& context) const {
     static constexpr Vec2 kUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     const Texture* texture = sharedMaterial() ? sharedMaterial()->texture().get() : nullptr;
-    context.DrawTriangles(corners, kUvs, kQuad, transform()->LocalToWorld(), Tint(m_color), texture);
+    context.DrawTriangles(corners, kUvs, kQuad, transform()->localToWorld(), Tint(m_color), texture);
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ constexpr GlowBand kGlowBands[] = {{3.0f, 0.18f}, {2.0f, 0.3f}};
 }  // namespace
 
 RenderContext::RenderContext(RenderBackend& backend, const Camera& camera)
-    : m_backend(backend), m_camera(camera), m_pixelsPerUnit(camera.PixelsPerUnit()) {
+    : m_backend(backend), m_camera(camera), m_pixelsPerUnit(camera.pixelsPerUnit()) {
     const Rect pixels = camera.pixelRect();
     const Vec2 centre = camera.transform()->position().xy();
     // y flips: world y grows up, pixel y grows down.

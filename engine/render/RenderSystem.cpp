@@ -109,7 +109,7 @@ void RenderSystem::DrawWorld() {
         RenderContext context(*m_backend, *camera);
         const std::uint32_t mask = camera->cullingMask();
         for (const Renderer* renderer : renderers) {
-            const int layer = renderer->GetObject()->Layer();
+            const int layer = renderer->GetObject()->layer();
             if (layer >= 0 && layer < 32 && (mask & (1u << layer)) == 0) continue;
             renderer->Draw(context);
         }

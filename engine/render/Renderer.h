@@ -35,7 +35,7 @@ public:
 
     int sortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
-    std::uint64_t CreationIndex() const { return m_creationIndex; }
+    std::uint64_t creationIndex() const { return m_creationIndex; }
 
     /// Issues this renderer's triangles for one camera.
     virtual void Draw(RenderContext& context) const = 0;

@@ -23,7 +23,7 @@ std::vector<JointInfo> Describe(const std::vector<Joint2D*>& joints) {
     std::vector<JointInfo> result;
     result.reserve(joints.size());
     for (Joint2D* joint : joints) {
-        result.push_back({Ref<Joint2D>(joint), joint->Kind(), joint->anchor(), joint->connectedAnchor()});
+        result.push_back({Ref<Joint2D>(joint), joint->kind(), joint->anchor(), joint->connectedAnchor()});
     }
     return result;
 }

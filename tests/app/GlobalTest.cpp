@@ -54,7 +54,7 @@ TEST(GlobalTest, CheckInitSettingRunsOnce) {
     ASSERT_TRUE(Global::instance()->CheckInitSetting());
     const auto count = [] {
         int n = 0;
-        for (auto* o : engine::AllLiveObjects()) n += o->Name().starts_with("MsgBoxPanel") ? 1 : 0;
+        for (auto* o : engine::AllLiveObjects()) n += o->name().starts_with("MsgBoxPanel") ? 1 : 0;
         return n;
     };
     EXPECT_EQ(count(), 1);

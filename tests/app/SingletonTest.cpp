@@ -29,7 +29,7 @@ TEST_F(SingletonTest, AccessorCreatesASurvivingObjectWhenNoneExists) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("EmptyRoom"));
     Probe* made = Probe::instance();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetObject()->Name(), "Singleton Probe");
+    EXPECT_EQ(made->GetObject()->name(), "Singleton Probe");
     EXPECT_EQ(Probe::instance(), made);
 
     SceneManager::LoadScene("EmptyRoom");
@@ -54,7 +54,7 @@ TEST_F(SingletonTest, FirstCreatedOwnsTheSlotThenTheNextSceneTakesOver) {
     // With no object left in the new scene, the accessor makes one.
     SceneManager::LoadScene("EmptyRoom");
     engine.RunFrame();
-    EXPECT_EQ(Probe::instance()->GetObject()->Name(), "Singleton Probe");
+    EXPECT_EQ(Probe::instance()->GetObject()->name(), "Singleton Probe");
 }
 
 TEST_F(SingletonTest, DestroyInstanceClearsOnlyTheSlot) {

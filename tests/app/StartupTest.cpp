@@ -27,7 +27,7 @@ TEST(StartupTest, StartSceneSetsUpOnceAndChangesToLobby) {
     // The message box and the managers came from their templates and survive scene changes.
     ASSERT_NE(engine::FindObject("MsgBoxPanel(Clone)"), nullptr);
     ASSERT_NE(engine::FindObject("BasicManager(Clone)"), nullptr);
-    EXPECT_EQ(MsgBox::instance()->GetObject()->Name(), "MsgBoxPanel(Clone)");
+    EXPECT_EQ(MsgBox::instance()->GetObject()->name(), "MsgBoxPanel(Clone)");
     CommonManager::instance()->ChangeScene("Lobby");
     harness.RunFrame();
     EXPECT_EQ(CommonManager::instance()->strScenePrev, "Lobby");

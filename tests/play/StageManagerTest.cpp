@@ -16,8 +16,8 @@ namespace {
 
 int CountStrips(StageManager& stage) {
     int strips = 0;
-    for (Transform* child : stage.transform()->Children()) {
-        strips += child->Name().find("Block_") != std::string::npos && !child->GetObject()->IsDestroying();
+    for (Transform* child : stage.transform()->children()) {
+        strips += child->name().find("Block_") != std::string::npos && !child->GetObject()->IsDestroying();
     }
     return strips;
 }
@@ -30,7 +30,7 @@ TEST(StageManagerTest, StripsStackUntilTheFirstZeroAndSupportsGoUnder) {
     EXPECT_EQ(CountStrips(play.Stage()), 2);
     EXPECT_FLOAT_EQ(play.Stage().transSupports->position().y, -8);
     const Transform* second = play.Stage().transform()->GetChild(1);
-    EXPECT_EQ(second->Name().substr(0, 8), "Block_03");
+    EXPECT_EQ(second->name().substr(0, 8), "Block_03");
     EXPECT_FLOAT_EQ(second->position().y, -4);
 }
 
@@ -67,7 +67,7 @@ TEST(StageManagerTest, BallsArePlacedByCountGapAndSize) {
     EXPECT_FLOAT_EQ(stage.BallTransform(1)->localScale().x, 2);
     // Ball id 23: shape 1 (the second template), material 2 (the third).
     SceneObject* second = stage.BallTransform(1)->GetObject();
-    EXPECT_EQ(second->Name().rfind("Ball_2", 0), 0u);
+    EXPECT_EQ(second->name().rfind("Ball_2", 0), 0u);
     EXPECT_EQ(second->GetComponent<Collider2D>()->sharedMaterial(), stage.m_Ball.phMats[2]);
     EXPECT_EQ(second->transform()->parent(), stage.transform());
 
@@ -135,7 +135,7 @@ TEST(StageManagerTest, PlaySceneOnItsOwnPlaysTheHandLaidTestStage) {
     StageManager& stage = *StageManager::instance();
     EXPECT_FLOAT_EQ(stage.Height(), 8);
     ASSERT_NE(stage.BallTransform(0), nullptr);
-    EXPECT_EQ(stage.BallTransform(0)->Name(), "Angle");
+    EXPECT_EQ(stage.BallTransform(0)->name(), "Angle");
     EXPECT_FLOAT_EQ(stage.BallTransform(0)->localScale().x, 1.3f);
     EXPECT_FLOAT_EQ(stage.transGoal->localScale().x, StageManager::vGOAL_FULL_SCALE.x);
 }
@@ -145,7 +145,7 @@ TEST(StageManagerTest, TestStageWithoutHandLaidStripsBuildsLevelOne) {
     ASSERT_TRUE(play.Play(0));  // entered from the app: nothing hand-laid in the scene
     EXPECT_EQ(GameSettings::instance()->STAGE_NO, 1);
     EXPECT_GT(CountStrips(play.Stage()), 0);
-    EXPECT_NE(play.Stage().BallTransform(0)->Name(), "Angle");
+    EXPECT_NE(play.Stage().BallTransform(0)->name(), "Angle");
 }
 
 TEST(StageManagerTest, MissingStripTemplateLogsAndLeavesItsPlaceEmpty) {
@@ -170,12 +170,12 @@ TEST(TileMaterialTest, KeysSelectTilesInEveryCopyOfTheirStrip) {
         if (tile->nTileNo == 123) {
             // In both lists: the later (bounce) wins.
             EXPECT_EQ(tile->MatNo(), Tile::Material::Bounce);
-            EXPECT_EQ(tile->GetObject()->Tag(), "Glass");
+            EXPECT_EQ(tile->GetObject()->tag(), "Glass");
             ++bounce;
         }
         if (tile->nTileNo == 52) {
             EXPECT_EQ(tile->MatNo(), Tile::Material::Stone);
-            EXPECT_EQ(tile->GetObject()->Tag(), "Stone");
+            EXPECT_EQ(tile->GetObject()->tag(), "Stone");
             ++stone;
         }
         if (tile->nTileNo == 54 && tile->MatNo() == Tile::Material::Bounce) ++bounceOnFive;
@@ -196,8 +196,8 @@ TEST(TileMaterialTest, GlassGoesToTheDefaultLayer) {
         if (tile->MatNo() != Tile::Material::Glass) continue;
         ++glass;
         EXPECT_EQ(tile->nTileNo, 123);
-        EXPECT_EQ(tile->GetObject()->Layer(), kLayerDefault);
-        EXPECT_EQ(tile->GetObject()->Tag(), "Glass");
+        EXPECT_EQ(tile->GetObject()->layer(), kLayerDefault);
+        EXPECT_EQ(tile->GetObject()->tag(), "Glass");
     }
     EXPECT_EQ(glass, 2);  // tile 3 of both copies of strip 12
 }

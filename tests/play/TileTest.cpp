@@ -60,7 +60,7 @@ TEST_F(TileTest, FirstFrameBuildsMeshAndRegisters) {
     EXPECT_EQ(tileObject->GetComponent<MeshFilter>()->mesh()->indices.size(), 6u);
     EXPECT_NEAR(tile->polygon.Area(), 2, 1e-5);
     EXPECT_EQ(tile->colliderType, ColliderKind::Polygon);
-    EXPECT_EQ(tileObject->GetComponent<ColliderOutline>()->Paths().size(), 1u);
+    EXPECT_EQ(tileObject->GetComponent<ColliderOutline>()->paths().size(), 1u);
     tile->Setup();
     EXPECT_EQ(tile->nTileNo, 423);
 }
@@ -76,7 +76,7 @@ TEST_F(TileTest, ExplosionNamesPiecesCountsSlicesAndRemovesTheSource) {
     for (std::size_t i = 0; i < pieces->size(); ++i) {
         SceneObject* piece = (*pieces)[i].Get();
         ASSERT_NE(piece, nullptr);
-        EXPECT_EQ(piece->Name(), "T (" + std::to_string(i + 1) + ")");
+        EXPECT_EQ(piece->name(), "T (" + std::to_string(i + 1) + ")");
         EXPECT_EQ(piece->transform()->parent(), strip->transform());
         EXPECT_EQ(piece->GetComponent<Tile>()->sliceCounter, 3);
         area += ObjectPolygons::PolygonFromCollider(*piece)->Area();
@@ -146,7 +146,7 @@ TEST_F(TileTest, DebrisFallsAwayOnItsOwnLayerWithTheDebrisLook) {
     SceneObject* piece = (*pieces)[0].Get();
     Tile* pieceTile = piece->GetComponent<Tile>();
     pieceTile->ChangeToDebris({0.3f, 20});
-    EXPECT_EQ(piece->Layer(), kLayerDebris);
+    EXPECT_EQ(piece->layer(), kLayerDebris);
     EXPECT_EQ(pieceTile->nTileNo, 0);
     EXPECT_FLOAT_EQ(piece->transform()->localPosition().z, -0.1f);
     EXPECT_EQ(piece->GetComponent<MeshRenderer>()->sharedMaterial(), play.Stage().matDebris);
@@ -158,7 +158,7 @@ TEST_F(TileTest, DebrisFallsAwayOnItsOwnLayerWithTheDebrisLook) {
 
 TEST_F(TileTest, GlassShattersOnTheFirstFrameABallOverlapsIt) {
     tile->SetMaterial(Tile::Material::Glass);
-    EXPECT_EQ(tileObject->Layer(), kLayerDefault);
+    EXPECT_EQ(tileObject->layer(), kLayerDefault);
     Transform* ball = play.Stage().BallTransform(0);
     ball->GetComponent<Rigidbody2D>()->SetGravityScale(0);
     ball->SetPosition({0.5f, 22, 0});
@@ -218,7 +218,7 @@ TEST(TapTest, TapsExplodeOnlyNormalAndBounceTilesWhilePlaying) {
     // The pieces register on their first frame, become debris one frame later.
     play.harness.RunFrame();
     int debris = 0;
-    for (const Ref<Tile>& t : play.Tiles().GetList()) debris += t->GetObject()->Layer() == kLayerDebris;
+    for (const Ref<Tile>& t : play.Tiles().GetList()) debris += t->GetObject()->layer() == kLayerDebris;
     EXPECT_GE(debris, 2);
     EXPECT_GT(play.Tiles().GetList().size(), before);
 
@@ -252,7 +252,7 @@ TEST_F(TileTest, ATileOfSeveralOutlinesSplitsIntoOneTileEachInPlace) {
     EXPECT_FALSE(source);
     int found = 0;
     for (const Ref<Tile>& t : play.Tiles().GetList()) {
-        if (t->Name().rfind("Twin (", 0) != 0) continue;
+        if (t->name().rfind("Twin (", 0) != 0) continue;
         ++found;
         const Polygon world = ObjectPolygons::ToWorld(t->polygon, *t->transform());
         const Vec2 centre = world.Bounds().Center();

@@ -107,7 +107,7 @@ TEST_F(DestructionTest, ComponentDestroyedAloneEndsAndLeavesItsObject) {
     engine.RunFrame();
     EXPECT_EQ(g_ended, (std::vector<std::string>{"alone"}));
     EXPECT_FALSE(ref);
-    EXPECT_EQ(object->Components().size(), 1u);  // the transform stays
+    EXPECT_EQ(object->components().size(), 1u);  // the transform stays
 }
 
 TEST_F(DestructionTest, SceneTeardownEndsEveryComponentOnce) {

@@ -19,7 +19,7 @@ public:
     std::function<void(Recorder&)> onUpdate, onFixed;
 
 private:
-    void Note(const char* what) { g_events.push_back(Name() + ":" + what); }
+    void Note(const char* what) { g_events.push_back(name() + ":" + what); }
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -95,7 +95,7 @@ TEST_F(LifecycleTest, ChildFollowsParentActivationAndStopsTicking) {
     child->AddComponent<Recorder>();
     engine.RunFrame();
     parent->SetActive(false);
-    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_FALSE(child->activeInHierarchy());
     EXPECT_EQ(g_events.back(), "child:OnDisable");
     g_events.clear();
     engine.RunFrame();

@@ -42,7 +42,7 @@ TEST(TemplateCopyTest, RedirectsInternalRefsAndKeepsExternalOnes) {
 
     SceneObject* copy = Instantiate(root, Vec3{1, 2, 0}, 0);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->Name(), "root(Clone)");
+    EXPECT_EQ(copy->name(), "root(Clone)");
     auto* copyLink = copy->GetComponent<Linker>();
     ASSERT_NE(copyLink, nullptr);
     EXPECT_EQ(copyLink->value, 7);
@@ -298,7 +298,7 @@ TEST(MessageTest, DeliversToEveryComponentWithTheHandler) {
     Engine engine(EngineConfig{.fixedFrameLength = 0.02});
     struct Answer : ComponentOf<Answer> {
         int got = 0;
-        Answer() { Messages().On("OnMsgOk", &Answer::OnMsgOk); }
+        Answer() { messages().On("OnMsgOk", &Answer::OnMsgOk); }
         void OnMsgOk(int v) { got = v; }
     };
     SceneObject* target = CreateObject("target");

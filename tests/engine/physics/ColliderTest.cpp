@@ -16,7 +16,7 @@ TEST_F(ColliderTest, ConcaveOutlineAnswersPointQueriesByItsShape) {
     SceneObject* cup = Place("cup", {10, 0}, kLayerTile);
     auto* collider = cup->AddComponent<PolygonCollider2D>();
     collider->SetPath(0, kCup);
-    EXPECT_GT(collider->FixtureCount(), 1);  // split into convex pieces
+    EXPECT_GT(collider->fixtureCount(), 1);  // split into convex pieces
 
     struct Row {
         Vec2 local;
@@ -77,7 +77,7 @@ TEST_F(ColliderTest, ZeroLengthRayFindsTheColliderAtItsOrigin) {
             continue;
         }
         ASSERT_TRUE(hit);
-        EXPECT_EQ(hit.collider->GetObject()->Name(), row.expect);
+        EXPECT_EQ(hit.collider->GetObject()->name(), row.expect);
         EXPECT_EQ(hit.point, row.origin);
         EXPECT_EQ(hit.distance, 0.0f);
     }
@@ -156,7 +156,7 @@ TEST_F(ColliderTest, OverlapColliderReportsTouchingCollidersUpToCapacity) {
     ContactFilter2D solidBalls;
     solidBalls.SetLayerMask(Layers::GetMask({"Ball"})).ignoreTriggers = true;
     EXPECT_EQ(glassCollider->OverlapCollider(solidBalls, results), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(results[i]->GetObject()->Layer(), kLayerBall);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(results[i]->GetObject()->layer(), kLayerBall);
 
     std::vector<Collider2D*> two(2);
     EXPECT_EQ(glassCollider->OverlapCollider(ContactFilter2D{}, two), 2);
@@ -174,11 +174,11 @@ TEST_F(ColliderTest, DegenerateOutlinesMakeNoFixtures) {
     };
     for (const auto& outline : outlines) {
         collider->SetPath(0, outline);
-        EXPECT_EQ(collider->FixtureCount(), 0);
+        EXPECT_EQ(collider->fixtureCount(), 0);
         EXPECT_EQ(Physics::OverlapPoint({1, 1}), nullptr);  // never Box2D's stand-in 2x2 box
     }
     collider->SetPath(0, Rectangle({1, 1}));
-    EXPECT_EQ(collider->FixtureCount(), 1);
+    EXPECT_EQ(collider->fixtureCount(), 1);
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ TEST_F(JointTest, JointsToTheWorldHoldTheirBody) {
         SceneObject* box = Block(row.name, {1, 0}, {0.5f, 0.5f});
         Joint2D* joint = row.add(box);
         // The pivot: one unit left of the box centre, at the world origin.
-        if (joint->Kind() == JointKind::Distance) {
+        if (joint->kind() == JointKind::Distance) {
             joint->SetConnectedAnchor({0, 0});
         } else {
             joint->SetAnchor({-1, 0});
         }
         EXPECT_TRUE(joint->IsJoined());
-        EXPECT_NEAR(joint->WorldConnectedAnchor().x, 0.0f, 1e-5f);
+        EXPECT_NEAR(joint->worldConnectedAnchor().x, 0.0f, 1e-5f);
         Frames(40);
         const Vec2 p = Position(box);
         if (row.swings) {

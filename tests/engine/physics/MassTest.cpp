@@ -35,7 +35,7 @@ TEST(MassTest, TinyPiecesFarFromTheOriginKeepAPositiveInertia) {
         collider->SetPath(0, {c.at, {c.at.x + s, c.at.y}, {c.at.x, c.at.y + s}});
         if (c.setMass > 0) body->SetMass(c.setMass);
         engine.RunFrames(2);
-        ASSERT_EQ(collider->FixtureCount(), 1) << c.size;
+        ASSERT_EQ(collider->fixtureCount(), 1) << c.size;
         EXPECT_GT(body->mass(), 0) << c.size;
         EXPECT_GT(body->inertia(), 0) << c.size;
         if (c.setMass > 0) {

@@ -73,7 +73,7 @@ public:
 private:
     void Note(const char* what, const SceneObject* other) {
         const PhysicsWorld* world = PhysicsWorld::Find(*GetObject()->GetScene());
-        events.push_back({what, world ? world->StepCount() : -1, other ? other->Name() : "?"});
+        events.push_back({what, world ? world->StepCount() : -1, other ? other->name() : "?"});
     }
 };
 

@@ -48,7 +48,7 @@ TEST_F(CameraTest, ScreenAndWorldMapBothWaysForThePlayCamera) {
         EXPECT_NEAR(back.x, row.screen.x, 1e-3);
         EXPECT_NEAR(back.y, row.screen.y, 1e-3);
     }
-    const Rect bounds = camera->WorldBounds();
+    const Rect bounds = camera->worldBounds();
     EXPECT_NEAR(bounds.x, -2.8125f, kEps);
     EXPECT_NEAR(bounds.y, -8, kEps);
     EXPECT_NEAR(bounds.height, 10, kEps);
@@ -90,7 +90,7 @@ TEST_F(CameraTest, PartialViewportMapsIntoItsOwnPixels) {
 TEST_F(CameraTest, FollowsTheScreenSize) {
     Camera* camera = MakeCamera("cam", {0, 0, 0});
     Screen::SetSize(720, 1280);
-    EXPECT_NEAR(camera->PixelsPerUnit(), 128, kEps);
+    EXPECT_NEAR(camera->pixelsPerUnit(), 128, kEps);
     EXPECT_NEAR(camera->ScreenToWorldPoint({360, 0}).y, 5, kEps);
     Screen::SetSize(640, 360);  // landscape: the height still spans 10 units
     EXPECT_NEAR(camera->ScreenToWorldPoint({0, 180}).x, -5 * 640.0f / 360.0f, kEps);
