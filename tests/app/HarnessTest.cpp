@@ -103,7 +103,7 @@ TEST(HarnessTest, InputHelpersReachTheGame) {
 }
 
 struct ClickProbe : ComponentOf<ClickProbe> {
-    ClickProbe() { Messages().On("OnClick", &ClickProbe::OnClick); }
+    ClickProbe() { messages().On("OnClick", &ClickProbe::OnClick); }
     void OnClick() { ++clicks; }
     int clicks = 0;
 };

@@ -269,7 +269,7 @@ namespace {
 
 int TilesUnder(SceneObject* strip) {
     int count = 0;
-    for (Transform* child : strip->transform()->Children()) count += child->GetComponent<Tile>() != nullptr;
+    for (Transform* child : strip->transform()->children()) count += child->GetComponent<Tile>() != nullptr;
     return count;
 }
 
