@@ -18,6 +18,7 @@
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/render/SdlWindowBackend.h"
 #include "play/GameSettings.h"
+#include "play/PlayLayers.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
@@ -49,7 +50,7 @@ bool HasDisplay() {
 
 std::unique_ptr<engine::RenderBackend> MakeBackend(bool headless) {
     std::unique_ptr<engine::RenderBackend> backend;
-    if (!headless) backend = engine::SdlWindowBackend::Create();
+    if (!headless) backend = engine::SdlWindowBackend::Create("Crumbala");
     if (!backend) backend = engine::SdlOffscreenBackend::Create(360, 640);
     if (!backend) {
         engine::Log::Warning("# no SDL renderer: drawing nothing");
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
 
     engine::Engine engine(engine::EngineConfig{.fixedFrameLength = opt.fixedDt});
     engine::Physics::Install(engine);
+    DefinePlayFieldLayers();
     engine::RenderSystem render(MakeBackend(opt.headless));
     RegisterScenes();
     RunScript::WorldToScreen = [](engine::Vec2 world) -> std::optional<engine::Vec2> {

@@ -11,6 +11,7 @@
 #include "engine/render/ColliderOutline.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "play/PlayLayers.h"
 #include "play/PlayFixture.h"
 #include "play/Tile.h"
 #include "scenes/PlayLooks.h"

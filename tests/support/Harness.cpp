@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
+#include "play/PlayLayers.h"
 #include "scenes/Scenes.h"
 
 std::string Harness::PackagedResources() {
@@ -31,6 +32,7 @@ Harness::Harness(HarnessOptions options) {
         .screenWidth = options.screenWidth,
         .screenHeight = options.screenHeight,
     });
+    DefinePlayFieldLayers();
     RegisterScenes();
 }
 

@@ -20,12 +20,13 @@ TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
     std::unique_ptr<SdlWindowBackend> window;
     for (const char* driver : {"offscreen", "dummy"}) {
         SDL_setenv("SDL_VIDEODRIVER", driver, 1);
-        window = SdlWindowBackend::Create({.title = "test", .vsync = false, .renderDriver = "software"});
+        window = SdlWindowBackend::Create("test", {.vsync = false, .renderDriver = "software"});
         if (window) break;
     }
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Width(), 360);
     EXPECT_EQ(window->Height(), 640);
+    EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "test");  // the program's, never the engine's
     RenderSystem system(std::move(window));
 
     SceneObject* cam = CreateObject("Main Camera");
