@@ -18,6 +18,8 @@ namespace {
 TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
     Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
     std::unique_ptr<SdlWindowBackend> window;
+    // No GPU here: presenting through a GL texture would load Mesa's EGL, which leaks when unloaded.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (const char* driver : {"offscreen", "dummy"}) {
         SDL_setenv("SDL_VIDEODRIVER", driver, 1);
         window = SdlWindowBackend::Create("test", {.vsync = false, .renderDriver = "software"});
