@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "play/GameSettings.h"
+#include "play/PlayLayers.h"
 #include "scenes/Scenes.h"
 #include "services/gRankManager.h"
 
@@ -75,8 +76,8 @@ void Boot::StartEngine(BootOptions& options) {
         .screenWidth = options.screenWidth,
         .screenHeight = options.screenHeight,
     });
-    // The play field's layers and their collision table.
     engine::Physics::Install(*m_engine);
+    DefinePlayFieldLayers();
     if (!options.backend) options.backend = std::make_unique<engine::NullBackend>(options.screenWidth, options.screenHeight);
     m_render = std::make_unique<engine::RenderSystem>(std::move(options.backend));
     RegisterScenes();

@@ -17,6 +17,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "play/PlayLayers.h"
 
 using namespace engine;
 
@@ -40,6 +41,7 @@ std::vector<Vec2> Box(float width, float height) {
 }
 
 std::vector<Shape> PlayField() {
+    DefinePlayFieldLayers();  // the game's matrix decides which shapes meet, in both worlds
     std::vector<Shape> shapes;
     shapes.push_back({{0, -16.25f}, Box(5, 0.5f), 0, kLayerSupport, false});
     for (float x : {-2.75f, 2.75f}) shapes.push_back({{x, -8}, Box(0.5f, 20), 0, kLayerDefault, false});

@@ -20,6 +20,7 @@
 #include "platform/device/Device.h"
 #include "play/GameScene.h"
 #include "play/GameSettings.h"
+#include "play/PlayLayers.h"
 #include "play/Tile.h"
 #include "play/TileManager.h"
 #include "scenes/Scenes.h"
@@ -40,6 +41,7 @@ public:
         platform::Device::Init(data.string());
         (void)platform::Settings::Load(platform::Resources::Root(), data.string());
         Physics::Install(m_engine);
+        DefinePlayFieldLayers();
         RegisterScenes();
         Global::instance()->CheckInitSetting();
         GameSettings::instance()->SetStageNo(kStage);

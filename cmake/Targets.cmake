@@ -1,3 +1,13 @@
+# crumbala_warnings(target): strict warnings on our own code (libraries' headers come in as
+# SYSTEM). Errors only with CRUMBALA_WERROR, so a newer compiler's new warning never stops a
+# user's or packager's build.
+function(crumbala_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CRUMBALA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # crumbala_library(name "dir;dir" DEPS ... [RECURSE])
 # A static library over the .cpp files of the given folders (sub-folders too with RECURSE).
 # Files are globbed so a new class pair needs no CMake edit.
@@ -19,7 +29,7 @@ function(crumbala_library name dirs)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+    crumbala_warnings(${name})
   else()
     # A subsystem not written yet still gives a target, so dependants link.
     add_library(${name} INTERFACE)
@@ -41,7 +51,7 @@ function(crumbala_test name dirs)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+  crumbala_warnings(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "CRUMBALA_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 endfunction()

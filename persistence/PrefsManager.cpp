@@ -200,7 +200,7 @@ std::string PrefsManager::FloatValueText(float value) {
     }
     while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
     std::string text = sign + mantissa.substr(0, 1);
-    if (mantissa.size() > 1) text += "." + mantissa.substr(1);
+    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
     char exponentText[8];
     std::snprintf(exponentText, sizeof exponentText, "E+%02d", exponent);
     return text + exponentText;

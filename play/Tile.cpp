@@ -17,6 +17,7 @@
 #include "engine/render/ColliderOutline.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/Random.h"
+#include "play/PlayLayers.h"
 #include "play/StageManager.h"
 #include "play/TileManager.h"
 

@@ -8,6 +8,7 @@
 #include "engine/physics/RaycastHit2D.h"
 #include "engine/render/Camera.h"
 #include "play/GameScene.h"
+#include "play/PlayLayers.h"
 #include "play/GameSettings.h"
 #include "play/Tile.h"
 #include "data/tbStage.h"

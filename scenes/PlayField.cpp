@@ -18,6 +18,7 @@
 #include "engine/render/QuadRenderer.h"
 #include "engine/slicing/ObjectPolygons.h"
 #include "play/Ball.h"
+#include "play/PlayLayers.h"
 #include "play/GameScene.h"
 #include "play/StageManager.h"
 #include "play/TileManager.h"

@@ -17,6 +17,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/Resources.h"
+#include "play/PlayLayers.h"
 #include "play/StageManager.h"
 #include "play/Tile.h"
 #include "scenes/PlayLooks.h"

@@ -39,7 +39,7 @@ bool HasDisplay() {
 
 std::unique_ptr<engine::RenderBackend> MakeBackend(bool headless) {
     std::unique_ptr<engine::RenderBackend> backend;
-    if (!headless) backend = engine::SdlWindowBackend::Create();
+    if (!headless) backend = engine::SdlWindowBackend::Create("Crumbala");
     if (!backend) backend = engine::SdlOffscreenBackend::Create(360, 640);
     if (!backend) {
         engine::Log::Warning("# no SDL renderer: drawing nothing");

@@ -26,12 +26,6 @@ struct Settings {
 
 void FillDefaultMatrix(Settings& s) {
     s.collides.fill(~0u);
-    for (int layer = 0; layer < Layers::kCount; ++layer) {
-        s.collides[layer] &= ~(1u << kLayerDebris);
-    }
-    s.collides[kLayerDebris] = 0;
-    s.collides[kLayerBall] &= ~(1u << kLayerSupport);
-    s.collides[kLayerSupport] &= ~(1u << kLayerBall);
 }
 
 Settings& State() {
@@ -66,7 +60,6 @@ void StepWorlds(Engine& engine, float dt) {
 }  // namespace
 
 void Physics::Install(Engine& engine) {
-    DefineLayers();
     PhysicsHook& hook = engine.SurvivorScene().Extension<PhysicsHook>();
     if (hook.id != 0) return;
     hook.id = engine.AddPhysicsHook([&engine](float dt) { StepWorlds(engine, dt); });
@@ -75,13 +68,6 @@ void Physics::Install(Engine& engine) {
 bool Physics::IsInstalled(Engine& engine) {
     const PhysicsHook* hook = engine.SurvivorScene().FindExtension<PhysicsHook>();
     return hook != nullptr && hook->id != 0;
-}
-
-void Physics::DefineLayers() {
-    Layers::Define(kLayerTile, "Tile");
-    Layers::Define(kLayerDebris, "Debris");
-    Layers::Define(kLayerBall, "Ball");
-    Layers::Define(kLayerSupport, "Support");
 }
 
 Vec2 Physics::Gravity() {

@@ -19,12 +19,6 @@ class Collider2D;
 class Joint2D;
 class Rigidbody2D;
 
-// The play field's layers; Physics::DefineLayers names them.
-constexpr int kLayerDefault = 0;
-constexpr int kLayerTile = 8;
-constexpr int kLayerDebris = 9;
-constexpr int kLayerBall = 10;
-constexpr int kLayerSupport = 11;
 constexpr std::uint32_t kAllLayers = ~0u;
 
 class Physics {
@@ -32,18 +26,17 @@ public:
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
 
-    /// Adds the physics step to the engine's fixed steps (after FixedUpdate) and names the layers.
-    /// Idempotent per engine.
+    /// Adds the physics step to the engine's fixed steps (after FixedUpdate). Idempotent per engine.
     static void Install(Engine& engine);
     static bool IsInstalled(Engine& engine);
-    /// Names "Tile", "Debris", "Ball" and "Support" (layers 8..11); "Default" is 0 already.
-    static void DefineLayers();
 
     static Vec2 Gravity();
     /// Applies to every world from its next step.
     static void SetGravity(Vec2 gravity);
 
-    // Layer collision matrix: one table for all worlds. Changes refilter existing contacts.
+    // Layer collision matrix over the named layers (engine/core/Layers.h): one table for all
+    // worlds, every pair colliding until the program says otherwise. Changes refilter existing
+    // contacts.
     static void SetLayerCollision(int layerA, int layerB, bool collide);
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true) {
         SetLayerCollision(layerA, layerB, !ignore);
@@ -52,8 +45,7 @@ public:
     static bool LayersCollide(int layerA, int layerB) { return !GetIgnoreLayerCollision(layerA, layerB); }
     /// Layers that collide with the given one, as a mask.
     static std::uint32_t GetLayerCollisionMask(int layer);
-    /// Back to the play field's table: everything collides except Debris (with anything) and
-    /// Ball with Support.
+    /// Back to every layer colliding with every layer.
     static void ResetLayerCollisions();
     /// Bumped on every change of the matrix; worlds refilter when it moves.
     static std::uint32_t LayerMatrixVersion();

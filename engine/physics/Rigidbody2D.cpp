@@ -345,7 +345,7 @@ float Rigidbody2D::mass() const {
 }
 
 void Rigidbody2D::SetMass(float mass) {
-    // Slivers of exploded tiles ask for next to nothing; Box2D needs a mass it can invert.
+    // Slivers cut from a shape ask for next to nothing; Box2D needs a mass it can invert.
     if (!(mass >= kMinimumMass)) mass = kMinimumMass;
     m_mass = mass;
     m_autoMass = false;

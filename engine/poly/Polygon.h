@@ -1,5 +1,5 @@
 #pragma once
-// A closed 2D outline (no holes): the shape that a tile's collider, mesh and explosion pieces share.
+// A closed 2D outline (no holes): the shape that an object's collider, mesh and explosion pieces share.
 #include <cstddef>
 #include <vector>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Cutting outlines with straight lines: single cuts and the random point explosion of a tile.
+// Cutting outlines with straight lines: single cuts and the random point explosion of a shape.
 #include <vector>
 
 #include "engine/core/Math.h"

@@ -111,8 +111,12 @@ std::string SdlEventPump::KeyName(std::int32_t sdlKeycode) {
         default:
             break;
     }
-    if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12)
-        return "f" + std::to_string(sdlKeycode - SDLK_F1 + 1);
+    if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12) {
+        // Appended, not "f" + text: GCC 12 at -O3 misreads the inlined prepend as an overlapping copy.
+        std::string name = "f";
+        name += std::to_string(sdlKeycode - SDLK_F1 + 1);
+        return name;
+    }
     // Anything else by SDL's own name, lower case without spaces ("Page Up" -> "pageup").
     std::string name;
     for (const char* c = SDL_GetKeyName(sdlKeycode); *c; ++c) {

@@ -14,14 +14,14 @@ SdlWindowBackend::~SdlWindowBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const WindowOptions& options) {
+std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& title, const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Warning("# render: no display (", SDL_GetError(), ")");
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, flags));
     if (!window) {
         Log::Warning("# render: cannot open a window (", SDL_GetError(), ")");

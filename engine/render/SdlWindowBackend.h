@@ -10,7 +10,6 @@
 namespace engine {
 
 struct WindowOptions {
-    std::string title = "Crumbala";
     int width = 360;
     int height = 640;
     bool resizable = true;
@@ -21,8 +20,9 @@ struct WindowOptions {
 
 class SdlWindowBackend : public SdlRenderBackend {
 public:
-    /// Null (logged) when there is no display or SDL cannot open a window.
-    static std::unique_ptr<SdlWindowBackend> Create(const WindowOptions& options = {});
+    /// A window with the program's title. Null (logged) when there is no display or SDL cannot
+    /// open a window.
+    static std::unique_ptr<SdlWindowBackend> Create(const std::string& title, const WindowOptions& options = {});
     ~SdlWindowBackend() override;
 
     void PumpEvents() override;

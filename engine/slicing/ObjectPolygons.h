@@ -20,7 +20,7 @@ class Rigidbody2D;
 class Joint2D;
 enum class JointKind;
 
-/// Which collider an object has; the numbers are the ones stored with tiles.
+/// Which collider an object has; the numbers are stable, so a program may store them.
 enum class ColliderKind { Polygon = 0, Box = 1, Circle = 2, Capsule = 3, Edge = 4, None = 5 };
 
 /// A joint as the slicing code sees it.

@@ -23,6 +23,7 @@
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/time/Clock.h"
+#include "play/PlayLayers.h"
 #include "play/GameScene.h"
 #include "play/GameSettings.h"
 #include "play/Tile.h"

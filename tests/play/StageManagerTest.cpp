@@ -7,6 +7,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "play/Ball.h"
+#include "play/PlayLayers.h"
 #include "play/PlayFixture.h"
 #include "play/Tile.h"
 

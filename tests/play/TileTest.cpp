@@ -15,6 +15,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "fixtures/Fixtures.h"
+#include "play/PlayLayers.h"
 #include "play/PlayFixture.h"
 #include "play/Tile.h"
 #include "scenes/PlayLooks.h"

@@ -13,7 +13,7 @@ const std::vector<Vec2> kCup = {{-1.5f, 0}, {1.5f, 0},  {1.5f, 3},  {0.5f, 3},
                                 {0.5f, 1},  {-0.5f, 1}, {-0.5f, 3}, {-1.5f, 3}};
 
 TEST_F(ColliderTest, ConcaveOutlineAnswersPointQueriesByItsShape) {
-    SceneObject* cup = Place("cup", {10, 0}, kLayerTile);
+    SceneObject* cup = Place("cup", {10, 0}, kLayerBlock);
     auto* collider = cup->AddComponent<PolygonCollider2D>();
     collider->SetPath(0, kCup);
     EXPECT_GT(collider->fixtureCount(), 1);  // split into convex pieces
@@ -34,14 +34,14 @@ TEST_F(ColliderTest, ConcaveOutlineAnswersPointQueriesByItsShape) {
         SCOPED_TRACE(testing::Message() << row.local.x << "," << row.local.y);
         const Vec2 world = row.local + Vec2{10, 0};
         EXPECT_EQ(Physics::OverlapPoint(world) == collider, row.hit);
-        EXPECT_EQ(Physics::OverlapPoint(world, Layers::GetMask({"Tile"})) == collider, row.hit);
+        EXPECT_EQ(Physics::OverlapPoint(world, Layers::GetMask({"Block"})) == collider, row.hit);
         EXPECT_EQ(Physics::OverlapPoint(world, Layers::GetMask({"Ball"})), nullptr);
     }
 }
 
 TEST_F(ColliderTest, ConcaveBodyRestsOnItsOutlineNotItsHull) {
     Shelf("floor", {0, 0}, {20, 1});
-    SceneObject* cup = Place("cup", {0, 0.5f}, kLayerTile);
+    SceneObject* cup = Place("cup", {0, 0.5f}, kLayerBlock);
     cup->AddComponent<PolygonCollider2D>()->SetPath(0, kCup);
     cup->AddComponent<Rigidbody2D>();
     // A ball dropped into the notch lands on the cup's floor (y = 1), not on its rim (y = 3).
@@ -53,10 +53,10 @@ TEST_F(ColliderTest, ConcaveBodyRestsOnItsOutlineNotItsHull) {
 }
 
 TEST_F(ColliderTest, ZeroLengthRayFindsTheColliderAtItsOrigin) {
-    SceneObject* tile = Place("tile", {0, 0}, kLayerTile);
+    SceneObject* tile = Place("tile", {0, 0}, kLayerBlock);
     tile->AddComponent<PolygonCollider2D>()->SetPath(0, Rectangle({1, 1}));
     Place("glass", {3, 0}, kLayerDefault)->AddComponent<BoxCollider2D>();
-    const std::uint32_t tiles = Layers::GetMask({"Tile"});
+    const std::uint32_t tiles = Layers::GetMask({"Block"});
 
     struct Row {
         Vec2 origin;
@@ -93,7 +93,7 @@ TEST_F(ColliderTest, ZeroLengthRayFindsTheColliderAtItsOrigin) {
 
 TEST_F(ColliderTest, ScaleChangeRebuildsTheFixtures) {
     // A goal under its supports: its x scale is set per stage.
-    SceneObject* supports = Place("supports", {0, -10}, kLayerSupport);
+    SceneObject* supports = Place("supports", {0, -10}, kLayerShelf);
     SceneObject* goal = Place("goal", {0, -11}, kLayerDefault, supports->transform());
     auto* trigger = goal->AddComponent<BoxCollider2D>();
     trigger->SetSize({2, 0.5f});
@@ -163,7 +163,7 @@ TEST_F(ColliderTest, OverlapColliderReportsTouchingCollidersUpToCapacity) {
 }
 
 TEST_F(ColliderTest, DegenerateOutlinesMakeNoFixtures) {
-    SceneObject* sliver = Place("sliver", {0, 0}, kLayerTile);
+    SceneObject* sliver = Place("sliver", {0, 0}, kLayerBlock);
     auto* collider = sliver->AddComponent<PolygonCollider2D>();
     sliver->AddComponent<Rigidbody2D>();
     const std::vector<std::vector<Vec2>> outlines = {

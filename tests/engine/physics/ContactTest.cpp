@@ -81,10 +81,10 @@ TEST_F(ContactTest, HardContactReportsItsImpulseOnEnter) {
 
 TEST_F(ContactTest, ChildCollidersReportToTheirObjectAndTheBodyObject) {
     Shelf("floor", {0, 0}, {10, 1});
-    SceneObject* root = Place("root", {0, 2}, kLayerTile);
+    SceneObject* root = Place("root", {0, 2}, kLayerBlock);
     root->AddComponent<Rigidbody2D>();
     auto* rootLog = root->AddComponent<ContactLog>();
-    SceneObject* foot = Place("foot", {0, 1.5f}, kLayerTile, root->transform());
+    SceneObject* foot = Place("foot", {0, 1.5f}, kLayerBlock, root->transform());
     foot->AddComponent<BoxCollider2D>()->SetSize({1, 0.2f});
     auto* footLog = foot->AddComponent<ContactLog>();
     Frames(60);
@@ -136,12 +136,12 @@ TEST_F(ContactTest, LayerMatrixDecidesWhatRestsOnWhat) {
         bool rests;
     };
     const Row rows[] = {
-        {kLayerDebris, kLayerDefault, false}, {kLayerDebris, kLayerTile, false},
-        {kLayerDebris, kLayerDebris, false},  {kLayerBall, kLayerSupport, false},
-        {kLayerTile, kLayerSupport, true},    {kLayerDefault, kLayerSupport, true},
-        {kLayerBall, kLayerTile, true},       {kLayerBall, kLayerDefault, true},
-        {kLayerBall, kLayerBall, true},       {kLayerTile, kLayerTile, true},
-        {kLayerTile, kLayerDefault, true},    {kLayerDefault, kLayerDefault, true},
+        {kLayerGhost, kLayerDefault, false}, {kLayerGhost, kLayerBlock, false},
+        {kLayerGhost, kLayerGhost, false},  {kLayerBall, kLayerShelf, false},
+        {kLayerBlock, kLayerShelf, true},    {kLayerDefault, kLayerShelf, true},
+        {kLayerBall, kLayerBlock, true},       {kLayerBall, kLayerDefault, true},
+        {kLayerBall, kLayerBall, true},       {kLayerBlock, kLayerBlock, true},
+        {kLayerBlock, kLayerDefault, true},    {kLayerDefault, kLayerDefault, true},
     };
     float x = 0;
     std::vector<std::pair<SceneObject*, const Row*>> fallers;
@@ -162,20 +162,20 @@ TEST_F(ContactTest, LayerMatrixDecidesWhatRestsOnWhat) {
 }
 
 TEST_F(ContactTest, LayerChangesTakeEffectOnResting) {
-    Shelf("shelf", {0, 0}, {4, 0.5f}, kLayerSupport);
-    SceneObject* tile = Block("tile", {0, 0.76f}, {1, 1}, kLayerTile);
+    Shelf("shelf", {0, 0}, {4, 0.5f}, kLayerShelf);
+    SceneObject* tile = Block("tile", {0, 0.76f}, {1, 1}, kLayerBlock);
     SceneObject* ball = Ball("ball", {2.5f, 1});
-    Shelf("ledge", {2.5f, 0}, {1, 0.5f}, kLayerSupport);
+    Shelf("ledge", {2.5f, 0}, {1, 0.5f}, kLayerShelf);
     Frames(60);
     ASSERT_NEAR(Position(tile).y, 0.75f, 0.03f);
     ASSERT_LT(Position(ball).y, -2.0f);  // balls pass supports
 
-    tile->SetLayer(kLayerDebris);  // sleeping on the shelf: it must still drop
+    tile->SetLayer(kLayerGhost);  // sleeping on the shelf: it must still drop
     Frames(60);
     EXPECT_LT(Position(tile).y, -2.0f);
 
-    Physics::SetLayerCollision(kLayerBall, kLayerSupport, true);
-    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kLayerBall, kLayerSupport));
+    Physics::SetLayerCollision(kLayerBall, kLayerShelf, true);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(kLayerBall, kLayerShelf));
     SceneObject* second = Ball("second", {2.5f, 1});
     Frames(60);
     EXPECT_NEAR(Position(second).y, 0.5f, 0.03f);
@@ -188,7 +188,7 @@ TEST_F(ContactTest, SurvivorsKeepTheirPhysicsAcrossASceneLoad) {
     Body(post)->SetBodyType(RigidbodyType2D::Static);
     SceneObject* flag = Block("flag", {6, 0}, {1, 1});
     flag->AddComponent<HingeJoint2D>()->SetConnectedBody(Body(post));
-    Place("part", {6, 1}, kLayerTile, flag->transform())->AddComponent<BoxCollider2D>();
+    Place("part", {6, 1}, kLayerBlock, flag->transform())->AddComponent<BoxCollider2D>();
 
     SceneObject* early = Ball("early", {0, 0});
     SceneManager::MarkSurvivor(early);

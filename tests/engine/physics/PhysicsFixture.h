@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -20,6 +21,24 @@
 namespace physics_test {
 
 using namespace engine;
+
+// The tests' own layers, named and filtered as a program would: ghosts pass everything, balls pass
+// shelves, every other pair collides.
+constexpr int kLayerDefault = 0;
+constexpr int kLayerBlock = 8;
+constexpr int kLayerGhost = 9;
+constexpr int kLayerBall = 10;
+constexpr int kLayerShelf = 11;
+
+inline void DefineTestLayers() {
+    Layers::Define(kLayerBlock, "Block");
+    Layers::Define(kLayerGhost, "Ghost");
+    Layers::Define(kLayerBall, "Ball");
+    Layers::Define(kLayerShelf, "Shelf");
+    Physics::ResetLayerCollisions();
+    for (int layer = 0; layer < Layers::kCount; ++layer) Physics::IgnoreLayerCollision(kLayerGhost, layer);
+    Physics::IgnoreLayerCollision(kLayerBall, kLayerShelf);
+}
 
 inline std::vector<Vec2> Rectangle(Vec2 size) {
     const Vec2 h = size * 0.5f;
@@ -80,7 +99,7 @@ private:
 class PhysicsTest : public ::testing::Test {
 protected:
     PhysicsTest() {
-        Physics::ResetLayerCollisions();
+        DefineTestLayers();
         Physics::SetGravity({0, -9.81f});
     }
     ~PhysicsTest() override { Physics::ResetLayerCollisions(); }
@@ -106,7 +125,7 @@ protected:
     }
 
     /// A dynamic body with a rectangular polygon collider, as tiles are built.
-    static SceneObject* Block(const std::string& name, Vec2 position, Vec2 size, int layer = kLayerTile,
+    static SceneObject* Block(const std::string& name, Vec2 position, Vec2 size, int layer = kLayerBlock,
                               Transform* parent = nullptr) {
         SceneObject* object = Place(name, position, layer, parent);
         object->AddComponent<PolygonCollider2D>()->SetPath(0, Rectangle(size));

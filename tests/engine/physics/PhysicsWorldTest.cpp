@@ -7,6 +7,19 @@ namespace {
 
 using PhysicsWorldTest = PhysicsTest;
 
+// Layers are the program's: installing physics names none, and until told otherwise every
+// layer collides with every layer.
+TEST(PhysicsLayersTest, TheEngineNamesNoLayersAndFiltersNothingByDefault) {
+    Engine engine;
+    Physics::Install(engine);
+    Physics::ResetLayerCollisions();
+    for (const char* name : {"Tile", "Debris", "Support"}) EXPECT_EQ(Layers::NameToLayer(name), -1) << name;
+    EXPECT_EQ(Layers::NameToLayer("Default"), 0);
+    for (int a = 0; a < Layers::kCount; ++a) {
+        EXPECT_EQ(Physics::GetLayerCollisionMask(a), kAllLayers) << "layer " << a;
+    }
+}
+
 TEST_F(PhysicsWorldTest, StepsOncePerFixedStepHoweverOftenInstalled) {
     Physics::Install(engine);
     Physics::Install(engine);
@@ -14,7 +27,6 @@ TEST_F(PhysicsWorldTest, StepsOncePerFixedStepHoweverOftenInstalled) {
     Ball("ball", {0, 0});
     Frames(10);
     EXPECT_EQ(World().StepCount(), 10);
-    EXPECT_EQ(Layers::NameToLayer("Debris"), kLayerDebris);
 
     // Longer frames run several fixed steps, each with its physics step.
     Engine slow(EngineConfig{.fixedFrameLength = 0.06});

@@ -12,7 +12,7 @@ TEST_F(RigidbodyTest, BoxSettlesOnShelfAndSleepsAboveIt) {
     Shelf("shelf", {0, 0}, {4, 0.5f});
     // Under a moved parent, so the pose is written back through it.
     SceneObject* strip = Place("strip", {1, 5}, kLayerDefault);
-    SceneObject* box = Block("box", {1, 2}, {1, 1}, kLayerTile, strip->transform());
+    SceneObject* box = Block("box", {1, 2}, {1, 1}, kLayerBlock, strip->transform());
     Frames(150);
 
     Rigidbody2D* body = Body(box);
@@ -91,10 +91,10 @@ TEST_F(RigidbodyTest, MassFollowsAreaAndDensityUntilSet) {
 }
 
 TEST_F(RigidbodyTest, ChildCollidersBecomeFixturesOfTheParentBody) {
-    SceneObject* root = Place("root", {0, 5}, kLayerTile);
+    SceneObject* root = Place("root", {0, 5}, kLayerBlock);
     root->AddComponent<Rigidbody2D>();
-    SceneObject* left = Place("left", {-1, 5}, kLayerTile, root->transform());
-    SceneObject* right = Place("right", {1, 5}, kLayerTile, root->transform());
+    SceneObject* left = Place("left", {-1, 5}, kLayerBlock, root->transform());
+    SceneObject* right = Place("right", {1, 5}, kLayerBlock, root->transform());
     left->AddComponent<BoxCollider2D>();
     right->AddComponent<BoxCollider2D>();
     Frames(1);
@@ -110,7 +110,7 @@ TEST_F(RigidbodyTest, ChildCollidersBecomeFixturesOfTheParentBody) {
 }
 
 TEST_F(RigidbodyTest, AddingABodyLaterAdoptsTheStaticCollider) {
-    SceneObject* box = Place("box", {0, 3}, kLayerTile);
+    SceneObject* box = Place("box", {0, 3}, kLayerBlock);
     box->AddComponent<BoxCollider2D>();
     Frames(5);
     EXPECT_NEAR(Position(box).y, 3.0f, 1e-6f);  // static: no body of its own yet

@@ -168,10 +168,10 @@ TEST_F(RenderSystemTest, QuadLandsWhereTheCameraSeesIt) {
 }
 
 TEST_F(RenderSystemTest, CullingMaskAndViewportLimitWhatACameraDraws) {
-    Layers::Define(9, "Debris");
+    Layers::Define(9, "Hidden");
     Quad(1);
     Quad(2)->GetObject()->SetLayer(9);
-    camera->SetCullingMask(~Layers::GetMask({"Debris"}));
+    camera->SetCullingMask(~Layers::GetMask({"Hidden"}));
     EXPECT_EQ(DrawnMarks(), (std::vector<int>{1}));
 
     camera->SetCullingMask(0xFFFFFFFFu);

@@ -18,14 +18,17 @@ namespace {
 TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
     Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
     std::unique_ptr<SdlWindowBackend> window;
+    // No GPU here: presenting through a GL texture would load Mesa's EGL, which leaks when unloaded.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (const char* driver : {"offscreen", "dummy"}) {
         SDL_setenv("SDL_VIDEODRIVER", driver, 1);
-        window = SdlWindowBackend::Create({.title = "test", .vsync = false, .renderDriver = "software"});
+        window = SdlWindowBackend::Create("test", {.vsync = false, .renderDriver = "software"});
         if (window) break;
     }
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Width(), 360);
     EXPECT_EQ(window->Height(), 640);
+    EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "test");  // the program's, never the engine's
     RenderSystem system(std::move(window));
 
     SceneObject* cam = CreateObject("Main Camera");
