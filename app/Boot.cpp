@@ -136,7 +136,7 @@ std::string Boot::StageRanges() {
         }
         std::string range = gRankManager::IsWeekly(levels[i]) ? "weekly " : last > i ? "levels " : "level ";
         range += std::to_string(levels[i]);
-        if (last > i) range += "-" + std::to_string(levels[last]);
+        if (last > i) range.append("-").append(std::to_string(levels[last]));
         ranges.push_back(range);
         i = last + 1;
     }

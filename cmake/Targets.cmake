@@ -5,6 +5,11 @@ function(crumbala_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(CRUMBALA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O2 and above reports overlapping copies inside std::string's operator+ that
+    # cannot happen (GCC bug 105329); it stays a warning there so CI stops on real findings only.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 endfunction()
 
