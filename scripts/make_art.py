@@ -352,14 +352,14 @@ def glyph_icon(shape, paint=flat(INK)):
 
 def icon_pause(c):
     m = c.mask()
-    rrect(m, (30, 24, 50, 88), 7)
-    rrect(m, (62, 24, 82, 88), 7)
+    rrect(m, (28, 20, 50, 92), 7)
+    rrect(m, (62, 20, 84, 92), 7)
     return m
 
 
 def icon_play(c):
     m = c.mask()
-    rounded_polygon(m, [(34, 20), (92, 56), (34, 92)], 7)
+    rounded_polygon(m, [(32, 16), (96, 56), (32, 96)], 7)
     return m
 
 
@@ -519,21 +519,26 @@ def paint_coin(c, g):
     c.fill(arc(c.mask(), cx, cy - 3, r - 8, 200, 250, 5), (255, 255, 255), 170)
 
 
+KEY_HEAD = (40, 38)  # the key turns about its ring's centre
+
+
 def key_shape(c):
     """A key lying on the diagonal: ring head top-left, teeth bottom-right."""
-    head = circle(c.mask(), 36, 36, 24)
+    hx, hy = KEY_HEAD
+    head = circle(c.mask(), hx, hy, 24)
     body = c.mask()
-    polygon(body, [(44, 30), (104, 30), (104, 42), (44, 42)])
-    rrect(body, (80, 36, 92, 56), 3)
-    rrect(body, (96, 36, 106, 50), 3)
-    # Drawn lying flat with the head on the left, then turned about the head's centre.
-    body = body.rotate(-45, resample=Image.BICUBIC, center=(S(36), S(36)))
-    return cut(union(head, body), circle(c.mask(), 36, 36, 10))
+    polygon(body, [(hx + 8, hy - 6), (hx + 68, hy - 6), (hx + 68, hy + 6), (hx + 8, hy + 6)])
+    rrect(body, (hx + 44, hy, hx + 56, hy + 20), 3)
+    rrect(body, (hx + 60, hy, hx + 70, hy + 14), 3)
+    # Drawn lying flat with the head on the left, then turned.
+    body = body.rotate(-45, resample=Image.BICUBIC, center=(S(hx), S(hy)))
+    return cut(union(head, body), circle(c.mask(), hx, hy, 10))
 
 
 def paint_key(c, g):
     c.fill_vgradient(g, (255, 222, 116), (236, 170, 52), 10, 100)
-    c.fill(ImageChops.multiply(arc(c.mask(), 36, 36, 17, 200, 260, 4), g), (255, 255, 255), 160)
+    hx, hy = KEY_HEAD
+    c.fill(ImageChops.multiply(arc(c.mask(), hx, hy, 17, 200, 260, 4), g), (255, 255, 255), 160)
 
 
 def icon_settings(c):
@@ -545,6 +550,20 @@ def icon_settings(c):
         rounded_polygon(m, teeth[i * 4:i * 4 + 4], 2)
     circle(m, 56, 56, 34)
     return cut(m, circle(c.mask(), 56, 56, 14))
+
+
+def icon_clock(c):
+    """A clock face, minute hand up and hour hand towards four, for countdowns."""
+    m = arc(c.mask(), 56, 56, 36, 0, 360, STROKE - 2, caps=False)
+    stroke(m, [(56, 32), (56, 58), (74, 66)], THIN)
+    return m
+
+
+def icon_plus(c):
+    m = c.mask()
+    stroke(m, [(56, 24), (56, 88)], STROKE + 4)
+    stroke(m, [(24, 56), (88, 56)], STROKE + 4)
+    return m
 
 
 def icon_check(c):
@@ -587,6 +606,8 @@ def sprites():
         ("icon_music_off", glyph_icon(icon_music_off)),
         ("icon_settings", glyph_icon(icon_settings)),
         ("icon_check", glyph_icon(icon_check)),
+        ("icon_clock", glyph_icon(icon_clock)),
+        ("icon_plus", glyph_icon(icon_plus)),
         ("toggle_on", toggle(True)),
         ("toggle_off", toggle(False)),
         ("scroll_bar", scroll_piece((220, 222, 240), 200)),
@@ -697,7 +718,7 @@ def preview(atlas, text, path):
     ImageDraw.Draw(sheet).rectangle((0, 560, 760, 1010), fill=FIELD + (255,))
     for row, top in enumerate((20, 580)):
         for i, n in enumerate(icons):
-            sheet.alpha_composite(sprite(n, (60, 60)), (20 + (i % 10) * 72, top + (i // 10) * 72))
+            sheet.alpha_composite(sprite(n, (60, 60)), (20 + (i % 11) * 66, top + (i // 11) * 72))
     captions = ("icon_check", "icon_next", "icon_exit", "icon_pause")
     for k, n in enumerate(("btn_green", "btn_blue", "btn_red", "btn_gray")):
         x = 20 + k * 150
