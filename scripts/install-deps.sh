@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang-14 libclang-rt-14-dev  # the Clang build in CI; its sanitizer and libFuzzer runtimes
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-wqy-microhei
+  python3-pil
   libbox2d-dev libpolyclipping-dev libpugixml-dev libsqlite3-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
