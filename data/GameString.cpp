@@ -65,7 +65,8 @@ void GameString::ParseXml(std::string_view text, std::string_view source) {
     m_strSource = source.empty() ? "string table text" : std::string(source);
     _mapTbGameString.clear();
     m_reportedMissing.clear();
-    m_strLanguage = Global::LANG_CODE;
+    // The player's language is worked out when Global is created.
+    m_strLanguage = Global::instance()->LANG_CODE;
     tables::ForEachObject(text, m_strSource, [&](const pugi::xml_node& node, int row) {
         tables::RowReader read(node, text, m_strSource, row);
         const int id = read.Int("nID");
