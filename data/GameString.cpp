@@ -51,22 +51,22 @@ void GameString::Start() {
 }
 
 void GameString::LoadGameStringTable() {
+    Global::instance();  // it works out the player's language when it is created
     const std::string name = std::string("Table/") + kTableName;
     const auto text = platform::Resources::LoadText(name);
     if (!text) {
         Log::Warning("Load Fail : ", name);
         return;
     }
-    bInitialized = true;
     ParseXml(*text, tables::TableFile(kTableName));
 }
 
 void GameString::ParseXml(std::string_view text, std::string_view source) {
+    bInitialized = true;
     m_strSource = source.empty() ? "string table text" : std::string(source);
     _mapTbGameString.clear();
     m_reportedMissing.clear();
-    // The player's language is worked out when Global is created.
-    m_strLanguage = Global::instance()->LANG_CODE;
+    m_strLanguage = Global::LANG_CODE;
     tables::ForEachObject(text, m_strSource, [&](const pugi::xml_node& node, int row) {
         tables::RowReader read(node, text, m_strSource, row);
         const int id = read.Int("nID");
@@ -77,6 +77,13 @@ void GameString::ParseXml(std::string_view text, std::string_view source) {
         }
         return true;
     });
+}
+
+std::vector<int> GameString::Ids() const {
+    std::vector<int> ids;
+    ids.reserve(_mapTbGameString.size());
+    for (const auto& [id, text] : _mapTbGameString) ids.push_back(id);
+    return ids;
 }
 
 std::string GameString::GetString(int eIndex) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/SingletonComponent.h"
 #include "data/eString.h"
@@ -20,10 +21,13 @@ public:
     /// Reads "Table/tb_gamestring"; a missing resource logs "Load Fail : Table/tb_gamestring" and
     /// the next lookup tries again. A new load replaces the texts of an earlier one.
     void LoadGameStringTable();
-    /// The texts of a table in the current language; `source` names the file in log lines.
+    /// The texts of a table in the current language, held as the loaded table; `source` names the
+    /// file in log lines.
     void ParseXml(std::string_view text, std::string_view source = {});
 
     bool IsInitialized() const { return bInitialized; }
+    /// The ids of the rows held, ascending.
+    std::vector<int> Ids() const;
 
 private:
     void Start() override;

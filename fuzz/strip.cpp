@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::SceneObject* strip = StripTemplates::Build("Block_01", text, "fuzz input");
     if (strip) {
         game.RunFrames(3);  // first frames: meshes, registration, physics steps with the bodies
-        for (engine::Transform* child : strip->transform()->Children()) {
+        for (engine::Transform* child : strip->transform()->children()) {
             if (const Tile* tile = child->GetComponent<Tile>()) {
                 fuzz::Expect(tile->nTileNo >= 0 && tile->nTileNo <= 9, "tile number in range");
             }
