@@ -3,10 +3,9 @@
 // one row's attributes, with every complaint naming file, row (and line) and attribute.
 #include <cstddef>
 #include <limits>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 namespace tables {
 

@@ -21,8 +21,8 @@ enum class eString : int {
 
 /// Every member, so the shipped table can be checked against the enumeration.
 inline constexpr std::array kEveryString{
-    eString::EXIT_GAME,    eString::GOOGLE_LOGIN,    eString::NEW_APK,       eString::TRY_FAIL,
-    eString::REVIEW_TITLE, eString::REVIEW_TEXT,     eString::REVIEW_THANK,  eString::REVIEW_RATE_BTN,
-    eString::ASK_BUY,      eString::NOT_ENOUGH_GOLD, eString::BUTTON_OK,     eString::BUTTON_CANCEL,
+    eString::EXIT_GAME,    eString::GOOGLE_LOGIN,    eString::NEW_APK,      eString::TRY_FAIL,
+    eString::REVIEW_TITLE, eString::REVIEW_TEXT,     eString::REVIEW_THANK, eString::REVIEW_RATE_BTN,
+    eString::ASK_BUY,      eString::NOT_ENOUGH_GOLD, eString::BUTTON_OK,    eString::BUTTON_CANCEL,
     eString::BUTTON_EXIT,  eString::BUTTON_RETRY,
 };

@@ -61,7 +61,8 @@ constexpr std::array<KnownScheme, 4> kLinkSchemes{
 std::optional<std::size_t> ControlCharacterAt(const std::string& url) {
     for (std::size_t i = 0; i < url.size(); ++i) {
         const auto byte = static_cast<unsigned char>(url[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < url.size() && (static_cast<unsigned char>(url[i + 1]) & 0xE0) == 0x80;
+        const bool c1 =
+            byte == 0xC2 && i + 1 < url.size() && (static_cast<unsigned char>(url[i + 1]) & 0xE0) == 0x80;
         if (byte < 0x20 || byte == 0x7F || c1) return i;
     }
     return std::nullopt;
@@ -72,7 +73,7 @@ std::string Printable(const std::string& url) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     std::size_t from = 0;
-    for (std::optional<std::size_t> at; (at = ControlCharacterAt(url.substr(from))); ) {
+    for (std::optional<std::size_t> at; (at = ControlCharacterAt(url.substr(from)));) {
         const std::size_t i = from + *at;
         const std::size_t width = static_cast<unsigned char>(url[i]) == 0xC2 ? 2 : 1;
         out += url.substr(from, i - from);
@@ -169,7 +170,9 @@ std::string SchemeHandler(const std::string& scheme, const LinkPrograms& program
 }
 
 void OpenOnDesktop(const std::string& url, const std::string& scheme, const LinkPrograms& programs) {
-    const auto fail = [&](const std::string& why) { engine::Log::Warning("# cannot open link (", why, ") : ", url); };
+    const auto fail = [&](const std::string& why) {
+        engine::Log::Warning("# cannot open link (", why, ") : ", url);
+    };
     bool asked = false;
     if (SchemeHandler(scheme, programs, asked).empty()) {
         fail(asked ? "no program on this desktop opens " + scheme + ": links"

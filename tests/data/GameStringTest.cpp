@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "app/Global.h"
 #include "data/GameString.h"
@@ -51,13 +50,13 @@ TEST_F(GameStringTest, ARowWithoutTheLanguageShowsTheEnglishTextAndSaysSo) {
     GameString& texts = WithTable(FixtureText("Table/tb_gamestring_partial.xml"), "German");
     EXPECT_EQ(texts.GetString(eString::EXIT_GAME), "Drücke noch einmal „Zurück“,\num das Spiel zu beenden.");
     EXPECT_EQ(texts.GetString(eString::NOT_ENOUGH_GOLD), "Not enough gold.");
-    EXPECT_THAT(LineWith(log, "nID=\"301\""),
-                AllOf(HasSubstr(path), HasSubstr("row 2"), HasSubstr("no szMessage_German"), HasSubstr("English")));
+    EXPECT_THAT(LineWith(log, "nID=\"301\""), AllOf(HasSubstr(path), HasSubstr("row 2"),
+                                                    HasSubstr("no szMessage_German"), HasSubstr("English")));
 
     // Neither German nor English: no text, and the log names the row.
     EXPECT_EQ(texts.GetString(eString::REVIEW_THANK), "");
-    EXPECT_THAT(LineWith(log, "nID=\"202\""),
-                AllOf(HasSubstr(path), HasSubstr("row 3"), HasSubstr("no szMessage_German nor szMessage_English")));
+    EXPECT_THAT(LineWith(log, "nID=\"202\""), AllOf(HasSubstr(path), HasSubstr("row 3"),
+                                                    HasSubstr("no szMessage_German nor szMessage_English")));
 }
 
 TEST_F(GameStringTest, FormOfTheTable) {
@@ -84,7 +83,8 @@ TEST_F(GameStringTest, BackslashNIsALineBreak) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
-        GameString& texts = WithTable("<Table><Object nID=\"7\" szMessage_English=\"" + c.written + "\"/></Table>");
+        GameString& texts =
+            WithTable("<Table><Object nID=\"7\" szMessage_English=\"" + c.written + "\"/></Table>");
         EXPECT_EQ(texts.GetString(7), c.shown);
     }
 }
@@ -107,7 +107,8 @@ TEST_F(GameStringTest, AMissingTableIsTriedAgainAtEveryLookup) {
     EXPECT_EQ(log.Count("Load Fail : Table/tb_gamestring"), 2);
     EXPECT_FALSE(texts.IsInitialized());
 
-    resources.Write("Table/tb_gamestring.xml", "<Table><Object nID=\"900\" szMessage_English=\"OK\"/></Table>");
+    resources.Write("Table/tb_gamestring.xml",
+                    "<Table><Object nID=\"900\" szMessage_English=\"OK\"/></Table>");
     EXPECT_EQ(texts.GetString(eString::BUTTON_OK), "OK");
     EXPECT_TRUE(texts.IsInitialized());
 }
@@ -125,8 +126,8 @@ TEST_F(GameStringTest, BrokenTablesNameTheirFileAndKeepTheRowsBeforeTheFault) {
         GameString& texts = WithTable(FixtureText("Table/tb_gamestring_overflow_id.xml"));
         EXPECT_EQ(texts.GetString(eString::NOT_ENOUGH_GOLD), "Not enough gold.");
         EXPECT_EQ(texts.GetString(302), "");
-        EXPECT_THAT(LineWith(log, "nID=\"4294967597\""), AllOf(HasSubstr(path), HasSubstr("row 2"),
-                                                                HasSubstr("outside the range")));
+        EXPECT_THAT(LineWith(log, "nID=\"4294967597\""),
+                    AllOf(HasSubstr(path), HasSubstr("row 2"), HasSubstr("outside the range")));
     }
 }
 
@@ -160,7 +161,8 @@ TEST(GameStringTableTest, EveryIdHasATextInEveryLanguageAndNoOtherIdsAreListed) 
         known.insert(static_cast<int>(id));
         ASSERT_TRUE(rows.count(static_cast<int>(id))) << "no row for id " << static_cast<int>(id);
         for (const std::string& language : Global::LANGUAGE_CODES) {
-            const pugi::xml_attribute text = rows[static_cast<int>(id)].attribute(("szMessage_" + language).c_str());
+            const pugi::xml_attribute text =
+                rows[static_cast<int>(id)].attribute(("szMessage_" + language).c_str());
             EXPECT_TRUE(text && *text.value()) << static_cast<int>(id) << " " << language;
         }
     }
@@ -186,8 +188,9 @@ TEST(GameStringTableTest, TheShippedTableLoadsCleanlyInEveryLanguage) {
 
 // Texts the game shows from code come from the table in the player's language.
 TEST(GameStringUseTest, NotEnoughGoldIsShownInThePlayersLanguage) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"Korean", "골드가 부족합니다."}, {"Japanese", "ゴールドが足りません。"}, {"French", "Pas assez d'or."}};
+    const std::vector<std::pair<std::string, std::string>> cases{{"Korean", "골드가 부족합니다."},
+                                                                 {"Japanese", "ゴールドが足りません。"},
+                                                                 {"French", "Pas assez d'or."}};
     for (const auto& [language, text] : cases) {
         SCOPED_TRACE(language);
         Harness harness({.language = language});

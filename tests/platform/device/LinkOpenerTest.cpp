@@ -87,7 +87,8 @@ TEST_F(LinkOpenerTest, OnlyStoreWebAndMailLinksWithoutControlCharactersAreTaken)
     EXPECT_EQ(log.Count("link refused"), static_cast<int>(cases.size() - taken.size()));
     // A refused link cannot forge a log line of its own.
     for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos);
-    EXPECT_TRUE(log.Contains("# link refused (control character at byte 25) : https://crumbala.example/\\x0A--new-window"));
+    EXPECT_TRUE(log.Contains(
+        "# link refused (control character at byte 25) : https://crumbala.example/\\x0A--new-window"));
     EXPECT_TRUE(log.Contains("https://crumbala.example/\\xC2\\x85"));
 }
 
@@ -101,8 +102,9 @@ TEST_F(LinkOpenerTest, RecordModeNeverAsksTheDesktop) {
 
 TEST_F(LinkOpenerTest, TheLinkReachesTheOpenerAsOneArgumentThatNoShellReads) {
     StandInDesktop("x-scheme-handler/https");
-    const std::string link = "https://crumbala.example/?a=1;touch${IFS}" + (bin.Path() / "semicolon").string() +
-                             "&b=$(touch " + (bin.Path() / "substituted").string() + ")`id`'\"|*";
+    const std::string link = "https://crumbala.example/?a=1;touch${IFS}" +
+                             (bin.Path() / "semicolon").string() + "&b=$(touch " +
+                             (bin.Path() / "substituted").string() + ")`id`'\"|*";
     EXPECT_TRUE(Device::OpenURL(link));
     Device::WaitForLinkOpeners();
     EXPECT_EQ(OpenedArguments(), (std::vector<std::string>{"1", link}));
@@ -116,20 +118,26 @@ TEST_F(LinkOpenerTest, WithoutAHandlerOrProgramsTheLogSaysWhy) {
     EXPECT_TRUE(Device::OpenURL("market://details?id=com.crumbala.game"));
     Device::WaitForLinkOpeners();
     EXPECT_FALSE(std::filesystem::exists(opened));
-    EXPECT_TRUE(log.Contains("# cannot open link (no program on this desktop opens market: links) : "
-                             "market://details?id=com.crumbala.game"));
+    EXPECT_TRUE(
+        log.Contains("# cannot open link (no program on this desktop opens market: links) : "
+                     "market://details?id=com.crumbala.game"));
 
-    Device::SetLinkPrograms({.query = (bin.Path() / "no-query").string(), .open = (bin.Path() / "no-open").string()});
+    Device::SetLinkPrograms(
+        {.query = (bin.Path() / "no-query").string(), .open = (bin.Path() / "no-open").string()});
     EXPECT_TRUE(Device::OpenURL("mailto:help@crumbala.example"));
     Device::WaitForLinkOpeners();
-    EXPECT_THAT(log.Lines().back().text, HasSubstr("cannot ask the desktop, " + (bin.Path() / "no-query").string() + " missing"));
+    EXPECT_THAT(log.Lines().back().text,
+                HasSubstr("cannot ask the desktop, " + (bin.Path() / "no-query").string() + " missing"));
 
-    Device::SetLinkPrograms({.query = Program("any", "echo mail.desktop"), .open = (bin.Path() / "no-open").string()});
+    Device::SetLinkPrograms(
+        {.query = Program("any", "echo mail.desktop"), .open = (bin.Path() / "no-open").string()});
     EXPECT_TRUE(Device::OpenURL("mailto:help@crumbala.example"));
     Device::WaitForLinkOpeners();
-    EXPECT_THAT(log.Lines().back().text, HasSubstr("# cannot open link (" + (bin.Path() / "no-open").string() + " missing)"));
+    EXPECT_THAT(log.Lines().back().text,
+                HasSubstr("# cannot open link (" + (bin.Path() / "no-open").string() + " missing)"));
 
-    Device::SetLinkPrograms({.query = Program("any2", "echo mail.desktop"), .open = Program("fails", "exit 4")});
+    Device::SetLinkPrograms(
+        {.query = Program("any2", "echo mail.desktop"), .open = Program("fails", "exit 4")});
     EXPECT_TRUE(Device::OpenURL("mailto:help@crumbala.example"));
     Device::WaitForLinkOpeners();
     EXPECT_THAT(log.Lines().back().text, HasSubstr("fails ended with 4) : mailto:help@crumbala.example"));
