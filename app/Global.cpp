@@ -1,6 +1,7 @@
 #include "app/Global.h"
 
 #include "app/Define.h"
+#include "data/GameString.h"
 #include "data/TableManager.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
@@ -31,6 +32,7 @@ bool Global::CheckInitSetting() {
         if (tmpl) engine::Instantiate(tmpl.Get());
     }
     TableManager::instance()->LoadDataAll();
+    GameString::instance()->LoadGameStringTable();
     m_bInitLoad = true;
     return true;
 }

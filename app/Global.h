@@ -19,7 +19,7 @@ public:
     static inline const std::array<std::string, 5> LANGUAGE_ISO{"en", "ko", "ja", "de", "fr"};
     static inline std::string LANG_CODE = "English";
 
-    /// Once per run: the "MsgBoxPanel" and "BasicManager" templates, then the data tables.
+    /// Once per run: the "MsgBoxPanel" and "BasicManager" templates, then the data tables and texts.
     bool CheckInitSetting();
     static bool IsKoreanLang() { return LANG_CODE == "Korean"; }
     static bool UpdateLangCode(int index);

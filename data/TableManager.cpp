@@ -1,16 +1,15 @@
 #include "data/TableManager.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <limits>
-#include <pugixml.hpp>
 
+#include "data/RowReader.h"
 #include "engine/core/Log.h"
 #include "lobby/MsgBox.h"
 #include "platform/Resources.h"
 
 using engine::Log;
+using tables::ForEachObject;
+using tables::RowReader;
 
 namespace {
 
@@ -18,107 +17,6 @@ namespace {
 // (the physics refuses a ball shape that large).
 constexpr double kMaxBallSize = 5.0;
 constexpr double kMaxBallGap = 5.0;
-
-// Line of a byte offset, for log lines a level designer can follow.
-std::size_t LineOf(std::string_view text, std::ptrdiff_t offset) {
-    const std::size_t end =
-        std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-    return 1 + static_cast<std::size_t>(
-                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
-
-// Reads the attributes of one row. Absent numbers read as 0; decimals always use '.', whatever the
-// locale. A number its field cannot hold spoils the row; every complaint names file, row and attribute.
-class RowReader {
-public:
-    RowReader(const pugi::xml_node& node, std::string_view text, std::string_view source, int row)
-        : m_node(node), m_text(text), m_source(source), m_row(row) {}
-
-    int Int(const char* name) {
-        const std::string_view value = m_node.attribute(name).value();
-        int number = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (ec == std::errc::result_out_of_range) {
-            Fault(name, value, "outside the range of a 32-bit integer");
-            return 0;
-        }
-        if (!value.empty() && (ec != std::errc() || end != value.data() + value.size())) {
-            Log::Warning("# ", Where(name, value), " : not a whole number, read as ", number);
-        }
-        return number;
-    }
-
-    /// A decimal within [low, high]; by default any finite single-precision value.
-    float Decimal(const char* name, double low = -std::numeric_limits<float>::max(),
-                  double high = std::numeric_limits<float>::max()) {
-        const std::string_view value = m_node.attribute(name).value();
-        double number = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (ec == std::errc::result_out_of_range || !std::isfinite(number)) {
-            Fault(name, value, "outside the range of a decimal");
-            return 0.0f;
-        }
-        if (number < low || number > high) {
-            Fault(name, value, Log::Join("outside ", low, "..", high));
-            return 0.0f;
-        }
-        if (!value.empty() && (ec != std::errc() || end != value.data() + value.size())) {
-            Log::Warning("# ", Where(name, value), " : not a number, read as ", number);
-        }
-        return static_cast<float>(number);
-    }
-
-    /// A value this row cannot keep: reading the file stops here.
-    void Fault(const char* name, std::string_view value, std::string_view why) {
-        Log::Error("# ", Where(name, value), " : ", why, "; reading stops at this row");
-        m_ok = false;
-    }
-
-    bool Ok() const { return m_ok; }
-
-    /// "<file>, row <n> (line <l>), <name>="<value>"".
-    std::string Where(const char* name, std::string_view value) const {
-        return std::string(m_source) + ", row " + std::to_string(m_row) + " (line " +
-               std::to_string(LineOf(m_text, m_node.offset_debug())) + "), " + name + "=\"" +
-               std::string(value) + "\"";
-    }
-
-private:
-    const pugi::xml_node& m_node;
-    std::string_view m_text;
-    std::string_view m_source;
-    int m_row;
-    bool m_ok = true;
-};
-
-// Every element named "Object", at any depth, in document order, with its row number (from 1).
-template <class F>
-bool ForEachObject(std::string_view text, std::string_view source, F&& fn) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-    if (!parsed) {
-        Log::Error("# table is not valid XML : ", source, " : ", parsed.description(), " at line ",
-                   LineOf(text, parsed.offset), ", offset ", parsed.offset);
-        // What the parser read before the fault is still walked.
-    }
-    struct Walker : pugi::xml_tree_walker {
-        F* fn;
-        int row = 0;
-        bool stopped = false;
-        bool for_each(pugi::xml_node& node) override {
-            if (node.type() == pugi::node_element && std::string_view(node.name()) == "Object") {
-                if (!(*fn)(node, ++row)) {
-                    stopped = true;
-                    return false;
-                }
-            }
-            return true;
-        }
-    } walker;
-    walker.fn = &fn;
-    doc.traverse(walker);
-    return !walker.stopped;
-}
 
 std::string_view SourceOr(std::string_view source, std::string_view fallback) {
     return source.empty() ? fallback : source;
@@ -137,10 +35,7 @@ bool TableManager::LoadData(const std::string& szName, eType_Xml type) {
         Log::Error("Load Fail : ", szName);
         return false;
     }
-    // The file as the log should name it; the text came from the first extension that exists.
-    const std::string file =
-        platform::Resources::PathOf("Table/" + szName + ".xml").value_or("Table/" + szName);
-    ParseXml(*text, type, file);
+    ParseXml(*text, type, tables::TableFile(szName));
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "data/eString.h"
+#include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "lobby/MsgBox.h"
 #include "persistence/PrefsManager.h"
@@ -21,15 +21,6 @@ constexpr std::int64_t kMsPerMinute = 60'000;
 constexpr std::int64_t kMsPerSecond = 1'000;
 
 DateTime Now() { return platform::Clock::Current().NowLocal(); }
-
-// English texts until the localized string table takes over these lookups.
-std::string StringText(eString id) {
-    switch (id) {
-        case eString::NOT_ENOUGH_GOLD:
-            return "Not enough gold.";
-    }
-    return {};
-}
 
 // A refused write leaves the cache unloaded, so the next read shows what the store holds.
 template <class Value, class StoreValue>
@@ -158,7 +149,7 @@ void DataManager::IncreaseGold(int nGold) { ActionUpdateGold.Raise(AddGold(nGold
 
 bool DataManager::ConsumeGold(int nGold) {
     if (GOLD() < nGold) {
-        MsgBox::instance()->ShowStatusBar(StringText(eString::NOT_ENOUGH_GOLD), kGoldStatusSeconds);
+        MsgBox::instance()->ShowStatusBar(GameString::instance()->GetString(eString::NOT_ENOUGH_GOLD), kGoldStatusSeconds);
         return false;
     }
     const int change = AddGold(-static_cast<std::int64_t>(nGold));

@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CRUMBALA_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${CRUMBALA_FUZZ_JOBS:-4}
 ci_runs=10000
-targets=(stage_table char_table strip block_string settings run_script refill_time)
+targets=(stage_table char_table gamestring strip block_string settings run_script refill_time)
 
 usage() { echo "usage: scripts/fuzz.sh --ci | --seconds N [target]   (targets: ${targets[*]})" >&2; exit 2; }
 
@@ -54,6 +54,7 @@ seed() {
   case "$target" in
     stage_table) cp "$root"/resources/Table/tb_stage.xml "$root"/tests/fixtures/Table/tb_stage_*.xml "$dir"/ ;;
     char_table) cp "$root"/resources/Table/tb_char.xml "$root"/tests/fixtures/Table/tb_char_*.xml "$dir"/ ;;
+    gamestring) cp "$root"/resources/Table/tb_gamestring.xml "$root"/tests/fixtures/Table/tb_gamestring_*.xml "$dir"/ ;;
     strip) cp "$root"/resources/Strips/*.xml "$root"/tests/fixtures/Strips/*.xml "$dir"/ ;;
     block_string)
       local n=0 value
@@ -70,6 +71,7 @@ seed() {
 dictionary() {
   case "$1" in
     stage_table|char_table) echo "-dict=$root/fuzz/dict/tables.dict" ;;
+    gamestring) echo "-dict=$root/fuzz/dict/gamestring.dict" ;;
     strip) echo "-dict=$root/fuzz/dict/strip.dict" ;;
     block_string) echo "-dict=$root/fuzz/dict/block_string.dict" ;;
   esac

@@ -1,14 +1,23 @@
 #include "platform/device/Device.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -25,6 +34,7 @@ struct DeviceState {
     bool recordLinks = false;
     bool reachable = true;
     std::vector<std::string> links;
+    LinkPrograms linkPrograms;
 };
 
 DeviceState& State() {
@@ -37,6 +47,144 @@ std::string ProcessLocale() {
         if (const char* value = std::getenv(name); value && *value) return value;
     }
     return "C";
+}
+
+struct KnownScheme {
+    const char* name;
+    bool slashes;  // "market://x", not "market:x"
+};
+constexpr std::array<KnownScheme, 4> kLinkSchemes{
+    {{"market", true}, {"http", true}, {"https", true}, {"mailto", false}}};
+
+// C0 controls, DEL, and the C1 controls as UTF-8 (C2 80..C2 9F): none belongs in a link, and a
+// line break in one could forge lines in the log or the handler's arguments.
+std::optional<std::size_t> ControlCharacterAt(const std::string& url) {
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(url[i]);
+        const bool c1 =
+            byte == 0xC2 && i + 1 < url.size() && (static_cast<unsigned char>(url[i + 1]) & 0xE0) == 0x80;
+        if (byte < 0x20 || byte == 0x7F || c1) return i;
+    }
+    return std::nullopt;
+}
+
+// The link as one log line: control bytes as \xNN.
+std::string Printable(const std::string& url) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t from = 0;
+    for (std::optional<std::size_t> at; (at = ControlCharacterAt(url.substr(from)));) {
+        const std::size_t i = from + *at;
+        const std::size_t width = static_cast<unsigned char>(url[i]) == 0xC2 ? 2 : 1;
+        out += url.substr(from, i - from);
+        for (std::size_t k = i; k < i + width; ++k) {
+            const auto byte = static_cast<unsigned char>(url[k]);
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+        from = i + width;
+    }
+    return out + url.substr(from);
+}
+
+struct Ran {
+    bool started = false;
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string output;
+};
+
+// Runs a program found on PATH with this argument vector (no shell reads it) and waits for it.
+// Its input is /dev/null; its output is read back when asked for, else left on ours.
+Ran RunProgram(const std::vector<std::string>& args, bool readOutput) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::array<int, 2> pipeEnds{-1, -1};
+    if (readOutput) {
+        if (pipe2(pipeEnds.data(), O_CLOEXEC) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return {};
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = 0;
+    Ran ran;
+    ran.started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (readOutput) {
+        close(pipeEnds[1]);
+        std::array<char, 256> chunk{};
+        ssize_t got = 0;
+        while (ran.started && (got = read(pipeEnds[0], chunk.data(), chunk.size())) > 0) {
+            ran.output.append(chunk.data(), static_cast<std::size_t>(got));
+        }
+        close(pipeEnds[0]);
+    }
+    if (!ran.started) return ran;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+// Link workers still running, so a test (or a careful shutdown) can wait for them. Shared with
+// each worker: a worker that outlives main still finds it.
+struct LinkWorkers {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+};
+
+const std::shared_ptr<LinkWorkers>& Workers() {
+    static const std::shared_ptr<LinkWorkers> workers = std::make_shared<LinkWorkers>();
+    return workers;
+}
+
+template <class F>
+void RunLinkWorker(F work) {
+    std::shared_ptr<LinkWorkers> workers = Workers();
+    {
+        const std::lock_guard lock(workers->mutex);
+        ++workers->running;
+    }
+    std::thread([workers, work = std::move(work)] {
+        work();
+        const std::lock_guard lock(workers->mutex);
+        if (--workers->running == 0) workers->idle.notify_all();
+    }).detach();
+}
+
+// The desktop's handler for links of the scheme, empty when it has none.
+std::string SchemeHandler(const std::string& scheme, const LinkPrograms& programs, bool& asked) {
+    const Ran ran = RunProgram({programs.query, "query", "default", "x-scheme-handler/" + scheme}, true);
+    asked = ran.started;
+    std::string handler = ran.exitCode == 0 ? ran.output : std::string();
+    while (!handler.empty() && std::isspace(static_cast<unsigned char>(handler.back()))) handler.pop_back();
+    return handler;
+}
+
+void OpenOnDesktop(const std::string& url, const std::string& scheme, const LinkPrograms& programs) {
+    const auto fail = [&](const std::string& why) {
+        engine::Log::Warning("# cannot open link (", why, ") : ", url);
+    };
+    bool asked = false;
+    if (SchemeHandler(scheme, programs, asked).empty()) {
+        fail(asked ? "no program on this desktop opens " + scheme + ": links"
+                   : "cannot ask the desktop, " + programs.query + " missing");
+        return;
+    }
+    const Ran ran = RunProgram({programs.open, url}, false);
+    if (!ran.started) {
+        fail(programs.open + " missing");
+    } else if (ran.exitCode != 0) {
+        fail(programs.open + " ended with " + std::to_string(ran.exitCode));
+    }
 }
 
 }  // namespace
@@ -97,22 +245,46 @@ std::string Device::DefaultDataFolder() {
     return ".crumbala";
 }
 
-void Device::OpenURL(const std::string& url) {
+bool Device::OpenURL(const std::string& url) {
     DeviceState& state = State();
+    const std::string scheme = LinkScheme(url);
+    if (scheme.empty()) return false;
     state.links.push_back(url);
-    if (state.recordLinks) return;
-    // The link goes to xdg-open as one argument; no shell ever sees it.
-    pid_t pid = 0;
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-        engine::Log::Warning("# cannot open link (xdg-open missing)");
-        return;
+    engine::Log::Info("> Open link : ", url);
+    if (state.recordLinks) return true;
+    // Asking the desktop and waiting for the opener may take a while: off the main loop.
+    RunLinkWorker([url, scheme, programs = state.linkPrograms] { OpenOnDesktop(url, scheme, programs); });
+    return true;
+}
+
+std::string Device::LinkScheme(const std::string& url) {
+    if (const std::optional<std::size_t> at = ControlCharacterAt(url)) {
+        engine::Log::Warning("# link refused (control character at byte ", *at, ") : ", Printable(url));
+        return {};
     }
-    // Reap it in the background so no zombie is left.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    std::string lower = url.substr(0, url.find(':'));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto known = std::find_if(kLinkSchemes.begin(), kLinkSchemes.end(),
+                                    [&](const KnownScheme& s) { return lower == s.name; });
+    if (known == kLinkSchemes.end() || url.size() <= lower.size() + 1) {
+        engine::Log::Warning("# link refused (only market://, http(s):// and mailto: links are opened) : ",
+                             Printable(url));
+        return {};
+    }
+    const std::string_view rest = std::string_view(url).substr(lower.size() + 1);
+    if (known->slashes && (rest.substr(0, 2) != "//" || rest.size() == 2)) {
+        engine::Log::Warning("# link refused (", lower, ": needs //<address>) : ", Printable(url));
+        return {};
+    }
+    return lower;
+}
+
+void Device::SetLinkPrograms(LinkPrograms programs) { State().linkPrograms = std::move(programs); }
+
+void Device::WaitForLinkOpeners() {
+    LinkWorkers& workers = *Workers();
+    std::unique_lock lock(workers.mutex);
+    workers.idle.wait(lock, [&] { return workers.running == 0; });
 }
 
 void Device::SetRecordLinks(bool record) { State().recordLinks = record; }

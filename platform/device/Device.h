@@ -6,6 +6,12 @@
 
 namespace platform {
 
+/// The desktop programs the link opener runs; tests put stand-ins here.
+struct LinkPrograms {
+    std::string query = "xdg-mime";  // "query default x-scheme-handler/<scheme>" names the handler
+    std::string open = "xdg-open";
+};
+
 class Device {
 public:
     /// Language and country from the process locale (LC_ALL, LC_MESSAGES, LANG), unless overridden.
@@ -26,10 +32,19 @@ public:
     /// $XDG_DATA_HOME/crumbala, else ~/.local/share/crumbala.
     static std::string DefaultDataFolder();
 
-    /// Opens a link with xdg-open; in record mode (tests, headless runs) only remembers it.
-    static void OpenURL(const std::string& url);
+    /// Opens a "market://", "http://", "https://" or "mailto:" link with xdg-open when the desktop
+    /// has a handler for its scheme; in record mode (tests, headless runs) only remembers it. Other
+    /// schemes and links holding control characters are refused with a log line: false.
+    static bool OpenURL(const std::string& url);
     static void SetRecordLinks(bool record);
+    /// The links accepted since Init, in order.
     static const std::vector<std::string>& OpenedLinks();
+    /// The scheme ("market", "http", "https", "mailto") of a link the opener takes, else empty and
+    /// a log line saying why.
+    static std::string LinkScheme(const std::string& url);
+    static void SetLinkPrograms(LinkPrograms programs);
+    /// Blocks until every link handed to the desktop has been asked about and its opener has exited.
+    static void WaitForLinkOpeners();
 
     static bool IsNetworkReachable();
     static void SetNetworkReachable(bool reachable);

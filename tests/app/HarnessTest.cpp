@@ -149,7 +149,7 @@ TEST(HarnessTest, NothingOneHarnessChangesReachesTheNext) {
         settings.storePackageId = "probe.package";
         platform::Settings::Set(settings);
         platform::Resources::SetRoot("/nowhere");
-        platform::Device::OpenURL("probe://link");
+        platform::Device::OpenURL("https://probe.example/link");
         platform::Device::SetNetworkReachable(false);
         Global::IS_ADMIN_VIEW = true;
         Global::LANG_CODE = "Korean";
