@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,18 +18,46 @@ constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 1024;
 constexpr int kChannelsAtStart = 16;
 constexpr int kChannelsPerGrowth = 8;
+// Sound libraries (ALSA among them) print their own lines while they look for a device; the
+// outcome is said once, in our log, so their stderr is set aside meanwhile.
+class QuietStderr {
+public:
+    QuietStderr() : m_saved(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (m_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (m_saved < 0) return;
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved;
+};
+
+// Empty when the device opened, else why not.
+std::string OpenDevice() {
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        std::string why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return why.empty() ? "no device" : why;
+    }
+    return {};
+}
+
 }  // namespace
 
 void SdlAudioBackend::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Create() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning("# no audio device (", SDL_GetError(), "): sound plays silently");
-        return nullptr;
-    }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-        Log::Warning("# no audio device (", Mix_GetError(), "): sound plays silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (const std::string why = OpenDevice(); !why.empty()) {
+        Log::Warning("# no audio device (", why, "): sound plays silently");
         return nullptr;
     }
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
@@ -74,9 +105,10 @@ Mix_Chunk* SdlAudioBackend::ChunkOf(const AudioClip& clip) {
     if (clip.Path().empty()) return nullptr;
     const auto known = m_chunks.find(clip.Path());
     if (known != m_chunks.end()) return known->second.get();
-    Mix_Chunk* chunk = Mix_LoadWAV(clip.Path().c_str());
+    SDL_RWops* file = SDL_RWFromFile(clip.Path().c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
     // A file that cannot be read is said once; it stays silent for the rest of the run.
-    if (!chunk) Log::Warning("# sound clip ", clip.Name(), ": cannot play ", clip.Path(), " (", Mix_GetError(), ")");
+    if (!chunk) Log::Warning("# sound clip ", clip.Name(), ": cannot play ", clip.Path(), " (", SDL_GetError(), ")");
     m_chunks[clip.Path()].reset(chunk);
     return chunk;
 }
