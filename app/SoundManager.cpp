@@ -37,17 +37,20 @@ constexpr std::array<std::pair<eSound, const char*>, 12> kClipFiles{{
 
 std::shared_ptr<const AudioClip> SoundManager::LoadClip(const std::string& name, bool logMissing) {
     for (const char* extension : {".wav", ".ogg"}) {
-        if (const auto path = platform::Resources::PathOf(name + extension)) return AudioClip::Load(*path, name);
+        if (const auto path = platform::Resources::PathOf(name + extension))
+            return AudioClip::Load(*path, name);
     }
     if (logMissing) {
-        engine::Log::Warning("# sound clip ", name, ": no file ", name, ".wav or .ogg in ", platform::Resources::Root());
+        engine::Log::Warning("# sound clip ", name, ": no file ", name, ".wav or .ogg in ",
+                             platform::Resources::Root());
     }
     return nullptr;
 }
 
 std::vector<std::shared_ptr<const AudioClip>> SoundManager::LoadAudioClips() {
     std::vector<std::shared_ptr<const AudioClip>> clips(kClipCount);
-    for (const auto& [id, file] : kClipFiles) clips[static_cast<std::size_t>(id)] = LoadClip(std::string("Sound/") + file);
+    for (const auto& [id, file] : kClipFiles)
+        clips[static_cast<std::size_t>(id)] = LoadClip(std::string("Sound/") + file);
     return clips;
 }
 
@@ -62,9 +65,13 @@ void SoundManager::Awake() {
     if (audioClips.empty()) audioClips = LoadAudioClips();
 }
 
-void SoundManager::PlaySound(eSound eID, float fVolume) { PlaySound(eID, fVolume, false); }
+void SoundManager::PlaySound(eSound eID, float fVolume) {
+    PlaySound(eID, fVolume, false);
+}
 
-void SoundManager::PlaySoundLoop(eSound eID, float fVolume) { PlaySound(eID, fVolume, true); }
+void SoundManager::PlaySoundLoop(eSound eID, float fVolume) {
+    PlaySound(eID, fVolume, true);
+}
 
 void SoundManager::PlaySound(eSound eID, float fVolume, bool bLoop) {
     if (m_bMuteSound) return;

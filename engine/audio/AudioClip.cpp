@@ -85,8 +85,8 @@ std::optional<Format> ReadOgg(std::string_view file, std::string& why) {
         why = "no sample rate or last page";
         return std::nullopt;
     }
-    const std::int64_t granule =
-        static_cast<std::int64_t>(Le32(file, last + 6)) | (static_cast<std::int64_t>(Le32(file, last + 10)) << 32);
+    const std::int64_t granule = static_cast<std::int64_t>(Le32(file, last + 6)) |
+                                 (static_cast<std::int64_t>(Le32(file, last + 10)) << 32);
     format.frames = granule > 0 ? granule : 0;
     return format;
 }

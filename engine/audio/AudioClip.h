@@ -27,7 +27,10 @@ public:
 
 private:
     AudioClip(std::string name, std::string path, int frequency, int channels, std::int64_t frames)
-        : m_name(std::move(name)), m_path(std::move(path)), m_frequency(frequency), m_channels(channels),
+        : m_name(std::move(name)),
+          m_path(std::move(path)),
+          m_frequency(frequency),
+          m_channels(channels),
           m_frames(frames) {}
 
     std::string m_name;

@@ -6,14 +6,22 @@
 
 namespace engine {
 
-AudioSource::AudioSource() { SetTicking(false); }
-
-AudioSource::AudioSource(const AudioSource& other)
-    : ComponentOf(other), m_clip(other.m_clip), m_volume(other.m_volume), m_loop(other.m_loop), m_mute(other.m_mute) {
+AudioSource::AudioSource() {
     SetTicking(false);
 }
 
-AudioSource::~AudioSource() { ReleaseVoice(); }
+AudioSource::AudioSource(const AudioSource& other)
+    : ComponentOf(other),
+      m_clip(other.m_clip),
+      m_volume(other.m_volume),
+      m_loop(other.m_loop),
+      m_mute(other.m_mute) {
+    SetTicking(false);
+}
+
+AudioSource::~AudioSource() {
+    ReleaseVoice();
+}
 
 AudioBackend* AudioSource::VoiceBackend() const {
     if (m_voice == 0) return nullptr;
@@ -36,7 +44,9 @@ void AudioSource::ReleaseVoice() {
     m_voice = 0;
 }
 
-VoiceId AudioSource::voice() const { return VoiceBackend() ? m_voice : 0; }
+VoiceId AudioSource::voice() const {
+    return VoiceBackend() ? m_voice : 0;
+}
 
 void AudioSource::SetVolume(float volume) {
     m_volume = std::clamp(volume, 0.0f, 1.0f);
@@ -64,11 +74,16 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (!clip || !IsActiveAndEnabled()) return;
-    if (AudioBackend* backend = EnsureVoice()) backend->PlayOneShot(m_voice, std::move(clip), std::max(volumeScale, 0.0f));
+    if (AudioBackend* backend = EnsureVoice())
+        backend->PlayOneShot(m_voice, std::move(clip), std::max(volumeScale, 0.0f));
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { ReleaseVoice(); }
+void AudioSource::OnDestroy() {
+    ReleaseVoice();
+}
 
 }  // namespace engine

@@ -17,7 +17,9 @@ AudioSystem::~AudioSystem() {
     if (g_current == this) g_current = m_previous;
 }
 
-AudioSystem* AudioSystem::Current() { return g_current; }
+AudioSystem* AudioSystem::Current() {
+    return g_current;
+}
 
 AudioBackend& AudioSystem::CurrentBackend() {
     if (g_current) return g_current->Backend();

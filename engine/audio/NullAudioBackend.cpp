@@ -40,12 +40,15 @@ VoiceId NullAudioBackend::OpenVoice() {
     return voice;
 }
 
-void NullAudioBackend::CloseVoice(VoiceId voice) { m_voices.erase(voice); }
+void NullAudioBackend::CloseVoice(VoiceId voice) {
+    m_voices.erase(voice);
+}
 
 void NullAudioBackend::Record(VoiceId voice, const VoiceState& state, const Sound& sound, float scale,
                               bool oneShot) {
     if (m_plays.size() >= kKeptPlays) m_plays.erase(m_plays.begin(), m_plays.begin() + kKeptPlays / 2);
-    m_plays.push_back({voice, sound.clip->Name(), state.volume * scale, sound.loop, oneShot, state.mute, sound.start});
+    m_plays.push_back(
+        {voice, sound.clip->Name(), state.volume * scale, sound.loop, oneShot, state.mute, sound.start});
 }
 
 void NullAudioBackend::Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, bool loop) {

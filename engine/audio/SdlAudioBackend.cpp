@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,7 +52,9 @@ std::string OpenDevice() {
 
 }  // namespace
 
-void SdlAudioBackend::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void SdlAudioBackend::ChunkFree::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Create() {
     if (const std::string why = OpenDevice(); !why.empty()) {
@@ -108,7 +109,8 @@ Mix_Chunk* SdlAudioBackend::ChunkOf(const AudioClip& clip) {
     SDL_RWops* file = SDL_RWFromFile(clip.Path().c_str(), "rb");
     Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
     // A file that cannot be read is said once; it stays silent for the rest of the run.
-    if (!chunk) Log::Warning("# sound clip ", clip.Name(), ": cannot play ", clip.Path(), " (", SDL_GetError(), ")");
+    if (!chunk)
+        Log::Warning("# sound clip ", clip.Name(), ": cannot play ", clip.Path(), " (", SDL_GetError(), ")");
     m_chunks[clip.Path()].reset(chunk);
     return chunk;
 }
@@ -143,7 +145,8 @@ void SdlAudioBackend::PlayOneShot(VoiceId voice, std::shared_ptr<const AudioClip
 
 void SdlAudioBackend::Stop(VoiceId voice) {
     for (std::size_t c = 0; c < m_channels.size(); ++c) {
-        if (m_channels[c].own == voice || m_channels[c].oneShotOf == voice) Mix_HaltChannel(static_cast<int>(c));
+        if (m_channels[c].own == voice || m_channels[c].oneShotOf == voice)
+            Mix_HaltChannel(static_cast<int>(c));
     }
 }
 

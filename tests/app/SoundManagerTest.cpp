@@ -21,7 +21,9 @@ namespace {
 
 class SoundManagerTest : public ::testing::Test {
 protected:
-    NullAudioBackend& Audio() { return dynamic_cast<NullAudioBackend&>(engine::AudioSystem::CurrentBackend()); }
+    NullAudioBackend& Audio() {
+        return dynamic_cast<NullAudioBackend&>(engine::AudioSystem::CurrentBackend());
+    }
     SoundManager& Sound() { return *SoundManager::instance(); }
     int Channels() { return static_cast<int>(Sound().audioList().size()); }
     const engine::AudioSource& Channel(int i) { return *Sound().audioList()[static_cast<std::size_t>(i)].sr; }
@@ -69,9 +71,10 @@ TEST_F(SoundManagerTest, AChannelIsReusedForTheSameEffectOnceItHasEnded) {
 
 TEST_F(SoundManagerTest, FromTenChannelsOnIdleOnesAreSearchedFromThePointer) {
     // Ten looping effects, one per channel.
-    const eSound ids[] = {eSound::UI_CLICK,      eSound::UI_SUCCESS,    eSound::UI_CONTINUE, eSound::UI_READY,
-                          eSound::UI_START,      eSound::UI_MULTI_RESULT, eSound::QUEST_SUCCESS, eSound::QUEST_FAIL,
-                          eSound::ACQUIRE,       eSound::DEAD,          eSound::HIT,         eSound::EXPLODE};
+    const eSound ids[] = {eSound::UI_CLICK,      eSound::UI_SUCCESS, eSound::UI_CONTINUE,
+                          eSound::UI_READY,      eSound::UI_START,   eSound::UI_MULTI_RESULT,
+                          eSound::QUEST_SUCCESS, eSound::QUEST_FAIL, eSound::ACQUIRE,
+                          eSound::DEAD,          eSound::HIT,        eSound::EXPLODE};
     for (int i = 0; i < 10; ++i) Sound().PlaySoundLoop(ids[i], 0.5f);
     ASSERT_EQ(Channels(), SoundManager::MAX_SOUNDSOURCE);
     EXPECT_EQ(Sound().searchPtr(), 0);
@@ -154,7 +157,9 @@ protected:
         fs::copy_file(packaged / "hit.wav", dir.Path() / "Sound" / "hit.wav");
         return dir.Str();
     }
-    NullAudioBackend& Audio() { return dynamic_cast<NullAudioBackend&>(engine::AudioSystem::CurrentBackend()); }
+    NullAudioBackend& Audio() {
+        return dynamic_cast<NullAudioBackend&>(engine::AudioSystem::CurrentBackend());
+    }
     SoundManager& Sound() { return *SoundManager::instance(); }
     NullAudioBackend::VoiceView Music() { return *Audio().Voice(Sound().audioBgm()->voice()); }
     std::size_t Plays() { return Audio().Plays().size(); }
@@ -228,7 +233,8 @@ TEST(SoundClipsTest, AMissingEffectFileIsNamedAndThatEffectIsSilent) {
     const std::string root = [&] {
         namespace fs = std::filesystem;
         fs::create_directories(resources.Path() / "Sound");
-        fs::copy_file(fs::path(Harness::PackagedResources()) / "Sound" / "hit.wav", resources.Path() / "Sound" / "hit.wav");
+        fs::copy_file(fs::path(Harness::PackagedResources()) / "Sound" / "hit.wav",
+                      resources.Path() / "Sound" / "hit.wav");
         return resources.Str();
     }();
     Harness harness{HarnessOptions{.resourceRoot = root}};

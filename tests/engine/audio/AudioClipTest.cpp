@@ -18,11 +18,13 @@ std::string Le(std::uint64_t value, int bytes) {
 }
 
 // A RIFF/WAVE file of silence; `dataBytes` says what the data chunk claims, `heldBytes` what follows.
-std::string Wav(int rate, int channels, int bits, std::uint32_t dataBytes, std::uint32_t heldBytes, int tag = 1) {
+std::string Wav(int rate, int channels, int bits, std::uint32_t dataBytes, std::uint32_t heldBytes,
+                int tag = 1) {
     std::string fmt = Le(static_cast<std::uint64_t>(tag), 2) + Le(static_cast<std::uint64_t>(channels), 2) +
                       Le(static_cast<std::uint64_t>(rate), 4) +
                       Le(static_cast<std::uint64_t>(rate * channels * bits / 8), 4) +
-                      Le(static_cast<std::uint64_t>(channels * bits / 8), 2) + Le(static_cast<std::uint64_t>(bits), 2);
+                      Le(static_cast<std::uint64_t>(channels * bits / 8), 2) +
+                      Le(static_cast<std::uint64_t>(bits), 2);
     // A chunk the reader must step over, with an odd size and its pad byte.
     const std::string list = "LIST" + Le(3, 4) + "abc" + std::string(1, '\0');
     const std::string body = "WAVE" + list + "fmt " + Le(fmt.size(), 4) + fmt + "data" + Le(dataBytes, 4) +
@@ -33,7 +35,8 @@ std::string Wav(int rate, int channels, int bits, std::uint32_t dataBytes, std::
 // An Ogg stream reduced to what a length needs: the identification header on the first page and a
 // last page carrying the sample count.
 std::string Ogg(int rate, int channels, std::uint64_t samples) {
-    const std::string ident = std::string("\x01vorbis", 7) + Le(0, 4) + Le(static_cast<std::uint64_t>(channels), 1) +
+    const std::string ident = std::string("\x01vorbis", 7) + Le(0, 4) +
+                              Le(static_cast<std::uint64_t>(channels), 1) +
                               Le(static_cast<std::uint64_t>(rate), 4) + std::string(16, '\0');
     const auto page = [](std::uint64_t granule, const std::string& packet) {
         return "OggS" + std::string(1, '\0') + std::string(1, '\0') + Le(granule, 8) + Le(1, 4) + Le(0, 4) +

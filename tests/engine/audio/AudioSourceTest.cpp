@@ -17,7 +17,9 @@ namespace {
 class AudioSourceTest : public ::testing::Test {
 protected:
     NullAudioBackend& Backend() { return static_cast<NullAudioBackend&>(audio.Backend()); }
-    AudioSource* MakeSource(const char* name = "Speaker") { return CreateObject(name)->AddComponent<AudioSource>(); }
+    AudioSource* MakeSource(const char* name = "Speaker") {
+        return CreateObject(name)->AddComponent<AudioSource>();
+    }
 
     AudioSystem audio{std::make_unique<NullAudioBackend>()};
     Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60.0}};
