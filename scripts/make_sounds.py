@@ -210,8 +210,8 @@ def hit():
 
 def explode():
     out = buffer(0.6)
-    add_noise(out, 0, 0.6, 1.0, 4000, 0.14, seed=1, cutoff_end=300)
-    add_tone(out, 0, 0.4, 110, 0.6, (1.0, 0.4), attack=0.002, decay=0.09, glide=45)
+    add_noise(out, 0, 0.6, 1.6, 4000, 0.14, seed=1, cutoff_end=300)
+    add_tone(out, 0, 0.4, 110, 0.45, (1.0, 0.4), attack=0.002, decay=0.09, glide=45)
     for k, t in enumerate([0.05, 0.11, 0.16, 0.24]):  # pieces falling apart
         add_noise(out, t, 0.05, 0.35 / (k + 1), 2500, 0.012, seed=20 + k)
     return out
@@ -229,12 +229,12 @@ def bgm_lobby():
         for n in chord:
             add_tone(out, bar, 4 * beat + 0.4, note(n), 0.1, (1.0, 0.25, 0.06), attack=0.5, wrap=True)
         for k in (0, 2):
-            add_tone(out, bar + k * beat, 2 * beat, note(bass), 0.3, (1.0, 0.15), attack=0.01, decay=0.5,
+            add_tone(out, bar + k * beat, 2 * beat, note(bass), 0.16, (1.0, 0.15), attack=0.02, decay=0.6,
                      wrap=True)
         arpeggio = [chord[0], chord[1], chord[2], chord[1]]
         for k in range(8):
             pitch = note(arpeggio[k % 4]) * 2
-            add_pluck(out, bar + k * beat / 2, 1.0, pitch, 0.16 if k % 2 == 0 else 0.11, wrap=True)
+            add_pluck(out, bar + k * beat / 2, 1.0, pitch, 0.22 if k % 2 == 0 else 0.15, wrap=True)
     return normalise(out, 0.6)
 
 
