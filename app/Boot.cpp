@@ -6,10 +6,13 @@
 #include "app/CommonManager.h"
 #include "app/Global.h"
 #include "data/TableManager.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/NullBackend.h"
+#include "engine/render/SdlWindowBackend.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -71,6 +74,12 @@ bool Boot::StartPlatform(const BootOptions& options, std::string& error) {
 }
 
 void Boot::StartEngine(BootOptions& options) {
+    // Sound is heard only where there is a window to play in; headless runs and tests keep time
+    // with the silent backend, as does a machine without an audio device.
+    std::unique_ptr<engine::AudioBackend> audio;
+    if (dynamic_cast<const engine::SdlWindowBackend*>(options.backend.get())) audio = engine::SdlAudioBackend::Create();
+    if (!audio) audio = std::make_unique<engine::NullAudioBackend>();
+    m_audio = std::make_unique<engine::AudioSystem>(std::move(audio));
     m_engine = std::make_unique<engine::Engine>(engine::EngineConfig{
         .fixedFrameLength = options.frameLength,
         .screenWidth = options.screenWidth,
@@ -91,6 +100,7 @@ void Boot::StartEngine(BootOptions& options) {
 Boot::~Boot() {
     m_render.reset();  // before the engine it hooks into
     m_engine.reset();
+    m_audio.reset();  // after the sources that play through it
     PrefsManager::CloseStore();
     RunScript::ClickButton = nullptr;
     if (m_ownsLogFile) (void)Log::SetFile("");

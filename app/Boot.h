@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RunScript.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -55,6 +56,7 @@ public:
 
     engine::Engine& Engine() { return *m_engine; }
     engine::RenderSystem& Render() { return *m_render; }
+    engine::AudioSystem& Audio() { return *m_audio; }
     std::uint32_t Seed() const { return m_seed; }
 
     /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
@@ -69,6 +71,7 @@ private:
 
     std::uint32_t m_seed = 0;
     bool m_ownsLogFile = false;
+    std::unique_ptr<engine::AudioSystem> m_audio;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::RenderSystem> m_render;
 };

@@ -12,6 +12,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  python3
   clang-14 libclang-rt-14-dev
 )
 

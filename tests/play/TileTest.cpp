@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/SoundManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -180,7 +181,9 @@ TEST(TapTest, TapsExplodeOnlyNormalAndBounceTilesWhilePlaying) {
     ASSERT_TRUE(play.Play(951));
     const Camera* camera = play.Stage().CameraMain();
     const auto tapWorld = [&](Vec2 world) { Input::QueueTap(camera->WorldToScreenPoint({world.x, world.y, 0})); };
-    const auto sounds = [] { return SoundManager::instance()->PlayedSounds().size(); };
+    // What reached the speakers, as the silent backend of a headless run keeps it.
+    auto& audio = dynamic_cast<engine::NullAudioBackend&>(engine::AudioSystem::CurrentBackend());
+    const auto sounds = [&] { return audio.Plays().size(); };
     const auto tileAt = [&](Vec2 world) -> Tile* {
         for (const Ref<Tile>& t : play.Tiles().GetList()) {
             const auto poly = ObjectPolygons::PolygonFromCollider(*t->GetObject());
@@ -194,27 +197,27 @@ TEST(TapTest, TapsExplodeOnlyNormalAndBounceTilesWhilePlaying) {
     ASSERT_NE(tileAt(normal), nullptr);
 
     // Ready: nothing happens.
-    SoundManager::instance()->ClearPlayed();
+    audio.ClearPlays();
     tapWorld(normal);
     play.harness.RunFrame();
     EXPECT_EQ(sounds(), 0u);
     ASSERT_TRUE(play.RunToPlay());
 
     for (const Vec2 p : {stone, glass, Vec2{0, 3}}) {
-        SoundManager::instance()->ClearPlayed();
+        audio.ClearPlays();
         tapWorld(p);
         play.harness.RunFrame();
         EXPECT_EQ(sounds(), 0u) << p.x;
     }
 
-    SoundManager::instance()->ClearPlayed();
+    audio.ClearPlays();
     Ref<Tile> target(tileAt(normal));
     const std::size_t before = play.Tiles().GetList().size();
     tapWorld(normal);
     play.harness.RunFrame();
     ASSERT_EQ(sounds(), 1u);
-    EXPECT_EQ(SoundManager::instance()->PlayedSounds()[0].id, eSound::EXPLODE);
-    EXPECT_FLOAT_EQ(SoundManager::instance()->PlayedSounds()[0].volume, 0.6f);
+    EXPECT_EQ(audio.Plays()[0].clip, "Sound/explode");
+    EXPECT_FLOAT_EQ(audio.Plays()[0].volume, 0.6f);
     EXPECT_FALSE(target);
     // The pieces register on their first frame, become debris one frame later.
     play.harness.RunFrame();
@@ -224,14 +227,14 @@ TEST(TapTest, TapsExplodeOnlyNormalAndBounceTilesWhilePlaying) {
     EXPECT_GT(play.Tiles().GetList().size(), before);
 
     // A debris piece cannot be tapped; the bounce tile can.
-    SoundManager::instance()->ClearPlayed();
+    audio.ClearPlays();
     tapWorld(bounce);
     play.harness.RunFrame();
     EXPECT_EQ(sounds(), 1u);
 
     // Paused: taps do nothing.
     play.Scene().STATUS = GameScene::GameState::Pause;
-    SoundManager::instance()->ClearPlayed();
+    audio.ClearPlays();
     tapWorld({-0.625f, -3});
     play.harness.RunFrame();
     EXPECT_EQ(sounds(), 0u);
