@@ -42,11 +42,17 @@ private:
 TEST(ClockTest, SystemClockFollowsTheWallClockAndZone) {
     const ZoneScope zone("KST-9");  // POSIX form of UTC+9, no zone database needed
     const SystemClock& clock = SystemClock::Instance();
+    // Bracketed by the C clock, so a slow machine widens the window instead of failing the test.
+    const std::time_t before = std::time(nullptr);
     const DateTime utc = clock.NowUtc();
     const DateTime local = clock.NowLocal();
+    const std::time_t after = std::time(nullptr);
 
-    EXPECT_NEAR(static_cast<double>(utc.ToUnixSeconds()), static_cast<double>(std::time(nullptr)), 2.0);
-    EXPECT_NEAR(local.TotalSecondsSince(utc), 9 * 3600.0, 2.0);
+    EXPECT_GE(utc.ToUnixSeconds(), before);
+    EXPECT_LE(utc.ToUnixSeconds(), after);
+    const double beyondZone = local.TotalSecondsSince(utc) - 9 * 3600.0;
+    EXPECT_GE(beyondZone, 0.0);
+    EXPECT_LE(beyondZone, static_cast<double>(after - before) + 1.0);
 }
 
 TEST(ClockTest, CurrentIsTheSystemClockUntilATestInstallsAnother) {
