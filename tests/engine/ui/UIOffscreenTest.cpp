@@ -1,0 +1,67 @@
+// The toolkit drawn for real: a box with text in the game's five languages and two buttons,
+// rendered headless into pixels and saved as a PNG (to $CRUMBALA_UI_SCREENSHOT when set, so the
+// picture can be looked at).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlOffscreenBackend.h"
+#include "engine/ui/Builder.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::ui {
+namespace {
+
+TEST(UIOffscreenTest, ABoxWithTextAndButtonsDrawsLegibleTextInItsColours) {
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    auto owned = SdlOffscreenBackend::Create(360, 640);
+    ASSERT_NE(owned, nullptr);
+    SdlOffscreenBackend* backend = owned.get();
+    RenderSystem render(std::move(owned));
+    render.SetClearColor({0.25f, 0.45f, 0.7f, 1});
+    const UISystem ui(render);
+    Builder build;
+
+    const auto box = build.Panel(nullptr, {.name = "SampleBox", .depth = 10});
+    build.Sprite(box, {.name = "Frame", .size = {640, 620}, .color = {0.97f, 0.95f, 0.88f, 1}});
+    build.Label(box, {.name = "lblText", .pos = {0, 90}, .size = {580, 360}, .depth = 1,
+                      .text = "Not enough gold.\n골드가 부족합니다.\nゴールドが足りません。\nNicht genug Gold.\n"
+                              "Pas assez d'or.",
+                      .fontSize = 44, .color = {0.15f, 0.1f, 0.05f, 1}, .overflow = TextOverflow::Shrink});
+    build.Button(box, {.name = "btnOk", .pos = {-150, -220}, .size = {260, 96}, .depth = 1,
+                       .color = {0.25f, 0.65f, 0.3f, 1}, .caption = "OK", .fontSize = 44});
+    build.Button(box, {.name = "btnCancel", .pos = {150, -220}, .size = {260, 96}, .depth = 1,
+                       .color = {0.8f, 0.3f, 0.25f, 1}, .caption = "취소", .fontSize = 44});
+    engine.RunFrame();
+
+    const char* wanted = std::getenv("CRUMBALA_UI_SCREENSHOT");
+    const std::string path = wanted ? wanted : testing::TempDir() + "ui_sample_box.png";
+    ASSERT_TRUE(render.SaveScreenshot(path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    const auto at = [&](Vec2 canvas) {
+        const Vec2 p = UIRoot::CanvasToScreen(canvas);
+        return backend->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    // A button's corner (no caption there) is its colour; the world shows outside the box.
+    const auto ok = at({-150 - 120, -220 + 40});
+    EXPECT_NEAR(ok.g, 166, 3);
+    EXPECT_LT(ok.r, 70);
+    EXPECT_NEAR(at({0, 600}).b, 178, 3);
+    // Every text line left dark glyph pixels on the light frame.
+    int dark = 0;
+    for (int y = 0; y < 640; ++y) {
+        for (int x = 0; x < 360; ++x) {
+            const auto p = backend->ReadPixel(x, y);
+            if (p.r < 90 && p.g < 90 && p.b < 90) ++dark;
+        }
+    }
+    EXPECT_GT(dark, 500);
+}
+
+}  // namespace
+}  // namespace engine::ui
