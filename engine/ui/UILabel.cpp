@@ -10,7 +10,27 @@ namespace engine::ui {
 
 const TextLayout& UILabel::Layout() const {
     const bool fixedHeight = m_overflow == TextOverflow::Shrink || m_overflow == TextOverflow::ClampContent;
-    return LayoutText(m_text, m_fontSize, width(), fixedHeight ? height() : 0, m_overflow);
+    const Vec2 box{m_overflow == TextOverflow::ResizeFreely ? 0 : width(), fixedHeight ? height() : 0};
+    Memo& m = m_memo;
+    if (m.fontSize != m_fontSize || m.box != box || m.overflow != m_overflow || m.text != m_text) {
+        m.layout = LayoutText(m_text, m_fontSize, box.x, box.y, m_overflow);
+        m.text = m_text;
+        m.fontSize = m_fontSize;
+        m.box = box;
+        m.overflow = m_overflow;
+        m.picture.reset();
+    }
+    return m.layout;
+}
+
+std::shared_ptr<Texture> UILabel::Picture(int pixelSize) const {
+    Memo& m = m_memo;
+    if (!m.picture || m.pixelSize != pixelSize || m.alignment != m_alignment) {
+        m.picture = RenderText(m.layout, pixelSize, m_alignment);
+        m.pixelSize = pixelSize;
+        m.alignment = m_alignment;
+    }
+    return m.picture;
 }
 
 void UILabel::Refit() {
@@ -22,12 +42,12 @@ void UILabel::Refit() {
 }
 
 void UILabel::Draw(const UIDrawContext& context) const {
-    const TextLayout layout = Layout();  // a copy: rendering may trim the cache
+    const TextLayout& layout = Layout();
     if (layout.lines.empty() || layout.fontSize <= 0) return;
     // Render at the on-screen size so glyphs map one to one onto pixels.
     const float scale = UIRoot::Scale() * std::sqrt(std::abs(transform()->lossyScale().x * transform()->lossyScale().y));
     const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(layout.fontSize) * scale)));
-    const std::shared_ptr<Texture> picture = RenderText(layout, pixelSize, m_alignment);
+    const std::shared_ptr<Texture> picture = Picture(pixelSize);
     if (!picture) return;
     const float ratio = static_cast<float>(layout.fontSize) / static_cast<float>(pixelSize);
     const Vec2 drawn = picture->Size() * ratio;

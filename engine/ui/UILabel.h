@@ -2,6 +2,7 @@
 // Text on the canvas. The label lays its text out at its font size (reference pixels) within its
 // width, and draws a picture rendered at the screen's scale, so text stays crisp at any window
 // size. With ResizeFreely or ResizeHeight the label's size follows the printed size.
+#include <memory>
 #include <string>
 
 #include "engine/ui/UIText.h"
@@ -32,6 +33,20 @@ private:
     /// Resizing overflows take the printed size.
     void Refit();
 
+    // The last layout and picture with what they were made from: most frames change nothing.
+    struct Memo {
+        std::string text;
+        int fontSize = -1;
+        Vec2 box;
+        TextOverflow overflow = TextOverflow::ResizeFreely;
+        TextLayout layout;
+        int pixelSize = -1;
+        TextAlignment alignment = TextAlignment::Center;
+        std::shared_ptr<Texture> picture;
+    };
+    std::shared_ptr<Texture> Picture(int pixelSize) const;
+
+    mutable Memo m_memo;
     std::string m_text;
     int m_fontSize = 32;
     TextAlignment m_alignment = TextAlignment::Center;

@@ -195,6 +195,7 @@ void UISystem::Draw(RenderBackend& backend) const {
         }
         const UIPanel* owner = w->panel();
         if (!clipSet || owner != clipping) {
+            context.Flush();
             if (clip) {
                 const Vec2 a = UIRoot::CanvasToScreen({clip->x, clip->y + clip->height});
                 const Vec2 b = UIRoot::CanvasToScreen({clip->x + clip->width, clip->y});
@@ -207,6 +208,7 @@ void UISystem::Draw(RenderBackend& backend) const {
         }
         w->Draw(context);
     }
+    context.Flush();
     backend.SetClipRect(std::nullopt);
     // Bars where the window is wider or taller than the canvas.
     const Rect view = UIRoot::Viewport();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -18,6 +19,12 @@ std::vector<UIWidget*>& LiveList() {
     return live;
 }
 
+// Every widget looks its panel up each frame; a map beats testing each component's type.
+std::unordered_map<const SceneObject*, UIPanel*>& PanelsByObject() {
+    static std::unordered_map<const SceneObject*, UIPanel*> panels;
+    return panels;
+}
+
 }  // namespace
 
 void UIDrawContext::Quad(const UIWidget& widget, const Rect& local, Color color, const Texture* texture,
@@ -29,12 +36,19 @@ void UIDrawContext::Quad(const UIWidget& widget, const Rect& local, Color color,
                                       Vec2{local.x, local.y + local.height}};
     const std::array<Vec2, 4> uvs{Vec2{uv.x, uv.y + uv.height}, Vec2{uv.x + uv.width, uv.y + uv.height},
                                   Vec2{uv.x + uv.width, uv.y}, Vec2{uv.x, uv.y}};
-    std::array<RenderVertex, 4> vertices;
+    if (texture != m_texture) Flush();
+    m_texture = texture;
+    const int first = static_cast<int>(m_vertices.size());
     for (std::size_t i = 0; i < 4; ++i) {
-        vertices[i] = {UIRoot::CanvasToScreen(toCanvas.Apply(corners[i])), color, uvs[i]};
+        m_vertices.push_back({UIRoot::CanvasToScreen(toCanvas.Apply(corners[i])), color, uvs[i]});
     }
-    static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
-    m_backend.DrawTriangles(vertices, kIndices, texture);
+    for (const int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(first + i);
+}
+
+void UIDrawContext::Flush() const {
+    if (!m_indices.empty()) m_backend.DrawTriangles(m_vertices, m_indices, m_texture);
+    m_vertices.clear();
+    m_indices.clear();
 }
 
 UIWidget::UIWidget() : m_serial(g_nextSerial++) {}
@@ -73,7 +87,7 @@ Rect UIWidget::canvasRect() const { return CanvasBounds(*transform(), localRect(
 
 UIPanel* UIWidget::panel() const {
     for (const Transform* t = transform(); t; t = t->parent()) {
-        if (UIPanel* p = t->GetObject()->GetComponent<UIPanel>()) return p;
+        if (UIPanel* p = UIPanel::On(t->GetObject())) return p;
     }
     return nullptr;
 }
@@ -109,9 +123,22 @@ Rect UIPanel::canvasClip() const {
                                        m_clipSize.x, m_clipSize.y});
 }
 
+UIPanel* UIPanel::On(const SceneObject* object) {
+    const auto& panels = PanelsByObject();
+    if (panels.empty()) return nullptr;
+    const auto it = panels.find(object);
+    return it == panels.end() ? nullptr : it->second;
+}
+
+void UIPanel::OnEnable() { PanelsByObject()[GetObject()] = this; }
+void UIPanel::OnDisable() {
+    const auto it = PanelsByObject().find(GetObject());
+    if (it != PanelsByObject().end() && it->second == this) PanelsByObject().erase(it);
+}
+
 UIPanel* UIPanel::parentPanel() const {
     for (const Transform* t = transform()->parent(); t; t = t->parent()) {
-        if (UIPanel* p = t->GetObject()->GetComponent<UIPanel>()) return p;
+        if (UIPanel* p = On(t->GetObject())) return p;
     }
     return nullptr;
 }

@@ -8,9 +8,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderBackend.h"
 
 namespace engine {
-class RenderBackend;
 class Texture;
 }  // namespace engine
 
@@ -19,18 +19,29 @@ namespace engine::ui {
 class UIPanel;
 class UIWidget;
 
-/// What a widget draws through: canvas coordinates in, screen pixels out.
+/// What a widget draws through: canvas coordinates in, screen pixels out. Quads in a row that
+/// share a texture go to the backend as one draw call.
 class UIDrawContext {
 public:
     explicit UIDrawContext(RenderBackend& backend) : m_backend(backend) {}
+    ~UIDrawContext() { Flush(); }
+    UIDrawContext(const UIDrawContext&) = delete;
+    UIDrawContext& operator=(const UIDrawContext&) = delete;
+
     RenderBackend& Backend() const { return m_backend; }
     /// A quad given in the widget's local space (lower-left corner and size), through its
     /// transform; uv is the part of the texture (0..1, v down). Null texture: plain colour.
     void Quad(const UIWidget& widget, const Rect& local, Color color, const Texture* texture = nullptr,
               const Rect& uv = {0, 0, 1, 1}) const;
+    /// Sends the quads gathered so far (before the clip changes, and at the end).
+    void Flush() const;
 
 private:
     RenderBackend& m_backend;
+    // Gathered between flushes; mutable because drawing widgets only read themselves.
+    mutable std::vector<RenderVertex> m_vertices;
+    mutable std::vector<int> m_indices;
+    mutable const Texture* m_texture = nullptr;
 };
 
 class UIWidget : public ComponentOf<UIWidget> {
@@ -99,9 +110,13 @@ enum class InputLayer {
 };
 
 /// Groups the widgets below it: one depth for all of them (panels draw in depth order), an alpha
-/// that multiplies theirs, an optional clipping rectangle, and the input layer.
-class UIPanel : public ComponentOf<UIPanel> {
+/// that multiplies theirs, an optional clipping rectangle, and the input layer. Only an enabled
+/// panel of an active object counts.
+class UIPanel final : public ComponentOf<UIPanel> {
 public:
+    /// The enabled panel on that object, or null (a lookup, not a search of its components).
+    static UIPanel* On(const SceneObject* object);
+
     int depth() const { return m_depth; }
     void SetDepth(int depth) { m_depth = depth; }
     float alpha() const { return m_alpha; }
@@ -122,6 +137,10 @@ public:
     UIPanel* parentPanel() const;
     /// Depth of the outermost panel first: nested panels sort inside their parents.
     std::vector<int> depthPath() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     int m_depth = 0;

@@ -55,7 +55,8 @@ TEST_F(UIWidgetTest, RenderedTextIsCachedAndDrawnAtTheScreenScale) {
     build.Label(nullptr, {.name = "b", .text = "Crumbala", .fontSize = 40});
     engine.RunFrames(3);
     EXPECT_EQ(RenderedTextCount(), 1u);
-    ASSERT_EQ(backend->Draws().size(), 2u);
+    ASSERT_EQ(backend->Draws().size(), 1u);  // one picture, so both labels go in one call
+    EXPECT_EQ(backend->Draws()[0].triangles, 4);
     ASSERT_NE(backend->Draws()[0].texture, nullptr);
     // A half-size screen renders the 40-pixel font at 20 pixels, one texel per pixel.
     const Texture* picture = backend->Draws()[0].texture;
