@@ -138,4 +138,20 @@ Ref<UIGrid> Builder::Grid(Parent parent, const GridDef& def) {
     return Finish(object, grid, def.active);
 }
 
+Ref<UIPopupList> Builder::PopupList(Parent parent, const PopupListDef& def) {
+    SceneObject* object = Make(parent, def.name, def.pos);
+    UISprite* s = AddWidget<UISprite>(object, def.size, {0.5f, 0.5f}, def.depth, def.color);
+    s->SetSpriteName(def.sprite);
+    s->SetRaycastTarget(true);
+    UIPopupList* list = object->AddComponent<UIPopupList>();
+    list->SetItems(def.items);
+    list->SetFontSize(def.fontSize);
+    list->SetItemSize(def.size);
+    list->SetLabel(Label(object, {.name = "Label", .size = def.size, .depth = def.depth + 1, .fontSize = def.fontSize,
+                                  .color = def.textColor, .overflow = TextOverflow::Shrink}));
+    list->SetValue(def.value);
+    list->SetOnChange(def.onChange);
+    return Finish(object, list, def.active);
+}
+
 }  // namespace engine::ui

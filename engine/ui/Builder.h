@@ -14,6 +14,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIPopupList.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UIWidget.h"
@@ -162,6 +163,21 @@ struct GridDef {
     bool active = true;
 };
 
+struct PopupListDef {
+    std::string name = "PopupList";
+    Vec2 pos{};
+    Vec2 size{240, 60};
+    int depth = 0;
+    std::string sprite = {};
+    Color color{};
+    std::vector<std::string> items = {};
+    std::string value = {};
+    int fontSize = 30;
+    Color textColor{0.1f, 0.1f, 0.1f, 1};
+    ClickList onChange = {};
+    bool active = true;
+};
+
 class Builder {
 public:
     Ref<SceneObject> Object(Parent parent, const ObjectDef& def);
@@ -176,6 +192,8 @@ public:
     /// A clipping panel with the scroll view; put the content under it.
     Ref<UIScrollView> ScrollView(Parent parent, const ScrollViewDef& def);
     Ref<UIGrid> Grid(Parent parent, const GridDef& def);
+    /// The sprite takes the taps; the child label "Label" shows the value.
+    Ref<UIPopupList> PopupList(Parent parent, const PopupListDef& def);
 
 private:
     SceneObject* Make(Parent parent, const std::string& name, Vec2 pos);

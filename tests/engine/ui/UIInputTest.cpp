@@ -158,5 +158,32 @@ TEST_F(UIInputTest, TogglesSwitchAndAGroupKeepsOneOn) {
     EXPECT_FALSE(solo->value());
 }
 
+TEST_F(UIInputTest, APopupListOpensChoosesAndClosesOnATapOutside) {
+    const auto list = build.PopupList(nullptr, {.name = "popLanguage", .pos = {0, 300}, .size = {240, 60},
+                                                .items = {"English", "한국어", "日本語"}, .value = "English",
+                                                .onChange = {{receiver, "OnValue"}}});
+    EXPECT_EQ(list->GetComponentInChildren<UILabel>()->text(), "English");
+    TapCanvas({0, 300});
+    engine.RunFrame();
+    ASSERT_TRUE(list->isOpen());
+    TapCanvas({0, 300 - 2 * 60});  // the second row
+    engine.RunFrame();
+    engine.RunFrame();  // the list goes at the end of the frame
+    EXPECT_FALSE(list->isOpen());
+    EXPECT_EQ(list->value(), "한국어");
+    EXPECT_EQ(list->GetComponentInChildren<UILabel>()->text(), "한국어");
+    EXPECT_EQ(std::any_cast<std::string>(receiver->last), "한국어");
+    EXPECT_EQ(FindObject("popLanguage List"), nullptr);
+
+    TapCanvas({0, 300});
+    engine.RunFrame();
+    TapCanvas({-300, -500});  // outside the list: closes, changes nothing, reaches no world
+    engine.RunFrame();
+    EXPECT_FALSE(list->isOpen());
+    EXPECT_EQ(list->value(), "한국어");
+    EXPECT_EQ(receiver->values, 1);
+    EXPECT_EQ(world->downs, 0);
+}
+
 }  // namespace
 }  // namespace engine::ui
