@@ -82,6 +82,11 @@ UISystem::~UISystem() {
     if (Engine::HasCurrent() && &Engine::Current() == &m_engine) m_engine.RemoveHook(m_inputHook);
     if (RenderSystem::Current() == &m_render) m_render.RemoveOverlay(m_overlay);
     if (g_current == this) g_current = m_previous;
+    // What a run set up goes with it, so the next run (a test's) starts clean.
+    if (!g_current) {
+        UIButton::PressSound = nullptr;
+        UIAtlas::SetShared(nullptr);
+    }
 }
 
 UISystem* UISystem::Current() { return g_current; }
@@ -121,8 +126,14 @@ bool UISystem::ClickButton(const std::string& name) {
         if (button->GetObject()->name() != name || !button->IsActiveAndEnabled() || !button->interactable()) continue;
         const UIWidget* area = button->GetComponent<UIWidget>();
         if (!area) continue;
-        const Rect r = area->canvasRect();
-        Input::QueueTap(UIRoot::CanvasToScreen(r.Center()));
+        const Vec2 centre = area->canvasRect().Center();
+        // Said now rather than lost silently: a tap there would not reach the button.
+        const UIWidget* top = HitTest(centre);
+        if (!top || top->GetObject() != button->GetObject()) {
+            Log::Warning("# click: button ", name, Gated() ? " is shut off with the EventSystem" : " is covered");
+            return false;
+        }
+        Input::QueueTap(UIRoot::CanvasToScreen(centre));
         return true;
     }
     Log::Warning("# click: no active button ", name);

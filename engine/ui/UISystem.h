@@ -51,7 +51,8 @@ public:
     /// The top-most widget taking taps at a canvas point that the gate lets through, or null.
     UIWidget* HitTest(Vec2 canvas) const;
     /// Queues a tap on the centre of the active, interactable button named `name`; false
-    /// (logged) when there is none. The tap goes through the same input path as a player's.
+    /// (logged) when there is none, or when something above it or the EventSystem gate would take
+    /// the tap. The tap goes through the same input path as a player's.
     bool ClickButton(const std::string& name);
 
     /// Runs the input phase (the engine calls it right after sampling input).

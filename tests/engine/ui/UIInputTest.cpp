@@ -103,11 +103,21 @@ TEST_F(UIInputTest, ClickByNamePressesTheActiveButtonThroughATap) {
     engine.RunFrame();
     EXPECT_EQ(receiver->oks, 1);
     EXPECT_EQ(world->downs, 0);
-    a->GetObject()->SetActive(false);
     const LogCapture log;
+    ui->EventSystem()->SetActive(false);
+    EXPECT_FALSE(ui->ClickButton("btnOk"));
+    EXPECT_TRUE(log.Contains("btnOk is shut off with the EventSystem"));
+    ui->EventSystem()->SetActive(true);  // an inactive object is not found by name: the system keeps it
+    const auto cover = build.Sprite(nullptr, {.name = "cover", .pos = {-100, 0}, .depth = 5, .raycastTarget = true});
+    EXPECT_FALSE(ui->ClickButton("btnOk"));
+    EXPECT_TRUE(log.Contains("btnOk is covered"));
+    cover->GetObject()->SetActive(false);
+    a->GetObject()->SetActive(false);
     EXPECT_FALSE(ui->ClickButton("btnOk"));
     EXPECT_FALSE(ui->ClickButton("btnNone"));
     EXPECT_TRUE(log.Contains("no active button btnNone"));
+    engine.RunFrame();
+    EXPECT_EQ(receiver->oks, 1);
 }
 
 TEST_F(UIInputTest, ClickListsOfACopiedPanelCallTheCopy) {
