@@ -2,6 +2,7 @@
 // to the backend; sprites come from the atlas or plain colour.
 #include "UIFixture.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UIAtlas.h"
 
 namespace engine::ui {
@@ -96,6 +97,20 @@ TEST_F(UIDrawTest, AtlasSpritesSliceAndFillUnknownOnesArePlain) {
     EXPECT_EQ(backend->Draws()[0].texture, nullptr);
     engine.RunFrame();
     EXPECT_EQ(log.Count("no sprite 'no_such_sprite'"), 1);  // said once, not every frame
+}
+
+TEST_F(UIDrawTest, ATextureDrawsItsPictureAndAMissingFileDrawsPlain) {
+    const LogCapture log;
+    const auto picture = build.Texture(nullptr, {.name = "art", .path = FixturePath("atlas.png")});
+    const auto missing = build.Texture(nullptr, {.name = "gone", .pos = {0, 300}, .path = FixturePath("none.png")});
+    EXPECT_TRUE(log.Contains("none.png"));
+    engine.RunFrame();
+    ASSERT_EQ(backend->Draws().size(), 2u);
+    ASSERT_NE(backend->Draws()[0].texture, nullptr);
+    EXPECT_EQ(backend->Draws()[0].texture->Width(), 32);
+    EXPECT_EQ(backend->Draws()[1].texture, nullptr);
+    EXPECT_EQ(missing->texture(), nullptr);
+    EXPECT_NE(picture->texture(), nullptr);
 }
 
 TEST_F(UIDrawTest, TheWindowOutsideTheCanvasIsCoveredWhenItsShapeDiffers) {

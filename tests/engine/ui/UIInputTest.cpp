@@ -50,10 +50,15 @@ TEST_F(UIInputTest, AReleaseAwayFromTheButtonOrADisabledButtonDoesNotClick) {
     Input::QueuePointer(PointerAction::Up, UIRoot::CanvasToScreen({300, 300}));
     engine.RunFrame();
     EXPECT_EQ(receiver->oks, 0);
+    const UISprite* look = button->GetComponent<UISprite>();
+    const Color normal = look->color();
     button->SetInteractable(false);
+    EXPECT_FLOAT_EQ(look->color().r, normal.r * button->disabledColor().r);
     TapCanvas({0, 0});
     engine.RunFrame();
     EXPECT_EQ(receiver->oks, 0);
+    button->SetInteractable(true);
+    EXPECT_EQ(look->color(), normal);
     EXPECT_EQ(world->downs, 0);  // a disabled button still covers what lies below
 }
 
@@ -72,6 +77,23 @@ TEST_F(UIInputTest, TheTopMostControlTakesTheTap) {
     TapCanvas({0, 0});
     engine.RunFrame();
     EXPECT_EQ(other->oks, 1);
+}
+
+TEST_F(UIInputTest, AResizedWindowKeepsTapsOnTheLetterboxedCanvas) {
+    build.Button(nullptr, {.name = "btnCorner", .pos = {300, 580}, .size = {100, 100},
+                           .onClick = {{receiver, "OnClickOk"}}});
+    backend->SetSize(1200, 800);  // landscape: the canvas is 450 x 800 in the middle
+    engine.RunFrame();
+    const Vec2 corner = UIRoot::CanvasToScreen({300, 580});
+    EXPECT_NEAR(corner.x, 375 + 450 * (660.0f / 720), 0.01f);
+    EXPECT_NEAR(corner.y, 800 * (60.0f / 1280), 0.01f);
+    Input::QueueTap(corner);
+    engine.RunFrame();
+    EXPECT_EQ(receiver->oks, 1);
+    Input::QueueTap({100, 400});  // in the bar beside the canvas
+    engine.RunFrame();
+    EXPECT_EQ(receiver->oks, 1);
+    EXPECT_EQ(world->downs, 1);
 }
 
 TEST_F(UIInputTest, WhileTheEventSystemIsInactiveOnlyTheMessageBoxLayerTakesTaps) {

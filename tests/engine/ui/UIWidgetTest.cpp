@@ -173,6 +173,22 @@ TEST_F(UIWidgetTest, ATweenRestartsFromItsBeginning) {
     engine.RunFrames(30);
     EXPECT_FLOAT_EQ(sprite->alpha(), 1);
 
+    // Each kind of tween ends on its value.
+    SceneObject* object = sprite->GetObject();
+    auto* scale = object->AddComponent<TweenScale>();
+    scale->Set({.from = {1, 1, 1}, .to = {2, 3, 1}, .duration = 0.1f, .ease = TweenEase::BounceOut});
+    auto* turn = object->AddComponent<TweenRotation>();
+    turn->Set({.from = 0, .to = 90, .duration = 0.1f, .ease = TweenEase::EaseInOut});
+    auto* tint = object->AddComponent<TweenColor>();
+    tint->Set({.from = {1, 1, 1, 1}, .to = {1, 0, 0, 1}, .duration = 0.1f});
+    auto* grow = object->AddComponent<TweenWidth>();
+    grow->Set({.from = 100, .to = 300, .duration = 0.1f, .ease = TweenEase::EaseOut});
+    engine.RunFrames(10);
+    EXPECT_EQ(object->transform()->localScale(), (Vec3{2, 3, 1}));
+    EXPECT_FLOAT_EQ(object->transform()->localRotation(), 90);
+    EXPECT_EQ(sprite->color(), (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(sprite->width(), 300);
+
     // Real time runs on while game time is stopped.
     auto* move = sprite->GetObject()->AddComponent<TweenPosition>();
     move->Set({.from = {0, 0, 0}, .to = {100, 0, 0}, .duration = 1, .realTime = true});
