@@ -16,14 +16,19 @@ namespace engine {
 namespace {
 
 // A real window on SDL's headless video driver, drawn by the software renderer.
-TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
-    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
-    std::unique_ptr<SdlWindowBackend> window;
+std::unique_ptr<SdlWindowBackend> HeadlessWindow() {
     for (const char* driver : {"offscreen", "dummy"}) {
         SDL_setenv("SDL_VIDEODRIVER", driver, 1);
-        window = SdlWindowBackend::Create({.title = "test", .vsync = false, .renderDriver = "software"});
-        if (window) break;
+        if (auto window = SdlWindowBackend::Create({.title = "test", .vsync = false, .renderDriver = "software"})) {
+            return window;
+        }
     }
+    return nullptr;
+}
+
+TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    std::unique_ptr<SdlWindowBackend> window = HeadlessWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Width(), 360);
     EXPECT_EQ(window->Height(), 640);
@@ -57,12 +62,7 @@ TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
 // The window resizes (the render target follows) and F11 switches it to full screen and back.
 TEST(SdlWindowBackendTest, ResizesAndSwitchesFullScreenOnF11) {
     Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
-    std::unique_ptr<SdlWindowBackend> window;
-    for (const char* driver : {"offscreen", "dummy"}) {
-        SDL_setenv("SDL_VIDEODRIVER", driver, 1);
-        window = SdlWindowBackend::Create({.title = "test", .vsync = false, .renderDriver = "software"});
-        if (window) break;
-    }
+    std::unique_ptr<SdlWindowBackend> window = HeadlessWindow();
     ASSERT_NE(window, nullptr);
     SDL_Window* native = window->Window();
     EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE, 0u);
