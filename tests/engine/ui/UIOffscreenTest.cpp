@@ -63,5 +63,30 @@ TEST(UIOffscreenTest, ABoxWithTextAndButtonsDrawsLegibleTextInItsColours) {
     EXPECT_GT(dark, 500);
 }
 
+TEST(UIOffscreenTest, SlicedAtlasSpritesKeepTheirCornersAndStretchTheirMiddle) {
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    auto owned = SdlOffscreenBackend::Create(360, 640);
+    ASSERT_NE(owned, nullptr);
+    SdlOffscreenBackend* backend = owned.get();
+    RenderSystem render(std::move(owned));
+    const UISystem ui(render, {.atlasPath = (std::filesystem::path(__FILE__).parent_path() / "fixtures/atlas.json").string()});
+    Builder build;
+    // 400 x 200 canvas pixels at the centre: 200 x 100 screen pixels from (80, 270); the 4-pixel red
+    // frame of the 16-pixel sprite stays 2 screen pixels wide.
+    build.Sprite(nullptr, {.name = "framed", .size = {400, 200}, .sprite = "frame"});
+    build.Sprite(nullptr, {.name = "half", .pos = {0, -400}, .size = {400, 100}, .sprite = "blue",
+                           .type = SpriteType::Filled, .fill = 0.5f});
+    engine.RunFrame();
+    const auto red = SdlRenderBackend::Pixel{255, 0, 0, 255}, white = SdlRenderBackend::Pixel{255, 255, 255, 255};
+    EXPECT_EQ(backend->ReadPixel(80, 270), red);
+    EXPECT_EQ(backend->ReadPixel(81, 320), red);
+    EXPECT_EQ(backend->ReadPixel(83, 320), white);
+    EXPECT_EQ(backend->ReadPixel(180, 320), white);
+    EXPECT_EQ(backend->ReadPixel(279, 369), red);
+    // The filled sprite covers its left half only: 100 of its 200 screen pixels.
+    EXPECT_EQ(backend->ReadPixel(120, 520), (SdlRenderBackend::Pixel{0, 0, 255, 255}));
+    EXPECT_NE(backend->ReadPixel(200, 520), (SdlRenderBackend::Pixel{0, 0, 255, 255}));
+}
+
 }  // namespace
 }  // namespace engine::ui
