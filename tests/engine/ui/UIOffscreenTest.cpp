@@ -16,14 +16,25 @@
 namespace engine::ui {
 namespace {
 
-TEST(UIOffscreenTest, ABoxWithTextAndButtonsDrawsLegibleTextInItsColours) {
+// The engine, the offscreen backend at the default window size and the UI over it.
+struct Offscreen {
+    explicit Offscreen(UISystemOptions options = {})
+        : owned(SdlOffscreenBackend::Create(360, 640)), backend(owned.get()), render(std::move(owned)),
+          ui(render, std::move(options)) {}
     Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
-    auto owned = SdlOffscreenBackend::Create(360, 640);
-    ASSERT_NE(owned, nullptr);
-    SdlOffscreenBackend* backend = owned.get();
-    RenderSystem render(std::move(owned));
+    std::unique_ptr<SdlOffscreenBackend> owned;
+    SdlOffscreenBackend* backend;
+    RenderSystem render;
+    UISystem ui;
+};
+
+TEST(UIOffscreenTest, ABoxWithTextAndButtonsDrawsLegibleTextInItsColours) {
+    Offscreen off;
+    ASSERT_NE(off.backend, nullptr);
+    SdlOffscreenBackend* backend = off.backend;
+    Engine& engine = off.engine;
+    RenderSystem& render = off.render;
     render.SetClearColor({0.25f, 0.45f, 0.7f, 1});
-    const UISystem ui(render);
     Builder build;
 
     const auto box = build.Panel(nullptr, {.name = "SampleBox", .depth = 10});
@@ -64,19 +75,16 @@ TEST(UIOffscreenTest, ABoxWithTextAndButtonsDrawsLegibleTextInItsColours) {
 }
 
 TEST(UIOffscreenTest, SlicedAtlasSpritesKeepTheirCornersAndStretchTheirMiddle) {
-    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
-    auto owned = SdlOffscreenBackend::Create(360, 640);
-    ASSERT_NE(owned, nullptr);
-    SdlOffscreenBackend* backend = owned.get();
-    RenderSystem render(std::move(owned));
-    const UISystem ui(render, {.atlasPath = (std::filesystem::path(__FILE__).parent_path() / "fixtures/atlas.json").string()});
+    Offscreen off({.atlasPath = (std::filesystem::path(__FILE__).parent_path() / "fixtures/atlas.json").string()});
+    ASSERT_NE(off.backend, nullptr);
+    SdlOffscreenBackend* backend = off.backend;
     Builder build;
     // 400 x 200 canvas pixels at the centre: 200 x 100 screen pixels from (80, 270); the 4-pixel red
     // frame of the 16-pixel sprite stays 2 screen pixels wide.
     build.Sprite(nullptr, {.name = "framed", .size = {400, 200}, .sprite = "frame"});
     build.Sprite(nullptr, {.name = "half", .pos = {0, -400}, .size = {400, 100}, .sprite = "blue",
                            .type = SpriteType::Filled, .fill = 0.5f});
-    engine.RunFrame();
+    off.engine.RunFrame();
     const auto red = SdlRenderBackend::Pixel{255, 0, 0, 255}, white = SdlRenderBackend::Pixel{255, 255, 255, 255};
     EXPECT_EQ(backend->ReadPixel(80, 270), red);
     EXPECT_EQ(backend->ReadPixel(81, 320), red);
