@@ -109,8 +109,9 @@ std::vector<UIWidget*> UISystem::DrawOrder() {
     return order;
 }
 
-UIWidget* UISystem::HitTest(Vec2 canvas) const {
-    const bool gated = Gated();
+UIWidget* UISystem::HitTest(Vec2 canvas) const { return TopWidgetAt(canvas, Gated()); }
+
+UIWidget* UISystem::TopWidgetAt(Vec2 canvas, bool gated) {
     const std::vector<UIWidget*> order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         UIWidget* w = *it;
@@ -153,6 +154,9 @@ void UISystem::ProcessInput() {
             m_dragTarget = DragTargetOf(hit->GetObject());
             m_pressStart = m_last = canvas;
             for (UIPointerHandler* h : HandlersOf(hit->GetObject())) h->OnUIPress(true);
+        } else if (Gated() && TopWidgetAt(canvas, false)) {
+            // A control shut off by the gate does nothing, but the world below it gets no tap either.
+            Input::ConsumePointer();
         }
     }
     if (!m_pressed) return;

@@ -5,7 +5,7 @@
 //  - draws every widget in one overlay after the world: by panel depth, then widget depth, then
 //    creation order, each panel's clip rectangle passed to the render backend;
 //  - keeps the "EventSystem" object: while it is inactive only panels of the MessageBox input
-//    layer take taps;
+//    layer take taps (a tap on any other control does nothing, and does not reach the world);
 //  - covers the screen outside the canvas (letterbox bars).
 #include <memory>
 #include <string>
@@ -61,6 +61,7 @@ public:
     void Draw(RenderBackend& backend) const;
 
 private:
+    static UIWidget* TopWidgetAt(Vec2 canvas, bool gated);
     void Release(Vec2 canvas, bool up);
 
     RenderSystem& m_render;

@@ -112,6 +112,10 @@ TEST_F(UIInputTest, WhileTheEventSystemIsInactiveOnlyTheMessageBoxLayerTakesTaps
     engine.RunFrame();
     EXPECT_EQ(receiver->oks, 0);
     EXPECT_EQ(boxReceiver->oks, 1);
+    EXPECT_EQ(world->downs, 0);  // the shut-off button still covers the world
+    TapCanvas({0, -500});
+    engine.RunFrame();
+    EXPECT_EQ(world->downs, 1);  // where no control is, the world still plays
 
     gate->SetActive(true);
     TapCanvas({-200, 0});
