@@ -89,6 +89,13 @@ void Boot::StartEngine(BootOptions& options) {
     DefinePlayFieldLayers();
     if (!options.backend) options.backend = std::make_unique<engine::NullBackend>(options.screenWidth, options.screenHeight);
     m_render = std::make_unique<engine::RenderSystem>(std::move(options.backend));
+    const std::string& root = platform::Resources::Root();
+    m_ui = std::make_unique<engine::ui::UISystem>(
+        *m_render, engine::ui::UISystemOptions{.atlasPath = root + "/Images/ui_atlas.json",
+                                               .fontPath = root + "/Fonts/wqy-microhei.ttc"});
+    RunScript::ClickButton = [](const std::string& name) {
+        return engine::ui::UISystem::Current() && engine::ui::UISystem::Current()->ClickButton(name);
+    };
     RegisterScenes();
     if (!options.script.empty()) {
         engine::SceneObject* player = engine::CreateObject("RunScript");
@@ -98,6 +105,7 @@ void Boot::StartEngine(BootOptions& options) {
 }
 
 Boot::~Boot() {
+    m_ui.reset();      // before the render system it draws through
     m_render.reset();  // before the engine it hooks into
     m_engine.reset();
     m_audio.reset();  // after the sources that play through it

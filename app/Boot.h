@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
 
 struct BootOptions {
     /// Empty: $CRUMBALA_RESOURCES, else "resources" beside the program, else ./resources.
@@ -57,6 +58,7 @@ public:
     engine::Engine& Engine() { return *m_engine; }
     engine::RenderSystem& Render() { return *m_render; }
     engine::AudioSystem& Audio() { return *m_audio; }
+    engine::ui::UISystem& UI() { return *m_ui; }
     std::uint32_t Seed() const { return m_seed; }
 
     /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
@@ -74,4 +76,5 @@ private:
     std::unique_ptr<engine::AudioSystem> m_audio;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::RenderSystem> m_render;
+    std::unique_ptr<engine::ui::UISystem> m_ui;
 };

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Define.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UIRoot.h"
 
 using engine::Log;
 
@@ -108,9 +108,7 @@ bool RunScript::TapWorld(engine::Vec2 world) {
 }
 
 void RunScript::TapScreen(engine::Vec2 reference) {
-    const float sx = static_cast<float>(engine::Screen::Width()) / Define::SCREEN_WIDTH;
-    const float sy = static_cast<float>(engine::Screen::Height()) / Define::SCREEN_HEIGHT;
-    engine::Input::QueueTap({reference.x * sx, reference.y * sy});
+    engine::Input::QueueTap(engine::ui::UIRoot::ReferenceToScreen(reference));
 }
 
 void RunScript::Key(const std::string& name, const std::string& action) {

@@ -61,12 +61,17 @@ std::vector<SceneObject*> Engine::LiveObjects() const {
 }
 
 Engine::HookId Engine::AddPhysicsHook(std::function<void(float)> hook) {
-    m_hooks.push_back({m_nextHook, std::move(hook), nullptr});
+    m_hooks.push_back({m_nextHook, std::move(hook), nullptr, nullptr});
     return m_nextHook++;
 }
 
 Engine::HookId Engine::AddRenderHook(std::function<void()> hook) {
-    m_hooks.push_back({m_nextHook, nullptr, std::move(hook)});
+    m_hooks.push_back({m_nextHook, nullptr, std::move(hook), nullptr});
+    return m_nextHook++;
+}
+
+Engine::HookId Engine::AddInputHook(std::function<void()> hook) {
+    m_hooks.push_back({m_nextHook, nullptr, nullptr, std::move(hook)});
     return m_nextHook++;
 }
 

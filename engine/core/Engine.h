@@ -3,7 +3,8 @@
 // facades (Time, Input, SceneManager, Templates) talk to it.
 //
 // One frame:
-//  1. posted main-thread work, input sampling;   2. Start of new components;
+//  1. posted main-thread work, input sampling, input hooks (the UI takes its taps);
+//  2. Start of new components;
 //  3. fixed steps due (FixedUpdate, physics step, contact callbacks);   4. Update;
 //  5. routines and delayed calls that are due;   6. LateUpdate;   7. render hooks;
 //  8. deferred destruction, then a requested scene load.
@@ -61,6 +62,9 @@ public:
     HookId AddPhysicsHook(std::function<void(float dt)> hook);
     /// Runs at step 7 of every frame.
     HookId AddRenderHook(std::function<void()> hook);
+    /// Runs right after input sampling, before any component sees the input (the UI consumes the
+    /// pointer there).
+    HookId AddInputHook(std::function<void()> hook);
     void RemoveHook(HookId id);
 
     /// Closures posted from other threads for this engine; dropped, unrun, when it ends.
@@ -132,6 +136,7 @@ private:
         HookId id;
         std::function<void(float)> physics;
         std::function<void()> render;
+        std::function<void()> input;
     };
 
     void RunFrameSteps();

@@ -34,6 +34,9 @@ void Engine::RunFrameSteps() {
     AdvanceClock();
     m_mainThreadQueue->Drain();
     SampleInput();
+    for (std::size_t i = 0; i < m_hooks.size(); ++i) {
+        if (m_hooks[i].input) m_hooks[i].input();
+    }
     RunPendingStarts();
     RunFixedSteps();
     RunPendingStarts();
@@ -63,6 +66,8 @@ void Engine::AdvanceClock() {
 
 void Engine::SampleInput() {
     m_input.pointerDown = m_input.pointerUp = false;
+    // A press taken by the UI stays taken until it is released.
+    if (!m_input.pointerHeld) m_input.pointerConsumed = false;
     m_input.keysDown.clear();
     m_input.keysUp.clear();
     auto queue = std::move(m_inputQueue);

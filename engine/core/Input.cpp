@@ -7,13 +7,14 @@ namespace engine {
 static const InputState& Now() { return Engine::Current().InputNow(); }
 
 Vec2 Input::PointerPosition() { return Now().pointerPosition; }
-bool Input::GetPointer() { return Now().pointerHeld; }
-bool Input::GetPointerDown() { return Now().pointerDown; }
-bool Input::GetPointerUp() { return Now().pointerUp; }
+bool Input::GetPointer() { return Now().pointerHeld && !Now().pointerConsumed; }
+bool Input::GetPointerDown() { return Now().pointerDown && !Now().pointerConsumed; }
+bool Input::GetPointerUp() { return Now().pointerUp && !Now().pointerConsumed; }
 bool Input::GetKey(const std::string& name) { return Now().keysHeld.contains(name); }
 bool Input::GetKeyDown(const std::string& name) { return Now().keysDown.contains(name); }
 bool Input::GetKeyUp(const std::string& name) { return Now().keysUp.contains(name); }
 const InputState& Input::State() { return Now(); }
+void Input::ConsumePointer() { Engine::Current().InputNow().pointerConsumed = true; }
 
 void Input::QueuePointer(PointerAction action, Vec2 screenPosition, bool touch) {
     Engine::Current().QueueInput([=](InputState& s) {

@@ -19,6 +19,8 @@ struct InputState {
     bool pointerDown = false;  // went down this frame
     bool pointerUp = false;    // went up this frame
     bool touch = false;        // the last pointer event came from a touch
+    /// The press went to a UI control: world code no longer sees the pointer down, held or up.
+    bool pointerConsumed = false;
     std::unordered_set<std::string> keysHeld, keysDown, keysUp;
 };
 
@@ -39,7 +41,10 @@ public:
     static void QueueTap(Vec2 screenPosition);
     static void QueueKeyPress(const std::string& name);
 
+    /// Everything sampled, a consumed press included (the UI reads this).
     static const InputState& State();
+    /// Marks the current press as taken by the UI until it is released.
+    static void ConsumePointer();
 };
 
 }  // namespace engine

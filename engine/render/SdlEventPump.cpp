@@ -61,6 +61,7 @@ void SdlEventPump::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat != 0) break;
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && m_toggleFullScreen) m_toggleFullScreen();
             const std::string name = KeyName(event.key.keysym.sym);
             if (name.empty()) break;
             Input::QueueKey(event.type == SDL_KEYDOWN ? KeyAction::Down : KeyAction::Up, name);

@@ -1,8 +1,9 @@
 #pragma once
 // Window events into the engine: the mouse's left button and the first finger on a touch screen
 // are the primary pointer, keys arrive by lower-case name, and closing the window asks the engine
-// to quit.
+// to quit. F11 asks the window to switch full screen.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -17,6 +18,9 @@ public:
     /// normalised touch positions are scaled to.
     void SetTarget(Vec2 pixelsPerPoint, int widthPixels, int heightPixels);
 
+    /// Called when F11 goes down (the window switches between full screen and a window).
+    void SetFullScreenToggle(std::function<void()> toggle) { m_toggleFullScreen = std::move(toggle); }
+
     /// Handles every pending SDL event.
     void PumpAll();
     void Handle(const SDL_Event& event);
@@ -28,6 +32,7 @@ public:
 private:
     Vec2 m_scale{1, 1};
     float m_width = 0, m_height = 0;
+    std::function<void()> m_toggleFullScreen;
     bool m_fingerDown = false;
     std::int64_t m_finger = 0;
 };

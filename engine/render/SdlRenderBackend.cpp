@@ -60,9 +60,70 @@ void SdlRenderBackend::DoClear(Color color) {
     SDL_RenderClear(m_renderer.get());
 }
 
+namespace {
+
+// Upright rectangles of one colour each, given as quads (corners 0 1 2 3, triangles 0 1 2 and
+// 0 2 3, a picture not mirrored): SDL's rectangle fill and copy are many times faster than its
+// triangles in software, and the UI draws almost nothing else.
+bool AreUprightQuads(std::span<const RenderVertex> v, std::span<const int> indices) {
+    if (v.empty() || v.size() % 4 != 0 || indices.size() != v.size() / 4 * 6) return false;
+    static constexpr int kPattern[6] = {0, 1, 2, 0, 2, 3};
+    for (std::size_t q = 0; q < v.size() / 4; ++q) {
+        for (int k = 0; k < 6; ++k) {
+            if (indices[q * 6 + k] != static_cast<int>(q * 4) + kPattern[k]) return false;
+        }
+        const RenderVertex* c = &v[q * 4];
+        if (c[0].position.y != c[1].position.y || c[1].position.x != c[2].position.x ||
+            c[2].position.y != c[3].position.y || c[3].position.x != c[0].position.x) {
+            return false;
+        }
+        if (!(c[0].color == c[1].color && c[0].color == c[2].color && c[0].color == c[3].color)) return false;
+        // u grows with x and v with y (the picture upright, as the UI gives it).
+        if ((c[1].uv.x - c[0].uv.x) * (c[1].position.x - c[0].position.x) < 0 ||
+            (c[3].uv.y - c[0].uv.y) * (c[3].position.y - c[0].position.y) < 0 || c[0].uv.y != c[1].uv.y ||
+            c[0].uv.x != c[3].uv.x) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SDL_FRect RectOf(Vec2 a, Vec2 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+}  // namespace
+
+void SdlRenderBackend::DrawUprightQuads(std::span<const RenderVertex> vertices, SDL_Texture* native,
+                                        const Texture* texture) {
+    SDL_Renderer* renderer = m_renderer.get();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (std::size_t q = 0; q < vertices.size() / 4; ++q) {
+        const RenderVertex* c = &vertices[q * 4];
+        const SDL_FRect to = RectOf(c[0].position, c[2].position);
+        const SDL_Color color = ToSdl(c[0].color);
+        if (!native) {
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(renderer, &to);
+            continue;
+        }
+        const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+        const SDL_FRect uv = RectOf(c[0].uv, c[2].uv);
+        const SDL_Rect from{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
+                            static_cast<int>(std::lround(uv.w * tw)), static_cast<int>(std::lround(uv.h * th))};
+        SDL_SetTextureColorMod(native, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(native, color.a);
+        SDL_RenderCopyF(renderer, native, &from, &to);
+    }
+}
+
 void SdlRenderBackend::DoDrawTriangles(std::span<const RenderVertex> vertices, std::span<const int> indices,
                                        const Texture* texture) {
     SDL_Texture* native = texture ? Upload(*texture) : nullptr;
+    if ((native || !texture) && AreUprightQuads(vertices, indices)) {
+        DrawUprightQuads(vertices, native, texture);
+        return;
+    }
     m_scratch.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const RenderVertex& v = vertices[i];

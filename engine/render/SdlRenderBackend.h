@@ -55,6 +55,8 @@ private:
     };
 
     SDL_Texture* Upload(const Texture& texture);
+    /// Quads that AreUprightQuads accepted, as rectangle fills or copies.
+    void DrawUprightQuads(std::span<const RenderVertex> vertices, SDL_Texture* native, const Texture* texture);
     void ForgetUnusedTextures();
 
     SdlRendererPtr m_renderer;

@@ -40,6 +40,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& ti
     std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend(std::move(window)));
     backend->AttachRenderer(std::move(renderer));
     backend->UpdateEventTarget();
+    SDL_Window* native = backend->Window();
+    backend->m_events.SetFullScreenToggle([native] {
+        // Desktop full screen keeps the display mode; the canvas letterboxes into whatever shape.
+        const bool full = (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(native, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    });
     return backend;
 }
 

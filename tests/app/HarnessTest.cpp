@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Builder.h"
 #include "lobby/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "platform/Random.h"
@@ -104,19 +105,23 @@ TEST(HarnessTest, InputHelpersReachTheGame) {
 }
 
 struct ClickProbe : ComponentOf<ClickProbe> {
-    ClickProbe() { messages().On("OnClick", &ClickProbe::OnClick); }
+    ClickProbe() { messages().On("OnClickProbe", &ClickProbe::OnClick); }
     void OnClick() { ++clicks; }
     int clicks = 0;
 };
 
-TEST(HarnessTest, ClickReachesTheActiveObjectOfThatName) {
+TEST(HarnessTest, ClickPressesTheActiveButtonOfThatName) {
     Harness harness;
-    ClickProbe* probe = CreateObject("BtnProbe")->AddComponent<ClickProbe>();
+    ClickProbe* probe = CreateObject("Probe")->AddComponent<ClickProbe>();
+    engine::ui::Builder ui;
+    const auto button = ui.Button(nullptr, {.name = "BtnProbe", .onClick = {{probe, "OnClickProbe"}}});
     EXPECT_TRUE(harness.Click("BtnProbe"));
+    harness.RunFrame();  // the press goes through the UI's input, as a tap does
     EXPECT_EQ(probe->clicks, 1);
-    probe->GetObject()->SetActive(false);
+    button->GetObject()->SetActive(false);
     EXPECT_FALSE(harness.Click("BtnProbe"));
     EXPECT_FALSE(harness.Click("BtnNone"));
+    harness.RunFrame();
     EXPECT_EQ(probe->clicks, 1);
 }
 

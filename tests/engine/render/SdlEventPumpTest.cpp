@@ -118,5 +118,16 @@ TEST_F(SdlEventPumpInputTest, KeysWithoutRepeatsAndQuit) {
     EXPECT_TRUE(engine.QuitRequested());
 }
 
+TEST_F(SdlEventPumpInputTest, F11SwitchesFullScreenOnceAPress) {
+    int toggles = 0;
+    pump.SetFullScreenToggle([&] { ++toggles; });
+    pump.Handle(Key(SDL_KEYDOWN, SDLK_F11));
+    pump.Handle(Key(SDL_KEYDOWN, SDLK_F11, 1));  // held: no second switch
+    pump.Handle(Key(SDL_KEYUP, SDLK_F11));
+    EXPECT_EQ(toggles, 1);
+    pump.Handle(Key(SDL_KEYDOWN, SDLK_F11));
+    EXPECT_EQ(toggles, 2);
+}
+
 }  // namespace
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -15,16 +16,21 @@ namespace engine {
 namespace {
 
 // A real window on SDL's headless video driver, drawn by the software renderer.
-TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
-    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
-    std::unique_ptr<SdlWindowBackend> window;
+std::unique_ptr<SdlWindowBackend> HeadlessWindow() {
     // No GPU here: presenting through a GL texture would load Mesa's EGL, which leaks when unloaded.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (const char* driver : {"offscreen", "dummy"}) {
         SDL_setenv("SDL_VIDEODRIVER", driver, 1);
-        window = SdlWindowBackend::Create("test", {.vsync = false, .renderDriver = "software"});
-        if (window) break;
+        if (auto window = SdlWindowBackend::Create("test", {.vsync = false, .renderDriver = "software"})) {
+            return window;
+        }
     }
+    return nullptr;
+}
+
+TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    std::unique_ptr<SdlWindowBackend> window = HeadlessWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Width(), 360);
     EXPECT_EQ(window->Height(), 640);
@@ -54,6 +60,30 @@ TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->PixelAt(180, 320), (Color{0, 1, 0, 1}));
     EXPECT_EQ(picture->PixelAt(100, 100), (Color{0, 0, 0, 1}));
+}
+
+// The window resizes (the render target follows) and F11 switches it to full screen and back.
+TEST(SdlWindowBackendTest, ResizesAndSwitchesFullScreenOnF11) {
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    std::unique_ptr<SdlWindowBackend> window = HeadlessWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Window* native = window->Window();
+    EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE, 0u);
+    RenderSystem system(std::move(window));
+    SDL_SetWindowSize(native, 800, 640);
+    engine.RunFrame();
+    EXPECT_EQ(Screen::Width(), 800);
+    EXPECT_EQ(Screen::Height(), 640);
+
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&f11);
+    engine.RunFrame();
+    EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    SDL_PushEvent(&f11);
+    engine.RunFrame();
+    EXPECT_EQ(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// A named sprite of the shared atlas, stretched, nine-sliced (corners kept, edges and centre
+// stretched) or partly filled; without the name in the atlas, a plain-coloured rectangle.
+#include <string>
+
+#include "engine/ui/UIWidget.h"
+
+namespace engine::ui {
+
+struct AtlasSprite;
+
+enum class SpriteType { Simple, Sliced, Filled };
+enum class FillDirection { Horizontal, Vertical };
+
+class UISprite : public ComponentOf<UISprite, UIWidget> {
+public:
+    const std::string& spriteName() const { return m_spriteName; }
+    void SetSpriteName(std::string name) { m_spriteName = std::move(name); }
+    SpriteType type() const { return m_type; }
+    void SetType(SpriteType type) { m_type = type; }
+    /// 0..1, the part drawn with Filled (from the left, or from the bottom).
+    float fillAmount() const { return m_fillAmount; }
+    void SetFillAmount(float amount);
+    FillDirection fillDirection() const { return m_fillDirection; }
+    void SetFillDirection(FillDirection direction) { m_fillDirection = direction; }
+
+    /// The atlas entry drawn, or null (plain colour).
+    const AtlasSprite* atlasSprite() const;
+
+    void Draw(const UIDrawContext& context) const override;
+
+private:
+    void DrawSliced(const UIDrawContext& context, const AtlasSprite& sprite) const;
+
+    std::string m_spriteName;
+    SpriteType m_type = SpriteType::Simple;
+    float m_fillAmount = 1;
+    FillDirection m_fillDirection = FillDirection::Horizontal;
+};
+
+/// A whole picture file (or a picture made at run time, such as a download).
+class UITexture : public ComponentOf<UITexture, UIWidget> {
+public:
+    const std::string& path() const { return m_path; }
+    /// Loads the file once per path for the whole run; a missing one is logged and drawn plain.
+    void SetPath(std::string path);
+    const std::shared_ptr<Texture>& texture() const { return m_texture; }
+    void SetTexture(std::shared_ptr<Texture> texture) { m_texture = std::move(texture); }
+
+    void Draw(const UIDrawContext& context) const override;
+
+private:
+    std::string m_path;
+    std::shared_ptr<Texture> m_texture;
+};
+
+}  // namespace engine::ui
