@@ -1,27 +1,134 @@
 #pragma once
-// App-wide scene changes and the store link. Remote settings, promotions and the exit window
-// join this class as those parts of the app are built.
+// App-wide duties that outlive every scene: scene changes, leaving the app from the lobby through
+// the exit window, the store links, the developer overlay's figures, the remote switches and the
+// promotion windows. Its windows come with the "BasicManager" template.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "app/Define.h"
 #include "app/SingletonComponent.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class SceneObject;
+class Texture;
+}  // namespace engine
 
 enum class GameMode;
 
 class CommonManager : public SingletonComponent<CommonManager> {
 public:
-    inline static const std::string MARKET_URL_PATH = "market://details?id=";
+    /// What one of the windows' labels shows; the widget toolkit's labels draw it.
+    struct LabelText {
+        std::string text;
+        engine::Color color;
+    };
+    /// The start promotion window.
+    struct cStart {
+        engine::Ref<engine::SceneObject> objRoot;
+        engine::Ref<engine::SceneObject> textureMyAds;
+    };
+    /// The exit window: its text and the promoted app's picture.
+    struct cExit {
+        engine::Ref<engine::SceneObject> objRoot;
+        LabelText labelText;
+        engine::Ref<engine::SceneObject> textureMyAds;
+        std::shared_ptr<engine::Texture> imageMyAds;  // the picture textureMyAds shows
+    };
+    /// The developer overlay.
+    struct cSystem {
+        engine::Ref<engine::SceneObject> objRoot;
+        LabelText labelFps;
+        LabelText labelMemory;
+    };
+    enum class eAdsState { Empty = 0, Downloading = 1, Downloaded = 2, Loading = 3, LoadedMemory = 4 };
 
+    static constexpr int ADS_COUNT = 5;
+    /// The promotion table's store package ids; row 0 is this game (MyURL).
+    static std::array<std::string, ADS_COUNT> ADS_URL();
+    /// The promotion table's short names, parallel to ADS_URL; row 0 is GAME_NAME.
+    static const std::array<std::string, ADS_COUNT> ADS_NAME;
+
+    engine::Ref<engine::SceneObject> objUpdateBtn;
+    engine::Ref<engine::SceneObject> textureAdTop;
+    int REMOTE_VERSION = Define::BUNDLE_VERSION;
+    int REMOTE_AD_TOP_NO = 0;
+    int REMOTE_AD_START_NO = 0;
+    /// 1 to 8: the exit window shows that row's picture; 9 and up: the centre banner.
+    int REMOTE_AD_EXIT_NO = 0;
+    bool m_bRemoteInited = false;
+    int m_nSelTopAds = 0;
+    std::map<int, eAdsState> m_mapTopAdState;
+    std::map<int, std::shared_ptr<engine::Texture>> m_mapTopAdImage;
+    cStart m_Start;
+    std::map<int, bool> m_mapCenterAdReq;
+    cExit m_Exit;
+    bool m_bExitWindow = false;
+    const std::string MARKET_URL_PATH = "market://details?id=";
+    std::string strScenePrev;
+    std::string strSceneCur;
+    cSystem m_System;
+    static constexpr float UPDATE_INTERVAL = 1.0f;
+
+    CommonManager();
+
+    // Scenes
     /// Loads the scene (at the end of this frame) and remembers the previous and current names.
     void ChangeScene(const std::string& name);
-    /// Enters the play scene in a mode: "Quest" for GameMode::Quest, else "Game".
+    /// Leaves the lobby for play: banner and remote panels hidden, mode set, music stopped, then
+    /// "Quest" for GameMode::Quest, else "Game".
     void ChangeGameScene(GameMode mode);
     bool IS_LOBBY_SCENE() const;
     bool IS_MULTI_SCENE() const;
     std::string GetSceneName() const;
     bool IsPreScneEmpty() const { return strScenePrev.empty(); }
-    void Exit();
-    void OpenMyMarket();
+    /// Hides the update button and the top picture, each where it exists.
+    void HideRemotePanels();
 
-    std::string strScenePrev;
-    std::string strSceneCur;
+    // Leaving the app
+    /// The lobby's back key: the exit window on the first press (or quitting at once when there is
+    /// nothing to show in it), quitting two frames after the next.
+    void tryExit();
+    void ExitFromLobby();
+    engine::Routine coExit();
+    void Exit();
+    /// Quits after that many seconds of game time: StartRoutine(DelayExit(0.3f)).
+    engine::Routine DelayExit(float fDelay);
+    /// Shows the exit row's cached picture in the exit window once it has loaded.
+    engine::Routine coShowExitAds();
+
+    // Store links
+    void OpenMyMarket();
+    /// A row outside the promotion table is logged and opens nothing.
+    void OpenMyAdsMarket(int row);
+    /// The update button: this game's store page, then the button goes.
+    void OnClickOpenHomeMarket();
+    /// Whether the app of that package id can be launched here; a failed query is logged: false.
+    static bool IsAppInstalled(const std::string& packageId);
+
+    // Developer overlay
+    /// Last measured frame rate.
+    int FramesPerSec() const { return m_nFramesPerSec; }
+    /// Frames over seconds, to the nearest whole number, halves to the even neighbour.
+    static int FrameRate(std::int64_t frames, double seconds);
+    /// Red up to 9, yellow up to 29, white from 30.
+    static engine::Color FrameRateColor(int framesPerSec);
+    /// Bytes over 1000 in the current culture's digit grouping, then "K": "123,456K".
+    static std::string MemoryText(long long bytes);
+    /// While the developer view stays on: the frame rate and the memory in use, once a second.
+    engine::Routine FPS();
+
+protected:
+    void SetFramesPerSec(int value) { m_nFramesPerSec = value; }
+
+private:
+    void Start() override;
+    void ShowExitWindow();
+
+    int m_nFramesPerSec = 0;
 };

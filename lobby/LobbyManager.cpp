@@ -16,7 +16,7 @@ void LobbyManager::Awake() {
 
 void LobbyManager::Update() {
     if (engine::Input::GetKeyDown("escape")) {
-        CommonManager::instance()->Exit();
+        CommonManager::instance()->tryExit();
     } else if (engine::Input::GetPointerDown()) {
         OnClickPlay();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Controller of the lobby scene. Until the lobby's panels are built, a tap anywhere plays the
-// highest unlocked level and the back key leaves the app.
+// highest unlocked level and the back key leaves the app through the exit window.
 #include "app/SingletonComponent.h"
 
 class LobbyManager : public SingletonComponent<LobbyManager> {

@@ -1,6 +1,5 @@
 #include "scenes/Scenes.h"
 
-#include "app/CommonManager.h"
 #include "app/DontDestroy.h"
 #include "app/Global.h"
 #include "app/LoginManager.h"
@@ -94,13 +93,6 @@ SceneObject* BuildMsgBoxPanel() {
     SceneObject* root = CreateObject("MsgBoxPanel");
     root->AddComponent<DontDestroy>();
     root->AddComponent<MsgBox>();
-    return root;
-}
-
-SceneObject* BuildBasicManager() {
-    SceneObject* root = CreateObject("BasicManager");
-    root->AddComponent<DontDestroy>();
-    root->AddComponent<CommonManager>();
     return root;
 }
 

@@ -116,6 +116,7 @@ public:
     struct Clock {
         float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
         double gameTime = 0, realTime = 0, fixedAccumulator = 0;
+        double uncutRealTime = 0;  // realTime with long frames counted in full
         std::int64_t frameCount = 0;
         bool inFixedStep = false;
     };

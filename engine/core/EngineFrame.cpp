@@ -55,6 +55,7 @@ void Engine::AdvanceClock() {
     double real = m_config.fixedFrameLength > 0 ? m_config.fixedFrameLength : now - m_lastRealStamp;
     m_lastRealStamp = now;
     if (m_time.frameCount == 0 && m_config.fixedFrameLength <= 0) real = 0;
+    m_time.uncutRealTime += real;
     real = std::min<double>(real, m_config.maximumDeltaTime);
     ++m_time.frameCount;
     m_time.unscaledDeltaTime = static_cast<float>(real);

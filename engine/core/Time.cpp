@@ -12,6 +12,7 @@ float Time::UnscaledDeltaTime() { return Engine::Current().TimeState().unscaledD
 float Time::FixedDeltaTime() { return Engine::Current().Config().fixedDeltaTime; }
 double Time::GameTime() { return Engine::Current().TimeState().gameTime; }
 double Time::RealTime() { return Engine::Current().TimeState().realTime; }
+double Time::UncutRealTime() { return Engine::Current().TimeState().uncutRealTime; }
 std::int64_t Time::FrameCount() { return Engine::Current().TimeState().frameCount; }
 float Time::TimeScale() { return Engine::Current().TimeState().timeScale; }
 void Time::SetTimeScale(float scale) { Engine::Current().TimeState().timeScale = scale < 0 ? 0 : scale; }

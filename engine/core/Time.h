@@ -14,6 +14,9 @@ public:
     static double GameTime();
     /// Real time since the engine started (the fixed frame length in headless fixed runs).
     static double RealTime();
+    /// Real time since the engine started with long frames counted in full, where RealTime cuts
+    /// them as delta time is cut: for measuring how slow the frames really are.
+    static double UncutRealTime();
     static std::int64_t FrameCount();
     static float TimeScale();
     static void SetTimeScale(float scale);

@@ -33,6 +33,8 @@ struct DeviceState {
     std::string dataFolder;
     bool recordLinks = false;
     bool reachable = true;
+    bool neverSleep = false;
+    std::optional<Device::DisplayMode> resolution;
     std::vector<std::string> links;
     LinkPrograms linkPrograms;
 };
@@ -187,6 +189,33 @@ void OpenOnDesktop(const std::string& url, const std::string& scheme, const Link
     }
 }
 
+// Letters, digits, '_', '-' and inner dots: nothing that could climb out of a folder.
+bool IsPackageId(const std::string& id) {
+    if (id.empty() || id.front() == '.' || id.back() == '.' || id.find("..") != std::string::npos) {
+        return false;
+    }
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
+}
+
+// Where desktop entries live, most personal first, each ending in "/".
+std::vector<std::string> ApplicationFolders() {
+    std::vector<std::string> folders;
+    if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home) {
+        folders.push_back(std::string(home) + "/applications/");
+    } else if (const char* user = std::getenv("HOME"); user && *user) {
+        folders.push_back(std::string(user) + "/.local/share/applications/");
+    }
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t colon = std::min(list.find(':', from), list.size());
+        if (colon > from) folders.push_back(list.substr(from, colon - from) + "/applications/");
+        from = colon + 1;
+    }
+    return folders;
+}
+
 }  // namespace
 
 std::string Device::LanguageOfLocale(const std::string& locale) {
@@ -289,6 +318,26 @@ void Device::WaitForLinkOpeners() {
 
 void Device::SetRecordLinks(bool record) { State().recordLinks = record; }
 const std::vector<std::string>& Device::OpenedLinks() { return State().links; }
+
+void Device::SetNeverSleep(bool never) { State().neverSleep = never; }
+bool Device::NeverSleep() { return State().neverSleep; }
+
+void Device::SetResolution(const DisplayMode& mode) { State().resolution = mode; }
+std::optional<Device::DisplayMode> Device::Resolution() { return State().resolution; }
+
+bool Device::HasLaunchEntry(const std::string& packageId, std::string& error) {
+    if (!IsPackageId(packageId)) return false;
+    for (const std::string& folder : ApplicationFolders()) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(folder + packageId + ".desktop", ec);
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+            error = folder + packageId + ".desktop: " + ec.message();
+            return false;
+        }
+        if (std::filesystem::is_regular_file(status)) return true;
+    }
+    return false;
+}
 
 bool Device::IsNetworkReachable() { return State().reachable; }
 void Device::SetNetworkReachable(bool reachable) { State().reachable = reachable; }

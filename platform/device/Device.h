@@ -1,6 +1,8 @@
 #pragma once
 // What the phone would tell the game about itself: screen, language and country of the process
-// locale, model and OS text, the persistent data folder, the link opener, reachability, memory.
+// locale, model and OS text, the persistent data folder, the link opener, reachability, memory,
+// the display mode and sleep wishes, the installed-app query.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,28 @@ public:
     static void SetLinkPrograms(LinkPrograms programs);
     /// Blocks until every link handed to the desktop has been asked about and its opener has exited.
     static void WaitForLinkOpeners();
+
+    /// Keeps the display from dimming or sleeping. An SDL window already holds the desktop's screen
+    /// saver off while it is open, so on a desktop this only records the wish.
+    static void SetNeverSleep(bool never);
+    static bool NeverSleep();
+
+    /// A display mode the game asks for: a window of that size, or the whole screen.
+    struct DisplayMode {
+        int width = 0;
+        int height = 0;
+        bool fullScreen = false;
+        bool operator==(const DisplayMode&) const = default;
+    };
+    /// Records the mode for the window's owner; the desktop window opens at 360 x 640 already.
+    static void SetResolution(const DisplayMode& mode);
+    /// The last mode asked for since Init, if any.
+    static std::optional<DisplayMode> Resolution();
+
+    /// Whether the app of that package id ("com.maker.app") can be launched here: a desktop entry
+    /// "<id>.desktop" in the applications folder of $XDG_DATA_HOME or of a $XDG_DATA_DIRS entry.
+    /// A folder that cannot be searched stops the query with its reason in `error`: false.
+    static bool HasLaunchEntry(const std::string& packageId, std::string& error);
 
     static bool IsNetworkReachable();
     static void SetNetworkReachable(bool reachable);

@@ -1,0 +1,344 @@
+// Leaving the app from the lobby by the exit switch, entering play, the store links, the
+// installed-app query and the developer overlay's figures, on the app as the start scene left it.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "app/CommonManager.h"
+#include "app/Global.h"
+#include "app/SoundManager.h"
+#include "data/GameString.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Messages.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "platform/Settings.h"
+#include "platform/device/Device.h"
+#include "platform/time/Culture.h"
+#include "play/GameSettings.h"
+#include "scenes/Scenes.h"
+#include "services/AdMobManager.h"
+#include "support/Harness.h"
+#include "support/TempDir.h"
+
+using engine::LogCapture;
+using engine::SceneManager;
+
+namespace {
+
+// The app in the lobby, as a run reaches it from the start scene.
+class InLobby {
+public:
+    explicit InLobby(HarnessOptions options = {}) : harness(std::move(options)) {
+        if (!harness.Load(kStartScene)) return;
+        harness.RunFrame();
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "Lobby");
+    }
+    CommonManager& Common() { return *CommonManager::instance(); }
+    bool Quit() { return harness.Engine().QuitRequested(); }
+    bool ExitWindowShown() { return Common().m_Exit.objRoot->activeSelf(); }
+    void BackKey() {
+        harness.PressKey("escape");
+        harness.RunFrame();
+    }
+
+    Harness harness;
+};
+
+// ---- leaving the app -------------------------------------------------------------------------
+
+TEST(CommonManagerExitTest, TheFirstBackPressOpensTheWindowOnlyWhenItHasSomethingToShow) {
+    struct Case {
+        int exitNo;
+        bool centreBannerLoaded;
+        bool windowOpens;
+    };
+    for (const Case c : {Case{0, true, false}, Case{-1, false, false}, Case{3, false, true},
+                         Case{1, false, true}, Case{8, false, true}, Case{9, false, false},
+                         Case{12, false, false}, Case{9, true, true}, Case{12, true, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "exit switch " << c.exitNo << ", centre banner " << c.centreBannerLoaded);
+        InLobby app;
+        app.Common().REMOTE_AD_EXIT_NO = c.exitNo;
+        AdMobManager& ads = *AdMobManager::instance();
+        ads.m_Center = {.View = true, .bLoaded = c.centreBannerLoaded};
+        app.BackKey();
+        EXPECT_EQ(app.Quit(), !c.windowOpens);
+        EXPECT_EQ(app.ExitWindowShown(), c.windowOpens);
+        EXPECT_TRUE(app.Common().m_bExitWindow);
+        // The centre banner is asked for only from switch 9 up.
+        EXPECT_EQ(ads.m_Center.bOnScreen, c.exitNo >= 9 && c.centreBannerLoaded);
+    }
+}
+
+TEST(CommonManagerExitTest, TheSecondBackPressEmptiesTheLabelAndQuitsTwoFramesLater) {
+    InLobby app;
+    app.Common().REMOTE_AD_EXIT_NO = 3;
+    LogCapture log;
+    app.BackKey();
+    ASSERT_TRUE(app.ExitWindowShown());
+    EXPECT_FALSE(app.Common().m_Exit.labelText.text.empty());
+    // Without a cached picture the window shows none.
+    EXPECT_FALSE(app.Common().m_Exit.textureMyAds->activeSelf());
+    EXPECT_TRUE(log.Contains("# Load Exit Ads Fail : "));
+    app.harness.RunFrames(30);
+    EXPECT_FALSE(app.Quit());
+
+    app.BackKey();
+    EXPECT_EQ(app.Common().m_Exit.labelText.text, "");
+    EXPECT_FALSE(app.Quit());
+    app.harness.RunFrame();
+    EXPECT_FALSE(app.Quit());
+    app.harness.RunFrame();
+    EXPECT_TRUE(app.Quit());
+}
+
+TEST(CommonManagerExitTest, TheExitRowsCachedPictureIsShownInTheWindow) {
+    InLobby app;
+    app.Common().REMOTE_AD_EXIT_NO = 2;
+    const std::string folder = Global::instance()->PATH_ADS;
+    std::filesystem::create_directories(folder);
+    const auto picture = engine::Texture::Solid(4, 4, engine::Color{0.2f, 0.6f, 0.9f, 1});
+    // The loader reads what the file holds, whatever its name ends in.
+    ASSERT_EQ(
+        IMG_SavePNG(picture->Surface(), (folder + "AdCenter_" + CommonManager::ADS_NAME[2] + ".jpg").c_str()),
+        0);
+    app.BackKey();
+    EXPECT_TRUE(app.Common().m_Exit.textureMyAds->activeInHierarchy());
+    ASSERT_NE(app.Common().m_Exit.imageMyAds, nullptr);
+    EXPECT_EQ(app.Common().m_Exit.imageMyAds->Width(), 4);
+}
+
+TEST(CommonManagerExitTest, KoreanShowsTheLocalizedExitTextOtherLanguagesKeepTheWindowsOwn) {
+    for (const std::string language : {"Korean", "English", "French"}) {
+        SCOPED_TRACE(language);
+        InLobby app(HarnessOptions{.language = language});
+        app.Common().REMOTE_AD_EXIT_NO = 3;
+        app.Common().m_Exit.labelText.text = "built with";
+        app.BackKey();
+        if (language == "Korean") {
+            EXPECT_EQ(app.Common().m_Exit.labelText.text,
+                      GameString::instance()->GetString(eString::EXIT_GAME));
+            EXPECT_NE(app.Common().m_Exit.labelText.text.find("게임"), std::string::npos);
+        } else {
+            EXPECT_EQ(app.Common().m_Exit.labelText.text, "built with");
+        }
+    }
+}
+
+TEST(CommonManagerExitTest, DelayExitQuitsAfterItsGameTime) {
+    InLobby app;
+    app.Common().StartRoutine(app.Common().DelayExit(0.3f));
+    app.harness.RunFrames(16);  // 0.27 s
+    EXPECT_FALSE(app.Quit());
+    app.harness.RunFrames(3);
+    EXPECT_TRUE(app.Quit());
+}
+
+// ---- entering play ---------------------------------------------------------------------------
+
+TEST(CommonManagerSceneTest, ChangeGameSceneStopsTheMusicAndEntersThePlaySceneOfTheMode) {
+    struct Case {
+        GameMode mode;
+        const char* scene;
+    };
+    for (const Case c :
+         {Case{GameMode::Level, "Game"}, Case{GameMode::Quest, "Quest"}, Case{GameMode::Multi, "Game"}}) {
+        SCOPED_TRACE(c.scene);
+        InLobby app;
+        SoundManager& sound = *SoundManager::instance();
+        sound.PlayBgm("Lobby");
+        ASSERT_TRUE(sound.audioBgm()->isPlaying());
+        app.Common().objUpdateBtn->SetActive(true);
+        app.Common().textureAdTop->SetActive(true);
+        GameSettings::instance()->SetStageNo(1);
+
+        app.Common().ChangeGameScene(c.mode);
+        app.harness.RunFrame();
+        EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
+        EXPECT_EQ(GameSettings::instance()->GAME_MODE, c.mode);
+        // The app-wide sound manager is the one that stopped.
+        EXPECT_EQ(SoundManager::instance(), &sound);
+        EXPECT_FALSE(sound.audioBgm()->isPlaying());
+        EXPECT_FALSE(app.Common().objUpdateBtn->activeSelf());
+        EXPECT_FALSE(app.Common().textureAdTop->activeSelf());
+        EXPECT_EQ(app.Common().strScenePrev, "Lobby");
+        EXPECT_EQ(app.Common().strSceneCur, c.scene);
+        EXPECT_FALSE(app.Common().IS_LOBBY_SCENE());
+        EXPECT_FALSE(app.Common().IS_MULTI_SCENE());
+    }
+}
+
+TEST(CommonManagerSceneTest, TheTemplateCarriesTheManagersAndTheirHiddenWindows) {
+    InLobby app;
+    engine::SceneObject* root = engine::FindObject("BasicManager(Clone)");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(CommonManager::instance()->GetObject(), root);
+    EXPECT_EQ(AdMobManager::instance()->GetObject(), root);
+    EXPECT_EQ(SoundManager::instance()->GetObject(), root);
+    const CommonManager& common = app.Common();
+    for (const auto* window : {&common.objUpdateBtn, &common.textureAdTop, &common.m_Start.objRoot,
+                               &common.m_Exit.objRoot, &common.m_System.objRoot}) {
+        ASSERT_TRUE(*window);
+        EXPECT_FALSE((*window)->activeSelf()) << (*window)->name();
+        EXPECT_TRUE((*window)->transform()->IsChildOf(root->transform())) << (*window)->name();
+    }
+    for (const char* scene : {"Lobby", "Game", "Quest"})
+        EXPECT_TRUE(SceneManager::IsRegistered(scene)) << scene;
+}
+
+// ---- store links and installed apps ----------------------------------------------------------
+
+TEST(CommonManagerStoreTest, StoreLinksAreRecorded) {
+    InLobby app;
+    const auto& links = platform::Device::OpenedLinks();
+    app.Common().OpenMyAdsMarket(2);
+    EXPECT_EQ(links.back(), "market://details?id=" + CommonManager::ADS_URL()[2]);
+    EXPECT_EQ(CommonManager::ADS_URL()[0], platform::Settings::Get().storePackageId);
+    const std::size_t opened = links.size();
+    LogCapture log;
+    app.Common().OpenMyAdsMarket(CommonManager::ADS_COUNT);
+    app.Common().OpenMyAdsMarket(-1);
+    EXPECT_EQ(links.size(), opened);
+    EXPECT_EQ(log.Count("# OpenMyAdsMarket : no promotion row"), 2);
+
+    // The update button's click list reaches the handler by name.
+    app.Common().objUpdateBtn->SetActive(true);
+    ASSERT_TRUE(app.Common().messages().Call(app.Common(), "OnClickOpenHomeMarket", {}));
+    EXPECT_EQ(links.back(), "market://details?id=" + platform::Settings::Get().storePackageId);
+    EXPECT_FALSE(app.Common().objUpdateBtn->activeSelf());
+}
+
+// Points the desktop-entry folders at a test's own for as long as it lives.
+class ApplicationFolders {
+public:
+    ApplicationFolders() : m_home(Saved("XDG_DATA_HOME")), m_dirs(Saved("XDG_DATA_DIRS")) {
+        std::filesystem::create_directories(m_user.Path() / "applications");
+        std::filesystem::create_directories(m_system.Path() / "applications");
+        setenv("XDG_DATA_HOME", m_user.Str().c_str(), 1);
+        setenv("XDG_DATA_DIRS", ("/nowhere:" + m_system.Str()).c_str(), 1);
+    }
+    ~ApplicationFolders() {
+        Restore("XDG_DATA_HOME", m_home);
+        Restore("XDG_DATA_DIRS", m_dirs);
+    }
+    std::filesystem::path User() const { return m_user.Path() / "applications"; }
+    std::filesystem::path System() const { return m_system.Path() / "applications"; }
+
+private:
+    static std::optional<std::string> Saved(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    TempDir m_user, m_system;
+    std::optional<std::string> m_home, m_dirs;
+};
+
+TEST(CommonManagerStoreTest, AnAppIsInstalledWhenTheDesktopCanLaunchIt) {
+    ApplicationFolders folders;
+    std::ofstream(folders.User() / "com.maker.mine.desktop") << "[Desktop Entry]\n";
+    std::ofstream(folders.System() / "com.maker.shared.desktop") << "[Desktop Entry]\n";
+    std::filesystem::create_directory(folders.User() / "com.maker.folder.desktop");
+    EXPECT_TRUE(CommonManager::IsAppInstalled("com.maker.mine"));
+    EXPECT_TRUE(CommonManager::IsAppInstalled("com.maker.shared"));
+    for (const std::string id :
+         {"com.maker.other", "", "com.maker.folder", "../applications/com.maker.mine", ".hidden"}) {
+        EXPECT_FALSE(CommonManager::IsAppInstalled(id)) << id;
+    }
+}
+
+TEST(CommonManagerStoreTest, AFailedPackageQueryIsLoggedAndAnsweredNo) {
+    ApplicationFolders folders;
+    const std::filesystem::path loop = folders.User() / "com.maker.loop.desktop";
+    std::filesystem::create_symlink(loop, loop);
+    LogCapture log;
+    EXPECT_FALSE(CommonManager::IsAppInstalled("com.maker.loop"));
+    EXPECT_TRUE(log.Contains("exception "));
+    EXPECT_TRUE(log.Contains("com.maker.loop.desktop"));
+}
+
+// ---- developer overlay -----------------------------------------------------------------------
+
+TEST(CommonManagerOverlayTest, FrameRateRoundsHalvesToEvenAndPicksItsColour) {
+    const engine::Color red{1, 0, 0, 1}, yellow{1, 0.92f, 0.016f, 1}, white{1, 1, 1, 1};
+    struct Case {
+        std::int64_t frames;
+        double seconds;
+        int fps;
+        engine::Color color;
+    };
+    for (const Case c :
+         {Case{48, 5, 10, yellow},   // 9.6
+          Case{21, 2, 10, yellow},   // 10.5
+          Case{19, 2, 10, yellow},   // 9.5
+          Case{147, 5, 29, yellow},  // 29.4
+          Case{59, 2, 30, white},    // 29.5
+          Case{17, 2, 8, red},       // 8.5
+          Case{9, 1, 9, red}, Case{10, 1, 10, yellow}, Case{0, 1, 0, red}, Case{60, 1, 60, white}}) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames in " << c.seconds << " s");
+        const int fps = CommonManager::FrameRate(c.frames, c.seconds);
+        EXPECT_EQ(fps, c.fps);
+        EXPECT_EQ(CommonManager::FrameRateColor(fps), c.color);
+    }
+}
+
+TEST(CommonManagerOverlayTest, MemoryIsShownInThousandsWithTheCulturesGrouping) {
+    Harness harness;  // puts the culture back
+    platform::Culture::SetCurrent("en_US");
+    EXPECT_EQ(CommonManager::MemoryText(123456789), "123,456K");
+    EXPECT_EQ(CommonManager::MemoryText(1999), "1K");
+    EXPECT_EQ(CommonManager::MemoryText(999), "0K");
+    platform::Culture::SetCurrent("de_DE");
+    EXPECT_EQ(CommonManager::MemoryText(1234567890), "1.234.567K");
+}
+
+TEST(CommonManagerOverlayTest, TheOverlayMeasuresOnceASecondWhileTheDeveloperViewStaysOn) {
+    struct Case {
+        double frameLength;
+        int fps;
+        int framesPerTick;  // the wait counts real time cut to 0.1 s a frame, as delta time is
+    };
+    for (const Case c : {Case{1.0 / 60, 60, 60}, Case{1.0 / 24, 24, 24}, Case{0.15, 7, 10}}) {
+        SCOPED_TRACE(c.fps);
+        Harness harness(HarnessOptions{.frameLength = c.frameLength});
+        ASSERT_TRUE(harness.Load(kStartScene));
+        Global::IS_ADMIN_VIEW = true;  // as a developer build with the developer log on sets it
+        harness.RunFrames(2);
+        CommonManager& common = *CommonManager::instance();
+        EXPECT_TRUE(common.m_System.objRoot->activeSelf());
+        EXPECT_EQ(common.FramesPerSec(), 0);
+        harness.RunFrames(c.framesPerTick + 2);
+        EXPECT_EQ(common.FramesPerSec(), c.fps);
+        EXPECT_EQ(common.m_System.labelFps.text, std::to_string(c.fps) + " fps");
+        EXPECT_EQ(common.m_System.labelFps.color, CommonManager::FrameRateColor(c.fps));
+        EXPECT_EQ(common.m_System.labelMemory.text.back(), 'K');
+
+        Global::IS_ADMIN_VIEW = false;
+        harness.RunFrames(c.framesPerTick + 2);
+        EXPECT_FALSE(common.m_System.objRoot->activeSelf());
+    }
+}
+
+TEST(CommonManagerOverlayTest, SwitchingTheDeveloperViewOnLaterBringsNoOverlay) {
+    InLobby app;
+    Global::IS_ADMIN_VIEW = true;
+    app.harness.RunFrames(130);
+    EXPECT_FALSE(app.Common().m_System.objRoot->activeSelf());
+    EXPECT_EQ(app.Common().FramesPerSec(), 0);
+}
+
+}  // namespace
