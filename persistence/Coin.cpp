@@ -1,8 +1,8 @@
 #include "persistence/Coin.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "app/CommonManager.h"
 #include "engine/core/SceneObject.h"
@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string N0(std::int64_t value) { return platform::Culture::Current().FormatN0(value); }
+std::string N0(std::int64_t value) {
+    return platform::Culture::Current().FormatN0(value);
+}
 
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
@@ -26,11 +28,14 @@ void ShowLabel(const engine::Ref<engine::ui::UILabel>& label, bool shown) {
 
 void Coin::Awake() {
     UpdateGold();
-    m_goldSubscription = DataManager::ActionUpdateGold.Subscribe([this](int nGold) { OnActionUpdateGold(nGold); });
+    m_goldSubscription =
+        DataManager::ActionUpdateGold.Subscribe([this](int nGold) { OnActionUpdateGold(nGold); });
 }
 
 // The component is freed at the frame end; a change raised before then must not reach it.
-void Coin::OnDestroy() { m_goldSubscription.Reset(); }
+void Coin::OnDestroy() {
+    m_goldSubscription.Reset();
+}
 
 void Coin::UpdateGold() {
     if (!labelMyGold) return;

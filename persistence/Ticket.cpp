@@ -11,7 +11,9 @@ std::string Ticket::RemainText(int seconds) {
     return text;
 }
 
-void Ticket::Start() { StartRoutine(coUpdateTicket()); }
+void Ticket::Start() {
+    StartRoutine(coUpdateTicket());
+}
 
 engine::Routine Ticket::coUpdateTicket() {
     while (IsActiveAndEnabled()) {

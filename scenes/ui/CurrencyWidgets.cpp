@@ -39,22 +39,42 @@ Ref<Coin> BuildCoinWidget(ui::Parent parent, const CoinWidgetDef& def) {
     ui::Builder ui;
     const Ref<SceneObject> root = ui.Object(parent, {.name = def.name, .pos = def.pos});
     Coin* coin = root->AddComponent<Coin>();
-    ui.Sprite(root, {.name = "bg", .pos = {-150, 0}, .size = {340, 84}, .sprite = "status_bar", .color = kBarColor});
+    ui.Sprite(
+        root,
+        {.name = "bg", .pos = {-150, 0}, .size = {340, 84}, .sprite = "status_bar", .color = kBarColor});
     // The icon's right edge is its position: it ends kIconGap short of the balance's left edge.
-    coin->transIcon = ui.Sprite(root, {.name = "icon", .pos = {-175, 0}, .size = kIconSize, .pivot = {1, 0.5f},
-                                       .depth = 1, .sprite = "icon_gold", .type = ui::SpriteType::Simple})
+    coin->transIcon = ui.Sprite(root, {.name = "icon",
+                                       .pos = {-175, 0},
+                                       .size = kIconSize,
+                                       .pivot = {1, 0.5f},
+                                       .depth = 1,
+                                       .sprite = "icon_gold",
+                                       .type = ui::SpriteType::Simple})
                           ->transform();
-    coin->labelMyGold = ui.Label(root, {.name = "labelMyGold", .pivot = {1, 0.5f}, .depth = 1, .text = "0",
-                                        .fontSize = 44, .color = kGoldText, .alignment = TextAlignment::Right});
-    const Ref<ui::UIPanel> gain =
-        ui.Panel(root, {.name = "objGainDirect", .pos = {kGainFrom.x, kGainFrom.y}, .depth = 1, .active = false});
+    coin->labelMyGold = ui.Label(root, {.name = "labelMyGold",
+                                        .pivot = {1, 0.5f},
+                                        .depth = 1,
+                                        .text = "0",
+                                        .fontSize = 44,
+                                        .color = kGoldText,
+                                        .alignment = TextAlignment::Right});
+    const Ref<ui::UIPanel> gain = ui.Panel(
+        root, {.name = "objGainDirect", .pos = {kGainFrom.x, kGainFrom.y}, .depth = 1, .active = false});
     coin->objGainDirect = Ref<SceneObject>(gain->GetObject());
-    coin->labelGainGold = ui.Label(gain, {.name = "labelGainGold", .pivot = {1, 0.5f}, .fontSize = 40,
-                                          .color = kGainText, .alignment = TextAlignment::Right});
+    coin->labelGainGold = ui.Label(gain, {.name = "labelGainGold",
+                                          .pivot = {1, 0.5f},
+                                          .fontSize = 40,
+                                          .color = kGainText,
+                                          .alignment = TextAlignment::Right});
     AddGainAnimation(*gain->GetObject());
-    coin->labelConsumeGold = ui.Label(root, {.name = "labelConsumeGold", .pos = {0, -58}, .pivot = {1, 0.5f},
-                                             .depth = 1, .fontSize = 36, .color = kSpendText,
-                                             .alignment = TextAlignment::Right, .active = false});
+    coin->labelConsumeGold = ui.Label(root, {.name = "labelConsumeGold",
+                                             .pos = {0, -70},
+                                             .pivot = {1, 0.5f},
+                                             .depth = 1,
+                                             .fontSize = 36,
+                                             .color = kSpendText,
+                                             .alignment = TextAlignment::Right,
+                                             .active = false});
     if (!def.active) root->SetActive(false);
     return Ref<Coin>(coin);
 }
@@ -65,12 +85,21 @@ Ref<Ticket> BuildTicketWidget(ui::Parent parent, const TicketWidgetDef& def) {
     const Ref<SceneObject> root = ui.Object(parent, {.name = def.name, .pos = def.pos});
     Ticket* ticket = root->AddComponent<Ticket>();
     ui.Sprite(root, {.name = "bg", .size = {320, 84}, .sprite = "status_bar", .color = kBarColor});
-    ui.Sprite(root, {.name = "icon", .pos = {-114, 0}, .size = kIconSize, .depth = 1, .sprite = "icon_key",
+    ui.Sprite(root, {.name = "icon",
+                     .pos = {-114, 0},
+                     .size = kIconSize,
+                     .depth = 1,
+                     .sprite = "icon_key",
                      .type = ui::SpriteType::Simple});
-    ticket->labeKeyCount = ui.Label(root, {.name = "labeKeyCount", .pos = {-76, 0}, .pivot = {0, 0.5f}, .depth = 1,
-                                           .fontSize = 40, .color = kKeyText, .alignment = TextAlignment::Left});
-    ticket->labeRemainTime = ui.Label(root, {.name = "labeRemainTime", .pos = {72, 0}, .depth = 1, .fontSize = 40,
-                                             .color = kGoldText});
+    ticket->labeKeyCount = ui.Label(root, {.name = "labeKeyCount",
+                                           .pos = {-76, 0},
+                                           .pivot = {0, 0.5f},
+                                           .depth = 1,
+                                           .fontSize = 40,
+                                           .color = kKeyText,
+                                           .alignment = TextAlignment::Left});
+    ticket->labeRemainTime = ui.Label(
+        root, {.name = "labeRemainTime", .pos = {72, 0}, .depth = 1, .fontSize = 40, .color = kGoldText});
     if (!def.active) root->SetActive(false);
     return Ref<Ticket>(ticket);
 }

@@ -19,6 +19,7 @@
 #include "scenes/ui/CurrencyWidgets.h"
 #include "support/GlobalState.h"
 #include "support/Harness.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ protected:
 };
 
 TEST_F(CoinTest, BalanceIsAWholeNumberGroupedByThousands) {
-    const std::pair<int, const char*> rows[] = {
-        {0, "0"}, {5, "5"}, {999, "999"}, {1000, "1,000"}, {12345, "12,345"}, {1234567, "1,234,567"}};
+    const std::pair<int, const char*> rows[] = {{0, "0"},        {5, "5"},          {999, "999"},
+                                                {1000, "1,000"}, {12345, "12,345"}, {1234567, "1,234,567"}};
     for (const auto& [gold, text] : rows) {
         const Coin& coin = Build(gold);
         EXPECT_EQ(coin.labelMyGold->text(), text) << gold;
@@ -146,7 +147,8 @@ TEST_F(CoinTest, TheIconPlacementDependsOnTheScene) {
         std::optional<int> stage;
         bool keepsLayout;
     };
-    const Row rows[] = {{"Lobby", {}, true}, {"Special", {}, true}, {"Game", 1, false}, {kWidgetScene, {}, false}};
+    const Row rows[] = {
+        {"Lobby", {}, true}, {"Special", {}, true}, {"Game", 1, false}, {kWidgetScene, {}, false}};
     for (const Row& row : rows) {
         ASSERT_TRUE(harness.Load(row.scene, row.stage));
         // The layout's place for the icon, as a balance of 5 shows it.
@@ -186,6 +188,76 @@ TEST_F(CoinTest, TheWidgetIsSubscribedExactlyWhileItExists) {
     EXPECT_EQ(copy.labelGainGold->text(), "+40");
     EXPECT_TRUE(copy.labelGainGold->transform()->IsChildOf(copy.transform()));
     EXPECT_NE(original->GetComponent<Coin>()->labelGainGold->text(), "+40");
+}
+
+// The two widgets drawn for real on a dark screen at the canvas's own size, saved as a PNG (to
+// $CRUMBALA_UI_SCREENSHOT when set, so the picture can be looked at).
+TEST(CurrencyWidgetsLookTest, BothWidgetsDrawTheirIconsAndTextsOnADarkScreen) {
+    GlobalState::Pristine().Restore();
+    const TempDir data;
+    platform::ManualClock clock(*platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0));
+    platform::Clock::SetCurrent(&clock);
+    auto owned = engine::SdlOffscreenBackend::Create(720, 1280);
+    ASSERT_NE(owned, nullptr);
+    const engine::SdlOffscreenBackend& backend = *owned;
+    std::string error;
+    auto boot = Boot::Start({.resourceRoot = Harness::PackagedResources(),
+                             .executablePath = {},
+                             .settingsRoot = Harness::PackagedResources(),
+                             .dataFolder = data.Str(),
+                             .logFile = false,
+                             .language = "English",
+                             .country = "US",
+                             .seed = 1,
+                             .frameLength = 1.0 / 16,
+                             .screenWidth = 720,
+                             .screenHeight = 1280,
+                             .backend = std::move(owned),
+                             .script = {},
+                             .recordLinks = true},
+                            error);
+    ASSERT_TRUE(boot) << error;
+    platform::Culture::SetCurrent("en_US");
+    engine::SceneManager::Register(kWidgetScene, [] {});
+    ASSERT_TRUE(boot->EnterScene(kWidgetScene, {}, error)) << error;
+    boot->Render().SetClearColor(engine::Color::FromBytes(24, 26, 38));
+
+    DataManager& gold = *DataManager::instance();
+    gold.GOLD(1'234'567);
+    // A key spent from full a minute and a half ago.
+    PrefsManager::USER_TICKET(DataManager::MAX_TICKET);
+    ASSERT_TRUE(gold.ConsumeTicket());
+    clock.Advance(90);
+    Coin& coin = *BuildCoinWidget(nullptr, {.pos = {320, 400}});
+    const Ticket& ticket = *BuildTicketWidget(nullptr, {.pos = {-170, 400}});
+    Coin& spent = *BuildCoinWidget(nullptr, {.pos = {320, 100}});
+    gold.IncreaseGold(1500);
+    spent.OnActionUpdateGold(-200);
+    boot->Engine().RunFrames(4);  // the gain on its way up, still opaque
+
+    const char* wanted = std::getenv("CRUMBALA_UI_SCREENSHOT");
+    const std::string path = wanted ? wanted : testing::TempDir() + "currency_widgets.png";
+    ASSERT_TRUE(boot->Render().SaveScreenshot(path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    EXPECT_EQ(coin.labelMyGold->text(), "1,236,067");
+    EXPECT_EQ(spent.labelConsumeGold->text(), "-200");
+    EXPECT_EQ(ticket.labeKeyCount->text(), "x6");
+    EXPECT_EQ(ticket.labeRemainTime->text(), "03:30");
+    // Reference pixels are screen pixels here: the centre of each icon shows its art, not the bar.
+    const auto at = [&](engine::Vec2 canvas) {
+        return backend.ReadPixel(static_cast<int>(360 + canvas.x), static_cast<int>(640 - canvas.y));
+    };
+    const engine::Vec3 icon = coin.transIcon->position();
+    const auto coinPixel = at({icon.x - 32, icon.y});
+    EXPECT_GT(coinPixel.r, 150);
+    EXPECT_GT(coinPixel.r, coinPixel.b + 60);  // gold, not the dark bar
+    const auto barPixel = at({320 - 310, 400 + 30});
+    EXPECT_LT(barPixel.r, 80);
+
+    boot.reset();
+    PrefsManager::CloseStore();
+    GlobalState::Pristine().Restore();
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ protected:
     /// Keys as the store holds them, the interval begun some seconds before the clock's 09:00.
     void SeedKeys(int count, int secondsBeforeNine) {
         raw.SetInt("DB_TICKET_COUNT", count);
-        raw.SetString("DB_TICKET_LAST_TIME",
-                      platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0)->AddSeconds(-secondsBeforeNine).ToRefillText());
+        raw.SetString("DB_TICKET_LAST_TIME", platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0)
+                                                 ->AddSeconds(-secondsBeforeNine)
+                                                 .ToRefillText());
     }
     Ticket& Build() {
         Ticket& ticket = *BuildTicketWidget(nullptr, {});
@@ -53,8 +54,8 @@ protected:
 };
 
 TEST(TicketTextTest, RemainingTimeIsMinutesAndSecondsOrMax) {
-    const std::pair<int, const char*> rows[] = {{-1, "max"}, {300, "05:00"}, {299, "04:59"}, {60, "01:00"},
-                                                {59, "00:59"}, {0, "00:00"}, {6000, "100:00"}};
+    const std::pair<int, const char*> rows[] = {{-1, "max"},   {300, "05:00"}, {299, "04:59"},  {60, "01:00"},
+                                                {59, "00:59"}, {0, "00:00"},   {6000, "100:00"}};
     for (const auto& [seconds, text] : rows) EXPECT_EQ(Ticket::RemainText(seconds), text) << seconds;
 }
 
