@@ -32,7 +32,7 @@ void Coin::Awake() {
         DataManager::ActionUpdateGold.Subscribe([this](int nGold) { OnActionUpdateGold(nGold); });
 }
 
-// The component is freed at the frame end; a change raised before then must not reach it.
+// Other leaving components end before any is freed; a change they raise must not reach this one.
 void Coin::OnDestroy() {
     m_goldSubscription.Reset();
 }
