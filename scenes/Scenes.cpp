@@ -15,8 +15,8 @@
 #include "engine/slicing/ObjectPolygons.h"
 #include "engine/core/Templates.h"
 #include "lobby/LobbyManager.h"
-#include "lobby/MsgBox.h"
 #include "scenes/PlayLooks.h"
+#include "scenes/ui/MsgBoxPanel.h"
 
 using namespace engine;
 
@@ -90,13 +90,6 @@ void BuildLobbyScene() {
     CreateObject("LobbyManager")->AddComponent<LobbyManager>();
 }
 
-SceneObject* BuildMsgBoxPanel() {
-    SceneObject* root = CreateObject("MsgBoxPanel");
-    root->AddComponent<DontDestroy>();
-    root->AddComponent<MsgBox>();
-    return root;
-}
-
 SceneObject* BuildBasicManager() {
     SceneObject* root = CreateObject("BasicManager");
     root->AddComponent<DontDestroy>();
@@ -109,7 +102,7 @@ SceneObject* BuildBasicManager() {
 void RegisterScenes() {
     SceneManager::Register(kStartScene, BuildStartScene);
     SceneManager::Register("Lobby", BuildLobbyScene);
-    Templates::Register("MsgBoxPanel", BuildMsgBoxPanel);
+    Templates::Register("MsgBoxPanel", MsgBoxPanel::Build);
     Templates::Register("BasicManager", BuildBasicManager);
     RegisterPlayScenes();
 }
