@@ -9,9 +9,9 @@ using namespace engine;
 namespace MsgBoxPanel {
 namespace {
 
-// Above every panel of the scenes; the loading cover above the message faces.
+// Above every panel of the scenes; a message asked for while the loading cover is up shows on it.
 constexpr int kDepth = 1000;
-constexpr int kLoadingDepth = 1010;
+constexpr int kLoadingDepth = 990;
 // Larger than any window's canvas, so the letterbox bars take no taps to the world either.
 constexpr Vec2 kCover{720 * 3, 1280 * 3};
 constexpr Color kDim{0, 0, 0, 0.6f};

@@ -8,6 +8,7 @@
 
 #include "app/Boot.h"
 #include "app/Global.h"
+#include "app/RunScript.h"
 #include "data/GameString.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneManager.h"
@@ -124,6 +125,19 @@ TEST_F(MsgBoxTest, OkClickedByNameDeliversTheAnswerWithItsValueToTheTarget) {
     harness.RunFrame();
     EXPECT_FALSE(box->IsActiveMsg());
     EXPECT_EQ(answers->values.size(), 1u);
+}
+
+TEST(MsgBoxScriptTest, AScriptClickOnOkDeliversTheAnswer) {
+    std::string error;
+    auto commands = RunScript::Parse("at 0.1 click btnOk\n", error);
+    ASSERT_TRUE(commands) << error;
+    Harness harness({.script = *commands});
+    Global::instance()->CheckInitSetting();
+    Answers* answers = CreateObject("Caller")->AddComponent<Answers>();
+    MsgBox::instance()->ShowMsgBox("Ready?", MsgType::MB_OK_CANCEL, answers->GetObject(), "OnAnswer", std::any(7));
+    harness.RunFrames(20);
+    ASSERT_EQ(answers->values.size(), 1u);
+    EXPECT_EQ(std::any_cast<int>(answers->values[0]), 7);
 }
 
 struct AnswerCase {
@@ -284,6 +298,12 @@ TEST_F(MsgBoxTest, TheLoadingCoverFadesInAThirdOfASecondThenShowsItsTextAndFades
     EXPECT_FLOAT_EQ(alpha(), 1);
     EXPECT_TRUE(box->m_Loading.labelText->GetObject()->activeSelf());
     EXPECT_EQ(box->m_Loading.labelText->text(), "Loading");
+
+    // A message asked for under the cover shows on it and takes its taps.
+    box->ShowMsgBox("Connection lost", MsgType::MB_OK);
+    EXPECT_TRUE(harness.Click("btnOk"));
+    harness.RunFrame();
+    EXPECT_FALSE(box->IsActiveMsg());
 
     box->StartRoutine(box->coFadeIn());
     EXPECT_FALSE(box->m_Loading.labelText->GetObject()->activeSelf());
