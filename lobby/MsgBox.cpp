@@ -21,7 +21,9 @@ void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
 
-bool IsActive(const engine::Ref<engine::SceneObject>& object) { return object && object->activeSelf(); }
+bool IsActive(const engine::Ref<engine::SceneObject>& object) {
+    return object && object->activeSelf();
+}
 
 }  // namespace
 
@@ -38,7 +40,9 @@ void MsgBox::Awake() {
     if (!objMsgRoot) MsgBoxPanel::Layout(*this);
 }
 
-std::string MsgBox::Text(eString id) { return GameString::instance()->GetString(id); }
+std::string MsgBox::Text(eString id) {
+    return GameString::instance()->GetString(id);
+}
 
 void MsgBox::ShowFace(Face face) {
     SetActive(objMsgRoot, true);
@@ -85,12 +89,13 @@ void MsgBox::PlaceButtons(MsgType type) {
                                                           : eString::BUTTON_OK;
     if (m_Box.labelOkBtnText) m_Box.labelOkBtnText->SetText(Text(okCaption));
     if (twoButtons && m_Box.labelCancelBtnText) {
-        m_Box.labelCancelBtnText->SetText(Text(type == MsgType::MB_RETRY ? eString::BUTTON_EXIT : eString::BUTTON_CANCEL));
+        m_Box.labelCancelBtnText->SetText(
+            Text(type == MsgType::MB_RETRY ? eString::BUTTON_EXIT : eString::BUTTON_CANCEL));
     }
 }
 
-void MsgBox::ShowMsgBox(eString eK, MsgType type, engine::SceneObject* targetName, const std::string& funcName,
-                        std::any value) {
+void MsgBox::ShowMsgBox(eString eK, MsgType type, engine::SceneObject* targetName,
+                        const std::string& funcName, std::any value) {
     ShowMsgBox(Text(eK), type, targetName, funcName, std::move(value));
 }
 
@@ -126,9 +131,13 @@ void MsgBox::ShowStatusBar(const std::string& str, float timeE) {
     Log::Info("> StatusBar : ", str);
 }
 
-void MsgBox::ShowStatusBar(eString eK, float timeE) { ShowStatusBar(Text(eK), timeE); }
+void MsgBox::ShowStatusBar(eString eK, float timeE) {
+    ShowStatusBar(Text(eK), timeE);
+}
 
-void MsgBox::ShowStatusBarContinue(eString eK) { ShowStatusBar(eK, kContinueSeconds); }
+void MsgBox::ShowStatusBarContinue(eString eK) {
+    ShowStatusBar(eK, kContinueSeconds);
+}
 
 void MsgBox::Waiting(const std::optional<std::string>& str) {
     ShowFace(kFaceWaiting);
@@ -156,7 +165,9 @@ void MsgBox::HideMsg(bool /*bAll*/) {
     SetActive(objMsgRoot, false);
 }
 
-bool MsgBox::IsActiveMsg() const { return IsActive(objMsgRoot); }
+bool MsgBox::IsActiveMsg() const {
+    return IsActive(objMsgRoot);
+}
 
 void MsgBox::Deliver(const std::any& value) const {
     if (_functionName.empty() || !_target) return;
@@ -197,7 +208,8 @@ void MsgBox::Update() {
 
 void MsgBox::SetLoadingAlpha(float alpha) const {
     if (!m_Loading.objRoot) return;
-    if (engine::ui::UIPanel* panel = m_Loading.objRoot->GetComponent<engine::ui::UIPanel>()) panel->SetAlpha(std::clamp(alpha, 0.0f, 1.0f));
+    if (engine::ui::UIPanel* panel = m_Loading.objRoot->GetComponent<engine::ui::UIPanel>())
+        panel->SetAlpha(std::clamp(alpha, 0.0f, 1.0f));
 }
 
 engine::Routine MsgBox::coFadeOut(std::string strText) {
@@ -226,8 +238,14 @@ engine::Routine MsgBox::coFadeIn() {
     SetActive(m_Loading.objRoot, false);
 }
 
-bool MsgBox::IsFadeOutStarted() const { return IsActive(m_Loading.objRoot); }
+bool MsgBox::IsFadeOutStarted() const {
+    return IsActive(m_Loading.objRoot);
+}
 
-std::string MsgBox::BoxText() const { return m_Box.labelMsgText ? m_Box.labelMsgText->text() : std::string{}; }
+std::string MsgBox::BoxText() const {
+    return m_Box.labelMsgText ? m_Box.labelMsgText->text() : std::string{};
+}
 
-std::string MsgBox::StatusText() const { return m_Bar.labelText ? m_Bar.labelText->text() : std::string{}; }
+std::string MsgBox::StatusText() const {
+    return m_Bar.labelText ? m_Bar.labelText->text() : std::string{};
+}

@@ -53,8 +53,8 @@ public:
     /// The box hides itself after timeE seconds without an answer.
     void ShowMsgBoxAutoHide(const std::string& szMsg, MsgType type, engine::SceneObject* targetName,
                             const std::string& funcName, std::any value, float timeE);
-    void ShowMsgBoxAutoHide(eString eK, MsgType type, engine::SceneObject* targetName, const std::string& funcName,
-                            std::any value, float timeE);
+    void ShowMsgBoxAutoHide(eString eK, MsgType type, engine::SceneObject* targetName,
+                            const std::string& funcName, std::any value, float timeE);
     /// Shown only in developer builds; release builds show nothing.
     void Admin_ShowMsgBox(const std::string& szMsg, MsgType type, engine::SceneObject* targetName = nullptr,
                           const std::string& funcName = {}, std::any value = {});

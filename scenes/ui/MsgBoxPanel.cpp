@@ -19,70 +19,121 @@ constexpr Color kCaption{1, 1, 1, 1};
 constexpr Color kText{0.97f, 0.96f, 0.92f, 1};
 
 // A message button: nine-sliced, its caption kept inside the rounded border.
-Ref<ui::UIButton> Button(ui::Builder& ui, const Ref<SceneObject>& face, const ui::ButtonDef& def,
-                         Ref<ui::UILabel>& caption) {
+Ref<SceneObject> Button(ui::Builder& ui, const Ref<SceneObject>& face, const ui::ButtonDef& def,
+                        Ref<ui::UILabel>& caption) {
     const auto button = ui.Button(face, def);
     button->GetComponent<ui::UISprite>()->SetType(ui::SpriteType::Sliced);
     caption = Ref<ui::UILabel>(button->GetComponentInChildren<ui::UILabel>(true));
     caption->SetSize({def.size.x - 24, def.size.y - 28});
-    return button;
+    return Ref<SceneObject>(button->GetObject());
 }
 
 void BoxFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
     // The dimmed backdrop takes the taps around the box, so they reach nothing.
-    ui.Sprite(face, {.name = "Dim", .size = kCover, .sprite = "panel_dark", .color = kDim, .raycastTarget = true});
-    ui.Sprite(face, {.name = "Frame", .size = {620, 500}, .depth = 1, .sprite = "panel_frame", .raycastTarget = true});
-    box.m_Box.labelMsgText = ui.Label(face, {.name = "lblMsgText", .pos = {0, 60}, .size = {540, 260}, .depth = 2,
-                                             .fontSize = 38, .color = kText, .overflow = ui::TextOverflow::Shrink});
+    ui.Sprite(face,
+              {.name = "Dim", .size = kCover, .sprite = "panel_dark", .color = kDim, .raycastTarget = true});
+    ui.Sprite(
+        face,
+        {.name = "Frame", .size = {620, 500}, .depth = 1, .sprite = "panel_frame", .raycastTarget = true});
+    box.m_Box.labelMsgText = ui.Label(face, {.name = "lblMsgText",
+                                             .pos = {0, 60},
+                                             .size = {540, 260},
+                                             .depth = 2,
+                                             .fontSize = 38,
+                                             .color = kText,
+                                             .overflow = ui::TextOverflow::Shrink});
     box.m_Box.objOkBtn = Button(ui, face,
-                                {.name = "btnOk", .pos = {MsgBox::kOkBesideCancelX, -150}, .size = {200, 100},
-                                 .depth = 2, .sprite = "btn_green", .caption = "OK", .fontSize = 30,
-                                 .captionColor = kCaption, .onClick = {{&box, "OnClickOk"}},
+                                {.name = "btnOk",
+                                 .pos = {MsgBox::kOkBesideCancelX, -150},
+                                 .size = {200, 100},
+                                 .depth = 2,
+                                 .sprite = "btn_green",
+                                 .caption = "OK",
+                                 .fontSize = 30,
+                                 .captionColor = kCaption,
+                                 .onClick = {{&box, "OnClickOk"}},
                                  .pressedSprite = "btn_green_pressed"},
-                                box.m_Box.labelOkBtnText)
-                             ->GetObject();
+                                box.m_Box.labelOkBtnText);
     box.m_Box.objCancelBtn = Button(ui, face,
-                                    {.name = "btnCancel", .pos = {-MsgBox::kOkBesideCancelX, -150}, .size = {200, 100},
-                                     .depth = 2, .sprite = "btn_red", .caption = "Cancel", .fontSize = 30,
-                                     .captionColor = kCaption, .onClick = {{&box, "OnClickCancel"}},
+                                    {.name = "btnCancel",
+                                     .pos = {-MsgBox::kOkBesideCancelX, -150},
+                                     .size = {200, 100},
+                                     .depth = 2,
+                                     .sprite = "btn_red",
+                                     .caption = "Cancel",
+                                     .fontSize = 30,
+                                     .captionColor = kCaption,
+                                     .onClick = {{&box, "OnClickCancel"}},
                                      .pressedSprite = "btn_red_pressed"},
-                                    box.m_Box.labelCancelBtnText)
-                                 ->GetObject();
+                                    box.m_Box.labelCancelBtnText);
     // The close mark on the frame's corner is the base control.
-    ui.Button(face, {.name = "btnClose", .pos = {270, 210}, .size = {96, 96}, .depth = 3, .sprite = "icon_close",
+    ui.Button(face, {.name = "btnClose",
+                     .pos = {270, 210},
+                     .size = {96, 96},
+                     .depth = 3,
+                     .sprite = "icon_close",
                      .onClick = {{&box, "OnBaseCancel"}}});
 }
 
 void BarFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
-    box.m_Bar.labelText = ui.Label(face, {.name = "lblText", .pos = {0, -400}, .size = {620, 40}, .depth = 2,
-                                          .fontSize = 34, .color = kText, .overflow = ui::TextOverflow::ResizeHeight});
-    box.m_Bar.sprTextBg = ui.Sprite(box.m_Bar.labelText, {.name = "sprTextBg", .depth = 1, .sprite = "status_bar",
-                                                          .color = {1, 1, 1, 0.94f}});
+    box.m_Bar.labelText = ui.Label(face, {.name = "lblText",
+                                          .pos = {0, -400},
+                                          .size = {620, 40},
+                                          .depth = 2,
+                                          .fontSize = 34,
+                                          .color = kText,
+                                          .overflow = ui::TextOverflow::ResizeHeight});
+    box.m_Bar.sprTextBg =
+        ui.Sprite(box.m_Bar.labelText,
+                  {.name = "sprTextBg", .depth = 1, .sprite = "status_bar", .color = {1, 1, 1, 0.94f}});
 }
 
 void WaitingFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
-    ui.Sprite(face, {.name = "Dim", .size = kCover, .sprite = "panel_dark", .color = {0, 0, 0, 0.5f},
+    ui.Sprite(face, {.name = "Dim",
+                     .size = kCover,
+                     .sprite = "panel_dark",
+                     .color = {0, 0, 0, 0.5f},
                      .raycastTarget = true});
-    ui.Sprite(face, {.name = "sprClock", .pos = {0, 70}, .size = {112, 112}, .depth = 1, .sprite = "icon_clock",
+    ui.Sprite(face, {.name = "sprClock",
+                     .pos = {0, 70},
+                     .size = {112, 112},
+                     .depth = 1,
+                     .sprite = "icon_clock",
                      .type = ui::SpriteType::Simple});
-    box.m_Waiting.labelText = ui.Label(face, {.name = "lblText", .pos = {0, -60}, .size = {620, 40}, .depth = 2,
-                                              .fontSize = 34, .color = kText,
+    box.m_Waiting.labelText = ui.Label(face, {.name = "lblText",
+                                              .pos = {0, -60},
+                                              .size = {620, 40},
+                                              .depth = 2,
+                                              .fontSize = 34,
+                                              .color = kText,
                                               .overflow = ui::TextOverflow::ResizeHeight});
-    box.m_Waiting.sprTextBg = ui.Sprite(box.m_Waiting.labelText, {.name = "sprTextBg", .depth = 1,
-                                                                  .sprite = "status_bar"});
+    box.m_Waiting.sprTextBg =
+        ui.Sprite(box.m_Waiting.labelText, {.name = "sprTextBg", .depth = 1, .sprite = "status_bar"});
 }
 
 void LoadingOverlay(ui::Builder& ui, MsgBox& box) {
-    const auto panel = ui.Panel(box.GetObject(), {.name = "Loading", .depth = kLoadingDepth, .alpha = 0,
-                                                  .inputLayer = ui::InputLayer::MessageBox, .active = false});
+    const auto panel = ui.Panel(box.GetObject(), {.name = "Loading",
+                                                  .depth = kLoadingDepth,
+                                                  .alpha = 0,
+                                                  .inputLayer = ui::InputLayer::MessageBox,
+                                                  .active = false});
     box.m_Loading.objRoot = panel->GetObject();
-    ui.Sprite(panel, {.name = "Cover", .size = kCover, .sprite = "white", .color = Color::FromBytes(28, 30, 44),
-                      .type = ui::SpriteType::Simple, .raycastTarget = true});
-    box.m_Loading.labelText = ui.Label(panel, {.name = "lblText", .pos = {0, -60}, .size = {620, 40}, .depth = 2,
-                                               .fontSize = 34, .color = kText,
-                                               .overflow = ui::TextOverflow::ResizeHeight, .active = false});
-    box.m_Loading.sprTextBg = ui.Sprite(box.m_Loading.labelText, {.name = "sprTextBg", .depth = 1,
-                                                                  .sprite = "status_bar"});
+    ui.Sprite(panel, {.name = "Cover",
+                      .size = kCover,
+                      .sprite = "white",
+                      .color = Color::FromBytes(28, 30, 44),
+                      .type = ui::SpriteType::Simple,
+                      .raycastTarget = true});
+    box.m_Loading.labelText = ui.Label(panel, {.name = "lblText",
+                                               .pos = {0, -60},
+                                               .size = {620, 40},
+                                               .depth = 2,
+                                               .fontSize = 34,
+                                               .color = kText,
+                                               .overflow = ui::TextOverflow::ResizeHeight,
+                                               .active = false});
+    box.m_Loading.sprTextBg =
+        ui.Sprite(box.m_Loading.labelText, {.name = "sprTextBg", .depth = 1, .sprite = "status_bar"});
 }
 
 }  // namespace
@@ -90,8 +141,9 @@ void LoadingOverlay(ui::Builder& ui, MsgBox& box) {
 void Layout(MsgBox& box) {
     ui::Builder ui;
     // Only this layer takes taps while the box has the EventSystem off.
-    const auto root = ui.Panel(box.GetObject(), {.name = "MsgRoot", .depth = kDepth,
-                                                 .inputLayer = ui::InputLayer::MessageBox, .active = false});
+    const auto root = ui.Panel(
+        box.GetObject(),
+        {.name = "MsgRoot", .depth = kDepth, .inputLayer = ui::InputLayer::MessageBox, .active = false});
     box.objMsgRoot = root->GetObject();
     const char* names[] = {"BoxFace", "BarFace", "WaitingFace"};
     for (std::size_t k = 0; k < box.objTab.size(); ++k) {

@@ -57,7 +57,9 @@ protected:
         target = CreateObject("Caller");
         answers = target->AddComponent<Answers>();
     }
-    void RunSeconds(float seconds) { harness.RunFrames(static_cast<int>(std::lround(seconds * kFramesPerSecond))); }
+    void RunSeconds(float seconds) {
+        harness.RunFrames(static_cast<int>(std::lround(seconds * kFramesPerSecond)));
+    }
     SceneObject* EventSystem() const { return ui::UISystem::Current()->EventSystem(); }
     bool Quit() { return harness.Engine().QuitRequested(); }
 
@@ -134,7 +136,8 @@ TEST(MsgBoxScriptTest, AScriptClickOnOkDeliversTheAnswer) {
     Harness harness({.script = *commands});
     Global::instance()->CheckInitSetting();
     Answers* answers = CreateObject("Caller")->AddComponent<Answers>();
-    MsgBox::instance()->ShowMsgBox("Ready?", MsgType::MB_OK_CANCEL, answers->GetObject(), "OnAnswer", std::any(7));
+    MsgBox::instance()->ShowMsgBox("Ready?", MsgType::MB_OK_CANCEL, answers->GetObject(), "OnAnswer",
+                                   std::any(7));
     harness.RunFrames(20);
     ASSERT_EQ(answers->values.size(), 1u);
     EXPECT_EQ(std::any_cast<int>(answers->values[0]), 7);
@@ -164,7 +167,8 @@ TEST(MsgBoxAnswerTest, EachButtonAnswersAsItsTypeSays) {
         Global::instance()->CheckInitSetting();
         MsgBox* box = MsgBox::instance();
         Answers* answers = CreateObject("Caller")->AddComponent<Answers>();
-        box->ShowMsgBox("Try again?", c.type, answers->GetObject(), "OnAnswer", std::any(std::string("value")));
+        box->ShowMsgBox("Try again?", c.type, answers->GetObject(), "OnAnswer",
+                        std::any(std::string("value")));
         ASSERT_TRUE(harness.Click(c.button));
         harness.RunFrame();
         EXPECT_FALSE(box->IsActiveMsg());
@@ -186,7 +190,8 @@ TEST_F(MsgBoxTest, WhileTheBoxIsUpATapOutsideItReachesNothingAndTheGateOpensAfte
     WorldTaps* world = CreateObject("World")->AddComponent<WorldTaps>();
     ui::Builder ui;
     const auto hud = ui.Panel(nullptr, {.name = "Hud", .depth = 10});
-    ui.Button(hud, {.name = "btnWorld", .pos = {0, 500}, .size = {200, 100}, .onClick = {{world, "OnClickWorld"}}});
+    ui.Button(
+        hud, {.name = "btnWorld", .pos = {0, 500}, .size = {200, 100}, .onClick = {{world, "OnClickWorld"}}});
     harness.RunFrame();
 
     // Two boxes in a row: the second finds the EventSystem the first turned off.
@@ -380,7 +385,8 @@ TEST(MsgBoxPictureTest, AnOkCancelBoxIsLegibleInEveryLanguage) {
         boot->Engine().RunFrame();
 
         const std::string path =
-            (std::filesystem::path(folder ? folder : testing::TempDir()) / ("msgbox_" + code + ".png")).string();
+            (std::filesystem::path(folder ? folder : testing::TempDir()) / ("msgbox_" + code + ".png"))
+                .string();
         ASSERT_TRUE(boot->Render().SaveScreenshot(path));
         const auto fits = [&] {
             for (const ui::UILabel* label : {box->m_Box.labelMsgText.Get(), box->m_Box.labelOkBtnText.Get(),
