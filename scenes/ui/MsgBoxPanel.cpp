@@ -28,6 +28,20 @@ Ref<SceneObject> Button(ui::Builder& ui, const Ref<SceneObject>& face, const ui:
     return Ref<SceneObject>(button->GetObject());
 }
 
+// A short line of text on a pill that the box sizes to it; the pill goes and comes with the text.
+template <class Parts>
+void TextOnPill(ui::Builder& ui, ui::Parent parent, Vec2 pos, bool active, Parts& parts) {
+    parts.labelText = ui.Label(parent, {.name = "lblText",
+                                        .pos = pos,
+                                        .size = {620, 40},
+                                        .depth = 2,
+                                        .fontSize = 34,
+                                        .color = kText,
+                                        .overflow = ui::TextOverflow::ResizeHeight,
+                                        .active = active});
+    parts.sprTextBg = ui.Sprite(parts.labelText, {.name = "sprTextBg", .depth = 1, .sprite = "status_bar"});
+}
+
 void BoxFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
     // The dimmed backdrop takes the taps around the box, so they reach nothing.
     ui.Sprite(face,
@@ -76,16 +90,7 @@ void BoxFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
 }
 
 void BarFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
-    box.m_Bar.labelText = ui.Label(face, {.name = "lblText",
-                                          .pos = {0, -400},
-                                          .size = {620, 40},
-                                          .depth = 2,
-                                          .fontSize = 34,
-                                          .color = kText,
-                                          .overflow = ui::TextOverflow::ResizeHeight});
-    box.m_Bar.sprTextBg =
-        ui.Sprite(box.m_Bar.labelText,
-                  {.name = "sprTextBg", .depth = 1, .sprite = "status_bar", .color = {1, 1, 1, 0.94f}});
+    TextOnPill(ui, face, {0, -400}, true, box.m_Bar);
 }
 
 void WaitingFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
@@ -100,15 +105,7 @@ void WaitingFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
                      .depth = 1,
                      .sprite = "icon_clock",
                      .type = ui::SpriteType::Simple});
-    box.m_Waiting.labelText = ui.Label(face, {.name = "lblText",
-                                              .pos = {0, -60},
-                                              .size = {620, 40},
-                                              .depth = 2,
-                                              .fontSize = 34,
-                                              .color = kText,
-                                              .overflow = ui::TextOverflow::ResizeHeight});
-    box.m_Waiting.sprTextBg =
-        ui.Sprite(box.m_Waiting.labelText, {.name = "sprTextBg", .depth = 1, .sprite = "status_bar"});
+    TextOnPill(ui, face, {0, -60}, true, box.m_Waiting);
 }
 
 void LoadingOverlay(ui::Builder& ui, MsgBox& box) {
@@ -124,16 +121,7 @@ void LoadingOverlay(ui::Builder& ui, MsgBox& box) {
                       .color = Color::FromBytes(28, 30, 44),
                       .type = ui::SpriteType::Simple,
                       .raycastTarget = true});
-    box.m_Loading.labelText = ui.Label(panel, {.name = "lblText",
-                                               .pos = {0, -60},
-                                               .size = {620, 40},
-                                               .depth = 2,
-                                               .fontSize = 34,
-                                               .color = kText,
-                                               .overflow = ui::TextOverflow::ResizeHeight,
-                                               .active = false});
-    box.m_Loading.sprTextBg =
-        ui.Sprite(box.m_Loading.labelText, {.name = "sprTextBg", .depth = 1, .sprite = "status_bar"});
+    TextOnPill(ui, panel, {0, -60}, false, box.m_Loading);
 }
 
 }  // namespace
