@@ -14,8 +14,8 @@
 #include "engine/slicing/ObjectPolygons.h"
 #include "engine/core/Templates.h"
 #include "lobby/LobbyManager.h"
-#include "lobby/MsgBox.h"
 #include "scenes/PlayLooks.h"
+#include "scenes/ui/MsgBoxPanel.h"
 
 using namespace engine;
 
@@ -89,19 +89,12 @@ void BuildLobbyScene() {
     CreateObject("LobbyManager")->AddComponent<LobbyManager>();
 }
 
-SceneObject* BuildMsgBoxPanel() {
-    SceneObject* root = CreateObject("MsgBoxPanel");
-    root->AddComponent<DontDestroy>();
-    root->AddComponent<MsgBox>();
-    return root;
-}
-
 }  // namespace
 
 void RegisterScenes() {
     SceneManager::Register(kStartScene, BuildStartScene);
     SceneManager::Register("Lobby", BuildLobbyScene);
-    Templates::Register("MsgBoxPanel", BuildMsgBoxPanel);
+    Templates::Register("MsgBoxPanel", MsgBoxPanel::Build);
     Templates::Register("BasicManager", BuildBasicManager);
     RegisterPlayScenes();
 }

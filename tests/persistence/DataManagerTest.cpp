@@ -132,7 +132,7 @@ TEST_F(DataManagerTest, GoldChangesRaiseTheirSignedAmountAfterTheChange) {
     EXPECT_FALSE(data.ConsumeGold(100));
     EXPECT_EQ(data.GOLD(), 99);
     EXPECT_EQ(MsgBox::instance()->StatusText(), "Not enough gold.");
-    EXPECT_FLOAT_EQ(MsgBox::instance()->StatusTimeLeft(), 1.5f);
+    EXPECT_FLOAT_EQ(MsgBox::instance()->ElapseTime(), 1.5f);
     EXPECT_EQ(events.size(), 1u);  // nothing raised for the refusal
 
     data.IncreaseGold(1);
