@@ -84,15 +84,15 @@ TEST(CommonManagerExitTest, TheSecondBackPressEmptiesTheLabelAndQuitsTwoFramesLa
     LogCapture log;
     app.BackKey();
     ASSERT_TRUE(app.ExitWindowShown());
-    EXPECT_FALSE(app.Common().m_Exit.labelText.text.empty());
+    EXPECT_FALSE(app.Common().m_Exit.labelText->text().empty());
     // Without a cached picture the window shows none.
-    EXPECT_FALSE(app.Common().m_Exit.textureMyAds->activeSelf());
+    EXPECT_FALSE(app.Common().m_Exit.textureMyAds->GetObject()->activeSelf());
     EXPECT_TRUE(log.Contains("# Load Exit Ads Fail : "));
     app.harness.RunFrames(30);
     EXPECT_FALSE(app.Quit());
 
     app.BackKey();
-    EXPECT_EQ(app.Common().m_Exit.labelText.text, "");
+    EXPECT_EQ(app.Common().m_Exit.labelText->text(), "");
     EXPECT_FALSE(app.Quit());
     app.harness.RunFrame();
     EXPECT_FALSE(app.Quit());
@@ -111,9 +111,9 @@ TEST(CommonManagerExitTest, TheExitRowsCachedPictureIsShownInTheWindow) {
         IMG_SavePNG(picture->Surface(), (folder + "AdCenter_" + CommonManager::ADS_NAME[2] + ".jpg").c_str()),
         0);
     app.BackKey();
-    EXPECT_TRUE(app.Common().m_Exit.textureMyAds->activeInHierarchy());
-    ASSERT_NE(app.Common().m_Exit.imageMyAds, nullptr);
-    EXPECT_EQ(app.Common().m_Exit.imageMyAds->Width(), 4);
+    EXPECT_TRUE(app.Common().m_Exit.textureMyAds->GetObject()->activeInHierarchy());
+    ASSERT_NE(app.Common().m_Exit.textureMyAds->texture(), nullptr);
+    EXPECT_EQ(app.Common().m_Exit.textureMyAds->texture()->Width(), 4);
 }
 
 TEST(CommonManagerExitTest, KoreanShowsTheLocalizedExitTextOtherLanguagesKeepTheWindowsOwn) {
@@ -121,14 +121,14 @@ TEST(CommonManagerExitTest, KoreanShowsTheLocalizedExitTextOtherLanguagesKeepThe
         SCOPED_TRACE(language);
         InLobby app(HarnessOptions{.language = language});
         app.Common().REMOTE_AD_EXIT_NO = 3;
-        app.Common().m_Exit.labelText.text = "built with";
+        app.Common().m_Exit.labelText->SetText("built with");
         app.BackKey();
         if (language == "Korean") {
-            EXPECT_EQ(app.Common().m_Exit.labelText.text,
+            EXPECT_EQ(app.Common().m_Exit.labelText->text(),
                       GameString::instance()->GetString(eString::EXIT_GAME));
-            EXPECT_NE(app.Common().m_Exit.labelText.text.find("게임"), std::string::npos);
+            EXPECT_NE(app.Common().m_Exit.labelText->text().find("게임"), std::string::npos);
         } else {
-            EXPECT_EQ(app.Common().m_Exit.labelText.text, "built with");
+            EXPECT_EQ(app.Common().m_Exit.labelText->text(), "built with");
         }
     }
 }
@@ -157,7 +157,7 @@ TEST(CommonManagerSceneTest, ChangeGameSceneStopsTheMusicAndEntersThePlaySceneOf
         sound.PlayBgm("Lobby");
         ASSERT_TRUE(sound.audioBgm()->isPlaying());
         app.Common().objUpdateBtn->SetActive(true);
-        app.Common().textureAdTop->SetActive(true);
+        app.Common().textureAdTop->GetObject()->SetActive(true);
         GameSettings::instance()->SetStageNo(1);
 
         app.Common().ChangeGameScene(c.mode);
@@ -168,7 +168,7 @@ TEST(CommonManagerSceneTest, ChangeGameSceneStopsTheMusicAndEntersThePlaySceneOf
         EXPECT_EQ(SoundManager::instance(), &sound);
         EXPECT_FALSE(sound.audioBgm()->isPlaying());
         EXPECT_FALSE(app.Common().objUpdateBtn->activeSelf());
-        EXPECT_FALSE(app.Common().textureAdTop->activeSelf());
+        EXPECT_FALSE(app.Common().textureAdTop->GetObject()->activeSelf());
         EXPECT_EQ(app.Common().strScenePrev, "Lobby");
         EXPECT_EQ(app.Common().strSceneCur, c.scene);
         EXPECT_FALSE(app.Common().IS_LOBBY_SCENE());
@@ -184,11 +184,12 @@ TEST(CommonManagerSceneTest, TheTemplateCarriesTheManagersAndTheirHiddenWindows)
     EXPECT_EQ(AdMobManager::instance()->GetObject(), root);
     EXPECT_EQ(SoundManager::instance()->GetObject(), root);
     const CommonManager& common = app.Common();
-    for (const auto* window : {&common.objUpdateBtn, &common.textureAdTop, &common.m_Start.objRoot,
-                               &common.m_Exit.objRoot, &common.m_System.objRoot}) {
-        ASSERT_TRUE(*window);
-        EXPECT_FALSE((*window)->activeSelf()) << (*window)->name();
-        EXPECT_TRUE((*window)->transform()->IsChildOf(root->transform())) << (*window)->name();
+    for (const engine::SceneObject* window :
+         {common.objUpdateBtn.Get(), common.textureAdTop->GetObject(), common.m_Start.objRoot.Get(),
+          common.m_Exit.objRoot.Get(), common.m_System.objRoot.Get()}) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->activeSelf()) << window->name();
+        EXPECT_TRUE(window->transform()->IsChildOf(root->transform())) << window->name();
     }
     for (const char* scene : {"Lobby", "Game", "Quest"})
         EXPECT_TRUE(SceneManager::IsRegistered(scene)) << scene;
@@ -323,9 +324,9 @@ TEST(CommonManagerOverlayTest, TheOverlayMeasuresOnceASecondWhileTheDeveloperVie
         EXPECT_EQ(common.FramesPerSec(), 0);
         harness.RunFrames(c.framesPerTick + 2);
         EXPECT_EQ(common.FramesPerSec(), c.fps);
-        EXPECT_EQ(common.m_System.labelFps.text, std::to_string(c.fps) + " fps");
-        EXPECT_EQ(common.m_System.labelFps.color, CommonManager::FrameRateColor(c.fps));
-        EXPECT_EQ(common.m_System.labelMemory.text.back(), 'K');
+        EXPECT_EQ(common.m_System.labelFps->text(), std::to_string(c.fps) + " fps");
+        EXPECT_EQ(common.m_System.labelFps->color(), CommonManager::FrameRateColor(c.fps));
+        EXPECT_EQ(common.m_System.labelMemory->text().back(), 'K');
 
         Global::IS_ADMIN_VIEW = false;
         harness.RunFrames(c.framesPerTick + 2);
