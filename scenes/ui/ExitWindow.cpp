@@ -9,19 +9,19 @@ using namespace common_windows;
 
 void BuildExitWindow(CommonManager& common, ui::Parent parent) {
     ui::Builder ui;
-    const auto window = Window(ui, parent, "ExitAds", {628, 900});
+    const auto window = Window(ui, parent, "ExitAds", {628, 940});
     common.m_Exit.objRoot = Ref<SceneObject>(window->GetObject());
     // Where the picture (or the centre banner) goes, so the window reads the same without one.
-    ui.Sprite(window, {.name = "AdsFrame", .pos = {0, 120}, .size = {548, 548}, .depth = 2, .sprite = "panel_dark"});
+    ui.Sprite(window, {.name = "AdsFrame", .pos = {0, 150}, .size = {548, 548}, .depth = 2, .sprite = "panel_dark"});
     common.m_Exit.textureMyAds = PictureButton(ui, window,
-                                               {.name = "textureMyAds", .pos = {0, 120}, .size = {540, 540},
+                                               {.name = "textureMyAds", .pos = {0, 150}, .size = {540, 540},
                                                 .depth = 3, .active = false},
                                                common, "OnClickOpenExitAds");
     // Empty until the manager starts: the texts are read after the template is built.
-    common.m_Exit.labelText = ui.Label(window, {.name = "labelText", .pos = {0, -245}, .size = {560, 110},
+    common.m_Exit.labelText = ui.Label(window, {.name = "labelText", .pos = {0, -215}, .size = {560, 110},
                                                 .depth = 2, .fontSize = 38, .color = kText,
                                                 .overflow = ui::TextOverflow::Shrink});
-    const auto exit = ui.Button(window, {.name = "btnExit", .pos = {0, -370}, .size = {320, 104}, .depth = 2,
+    const auto exit = ui.Button(window, {.name = "btnExit", .pos = {0, -355}, .size = {320, 104}, .depth = 2,
                                          .sprite = "btn_red", .caption = "Exit", .fontSize = 42,
                                          .captionColor = kText, .onClick = {{&common, "tryExit"}},
                                          .pressedSprite = "btn_red_pressed"});
