@@ -16,6 +16,7 @@ void BuildFpsOverlay(CommonManager& common, ui::Parent parent) {
                         .color = {1, 1, 1, 0.85f}});
     common.m_System.labelFps = ui.Label(overlay, {.name = "labelFps", .pos = {16, -10}, .size = {210, 44},
                                                   .pivot = {0, 1}, .depth = 1, .text = "0 fps", .fontSize = 36,
+                                                  .color = CommonManager::FrameRateColor(0),
                                                   .alignment = ui::TextAlignment::Left,
                                                   .overflow = ui::TextOverflow::Shrink});
     common.m_System.labelMemory = ui.Label(overlay, {.name = "labelMemory", .pos = {16, -56}, .size = {210, 40},

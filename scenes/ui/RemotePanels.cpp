@@ -9,11 +9,12 @@ using namespace common_windows;
 void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
     ui::Builder ui;
     const auto panels = ui.Panel(parent, {.name = "RemotePanels", .depth = kRemotePanelDepth});
-    // The caption becomes the new-version text when the manager starts.
-    const auto update = ui.Button(panels, {.name = "btnUpdate", .pos = {0, 470}, .size = {600, 128},
-                                           .sprite = "btn_green", .caption = "Update", .fontSize = 32,
-                                           .captionColor = kText, .onClick = {{&common, "OnClickOpenHomeMarket"}},
+    const auto update = ui.Button(panels, {.name = "btnUpdate", .pos = {0, 470}, .size = {648, 136},
+                                           .sprite = "btn_green", .onClick = {{&common, "OnClickOpenHomeMarket"}},
                                            .pressedSprite = "btn_green_pressed", .active = false});
+    // Inside the rounded ends; the new-version text replaces it when the manager starts.
+    ui.Label(update, {.name = "Label", .pos = {0, 2}, .size = {576, 104}, .depth = 1, .text = "Update",
+                      .fontSize = 32, .color = kText, .overflow = ui::TextOverflow::Shrink});
     common.objUpdateBtn = Ref<SceneObject>(update->GetObject());
     common.textureAdTop = ui.Texture(panels, {.name = "textureAdTop", .pos = {0, 470}, .size = {680, 170},
                                               .active = false});
