@@ -125,7 +125,8 @@ void CommonManager::tryExit() {
 
 void CommonManager::ExitFromLobby() {
     m_bExitWindow = true;
-    if (Global::IsKoreanLang()) SetText(m_Exit.labelText, GameString::instance()->GetString(eString::EXIT_GAME));
+    if (Global::IsKoreanLang())
+        SetText(m_Exit.labelText, GameString::instance()->GetString(eString::EXIT_GAME));
     const int row = REMOTE_AD_EXIT_NO;
     if (row >= 1 && row <= 8) {
         ShowExitWindow();

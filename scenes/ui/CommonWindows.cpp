@@ -9,7 +9,9 @@ using namespace engine;
 
 Ref<ui::UIPanel> Window(ui::Builder& ui, ui::Parent parent, const std::string& name, Vec2 frameSize) {
     const auto window = ui.Panel(parent, {.name = name, .depth = kWindowDepth, .active = false});
-    ui.Sprite(window, {.name = "Dim", .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT}, .color = kBackdrop,
+    ui.Sprite(window, {.name = "Dim",
+                       .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT},
+                       .color = kBackdrop,
                        .raycastTarget = true});
     ui.Sprite(window, {.name = "Frame", .size = frameSize, .depth = 1, .sprite = "panel_frame"});
     return window;

@@ -23,12 +23,12 @@ inline constexpr engine::Color kBackdrop{0.04f, 0.04f, 0.08f, 0.72f};
 
 /// A hidden window: a dimmed backdrop over the whole canvas that takes every tap the window's
 /// controls do not (so none reaches the world below), and the frame of that size at the centre.
-engine::Ref<engine::ui::UIPanel> Window(engine::ui::Builder& ui, engine::ui::Parent parent, const std::string& name,
-                                        engine::Vec2 frameSize);
+engine::Ref<engine::ui::UIPanel> Window(engine::ui::Builder& ui, engine::ui::Parent parent,
+                                        const std::string& name, engine::Vec2 frameSize);
 /// A picture that is also a button: a tap sends `method` to the manager.
 engine::Ref<engine::ui::UITexture> PictureButton(engine::ui::Builder& ui, engine::ui::Parent parent,
-                                                  const engine::ui::TextureDef& def, CommonManager& common,
-                                                  const char* method);
+                                                 const engine::ui::TextureDef& def, CommonManager& common,
+                                                 const char* method);
 
 }  // namespace common_windows
 

@@ -63,10 +63,11 @@ void CacheCentrePicture(int row, engine::Color color = {0.2f, 0.6f, 0.9f, 1}, in
     std::filesystem::create_directories(folder);
     const auto picture = engine::Texture::Solid(side, side, color);
     // The loader reads what the file holds, whatever its name ends in.
-    ASSERT_EQ(IMG_SavePNG(picture->Surface(),
-                          (folder + "AdCenter_" + CommonManager::ADS_NAME[static_cast<std::size_t>(row)] + ".jpg")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        IMG_SavePNG(
+            picture->Surface(),
+            (folder + "AdCenter_" + CommonManager::ADS_NAME[static_cast<std::size_t>(row)] + ".jpg").c_str()),
+        0);
 }
 
 // Counts the presses world code sees.
@@ -179,7 +180,8 @@ TEST(CommonManagerExitTest, TheExitButtonSpeaksTheRunsLanguage) {
         ASSERT_NE(button, nullptr);
         const auto* caption = GameUtil::SearchHierarchy(button, "Label")->GetComponent<engine::ui::UILabel>();
         EXPECT_EQ(caption->text(), GameString::instance()->GetString(eString::BUTTON_EXIT));
-        EXPECT_EQ(app.Common().m_Exit.labelText->text(), GameString::instance()->GetString(eString::EXIT_GAME));
+        EXPECT_EQ(app.Common().m_Exit.labelText->text(),
+                  GameString::instance()->GetString(eString::EXIT_GAME));
         // Touch-sized and readable on the reference canvas.
         EXPECT_GE(button->GetComponent<engine::ui::UIWidget>()->height(), 88);
         EXPECT_GE(app.Common().m_Exit.labelText->fontSize(), 30);
@@ -439,7 +441,8 @@ std::string PicturePath(const std::string& name) {
 class Pixels {
 public:
     explicit Pixels(Harness& harness)
-        : m_backend(dynamic_cast<const engine::SdlOffscreenBackend*>(&harness.GetBoot().Render().Backend())) {}
+        : m_backend(dynamic_cast<const engine::SdlOffscreenBackend*>(&harness.GetBoot().Render().Backend())) {
+    }
     bool Drawn() const { return m_backend != nullptr; }
     engine::SdlRenderBackend::Pixel At(engine::Vec2 canvas) const {
         const engine::Vec2 p = engine::ui::UIRoot::CanvasToScreen(canvas);
@@ -452,7 +455,8 @@ public:
         const engine::Vec2 b = engine::ui::UIRoot::CanvasToScreen({canvas.x + canvas.width, canvas.y});
         int n = 0;
         for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
-            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) n += test(m_backend->ReadPixel(x, y)) ? 1 : 0;
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+                n += test(m_backend->ReadPixel(x, y)) ? 1 : 0;
         return n;
     }
 
@@ -460,7 +464,9 @@ private:
     const engine::SdlOffscreenBackend* m_backend;
 };
 
-int Brightness(const engine::SdlRenderBackend::Pixel& p) { return p.r + p.g + p.b; }
+int Brightness(const engine::SdlRenderBackend::Pixel& p) {
+    return p.r + p.g + p.b;
+}
 
 TEST(CommonManagerLooksTest, TheExitWindowDimsTheLobbyAndShowsItsTextPictureAndButton) {
     for (const std::string language : {"English", "Korean"}) {
@@ -471,11 +477,12 @@ TEST(CommonManagerLooksTest, TheExitWindowDimsTheLobbyAndShowsItsTextPictureAndB
         app.Common().REMOTE_AD_EXIT_NO = 2;
         CacheCentrePicture(2, {0.95f, 0.62f, 0.2f, 1}, 64);
         const engine::Vec2 outside{0, 560};  // above the frame
-        app.harness.RunFrame();  // the lobby drawn once
+        app.harness.RunFrame();              // the lobby drawn once
         const int before = Brightness(pixels.At(outside));
         app.BackKey();
         app.harness.RunFrame();
-        ASSERT_TRUE(app.harness.GetBoot().Render().SaveScreenshot(PicturePath("exit_window_" + language + ".png")));
+        ASSERT_TRUE(
+            app.harness.GetBoot().Render().SaveScreenshot(PicturePath("exit_window_" + language + ".png")));
 
         EXPECT_GT(before, 60);
         EXPECT_LT(Brightness(pixels.At(outside)), before * 0.6);
@@ -486,7 +493,9 @@ TEST(CommonManagerLooksTest, TheExitWindowDimsTheLobbyAndShowsItsTextPictureAndB
         const auto button = pixels.At({125, -355});
         EXPECT_GT(button.r, button.g + 60);
         // Both lines of the text and the caption left cream glyph pixels on the dark frame.
-        const auto cream = [](const engine::SdlRenderBackend::Pixel& p) { return p.r > 200 && p.g > 190 && p.b > 160; };
+        const auto cream = [](const engine::SdlRenderBackend::Pixel& p) {
+            return p.r > 200 && p.g > 190 && p.b > 160;
+        };
         EXPECT_GT(pixels.Count({-280, -215, 560, 48}, cream), 150);
         EXPECT_GT(pixels.Count({-280, -263, 560, 48}, cream), 150);
         EXPECT_GT(pixels.Count({-80, -385, 200, 60}, cream), 60);
@@ -506,7 +515,9 @@ TEST(CommonManagerLooksTest, TheOverlayShowsTheFrameRateInItsColourInTheTopLeftC
     const engine::Rect fps = common.m_System.labelFps->canvasRect();
     EXPECT_LT(fps.x, -300);
     EXPECT_GT(fps.y, 500);
-    const auto yellow = [](const engine::SdlRenderBackend::Pixel& p) { return p.r > 200 && p.g > 180 && p.b < 90; };
+    const auto yellow = [](const engine::SdlRenderBackend::Pixel& p) {
+        return p.r > 200 && p.g > 180 && p.b < 90;
+    };
     EXPECT_GT(pixels.Count(fps, yellow), 40);
     const auto light = [](const engine::SdlRenderBackend::Pixel& p) { return Brightness(p) > 600; };
     EXPECT_GT(pixels.Count(common.m_System.labelMemory->canvasRect(), light), 30);

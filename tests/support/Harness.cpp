@@ -19,7 +19,8 @@ Harness::Harness(HarnessOptions options) {
     m_clock.Set(*platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0));
     platform::Clock::SetCurrent(&m_clock);
     std::unique_ptr<engine::RenderBackend> backend;
-    if (options.offscreen) backend = engine::SdlOffscreenBackend::Create(options.screenWidth, options.screenHeight);
+    if (options.offscreen)
+        backend = engine::SdlOffscreenBackend::Create(options.screenWidth, options.screenHeight);
     if (!backend) {
         auto null = std::make_unique<engine::NullBackend>(options.screenWidth, options.screenHeight);
         m_backend = null.get();
