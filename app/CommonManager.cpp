@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/GameUtil.h"
 #include "app/Global.h"
 #include "app/SoundManager.h"
 #include "data/GameString.h"
@@ -10,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
 #include "platform/device/Device.h"
 #include "platform/time/Culture.h"
@@ -24,6 +26,24 @@ void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
+template <class T>
+void SetShown(const engine::Ref<T>& widget, bool shown) {
+    if (widget) widget->GetObject()->SetActive(shown);
+}
+
+void SetText(const engine::Ref<engine::ui::UILabel>& label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+
+// The caption label of the button of that name at or under `window`.
+void SetCaption(const engine::Ref<engine::SceneObject>& window, std::string_view button, eString id) {
+    if (!window) return;
+    engine::Transform* found = GameUtil::SearchHierarchy(window->transform(), button);
+    engine::Transform* caption = found ? GameUtil::SearchHierarchy(found, "Label") : nullptr;
+    auto* label = caption ? caption->GetComponent<engine::ui::UILabel>() : nullptr;
+    if (label) label->SetText(GameString::instance()->GetString(id));
+}
+
 }  // namespace
 
 const std::array<std::string, CommonManager::ADS_COUNT> CommonManager::ADS_NAME{
@@ -36,16 +56,26 @@ std::array<std::string, CommonManager::ADS_COUNT> CommonManager::ADS_URL() {
 
 CommonManager::CommonManager() {
     messages().On("OnClickOpenHomeMarket", &CommonManager::OnClickOpenHomeMarket);
+    messages().On("tryExit", &CommonManager::tryExit);
+    messages().On("OnClickOpenExitAds", &CommonManager::OnClickOpenExitAds);
+    messages().On("OnClickCloseStartAds", &CommonManager::OnClickCloseStartAds);
+    messages().On("OnClickOpenStartAds", &CommonManager::OnClickOpenStartAds);
 }
 
 void CommonManager::Start() {
-    // The exit window speaks the run's language (the set-up has read the texts by now); Korean
-    // asks again each time the window opens.
-    if (m_Exit.labelText.text.empty()) {
-        m_Exit.labelText.text = GameString::instance()->GetString(eString::EXIT_GAME);
-    }
+    LocalizeWindows();
     // The developer view is read once: switching it on later does not bring the overlay.
     if (Global::IS_ADMIN_VIEW) StartRoutine(FPS());
+}
+
+void CommonManager::LocalizeWindows() {
+    // The set-up has read the texts by now, after the template was built; Korean asks again each
+    // time the exit window opens.
+    if (m_Exit.labelText && m_Exit.labelText->text().empty()) {
+        m_Exit.labelText->SetText(GameString::instance()->GetString(eString::EXIT_GAME));
+    }
+    SetCaption(m_Exit.objRoot, "btnExit", eString::BUTTON_EXIT);
+    SetCaption(objUpdateBtn, "btnUpdate", eString::NEW_APK);
 }
 
 // ---- scenes ----------------------------------------------------------------------------------
@@ -89,13 +119,14 @@ void CommonManager::tryExit() {
         ExitFromLobby();
         return;
     }
-    m_Exit.labelText.text.clear();
+    SetText(m_Exit.labelText, {});
     StartRoutine(coExit());
 }
 
 void CommonManager::ExitFromLobby() {
     m_bExitWindow = true;
-    if (Global::IsKoreanLang()) m_Exit.labelText.text = GameString::instance()->GetString(eString::EXIT_GAME);
+    if (Global::IsKoreanLang())
+        SetText(m_Exit.labelText, GameString::instance()->GetString(eString::EXIT_GAME));
     const int row = REMOTE_AD_EXIT_NO;
     if (row >= 1 && row <= 8) {
         ShowExitWindow();
@@ -141,8 +172,24 @@ engine::Routine CommonManager::coShowExitAds() {
         Log::Warning("# Load Exit Ads Fail : ", "no readable picture", ", ", path);
         co_return;
     }
-    m_Exit.imageMyAds = std::move(image);
+    if (!m_Exit.textureMyAds) co_return;
+    m_Exit.textureMyAds->SetTexture(std::move(image));
     SetShown(m_Exit.textureMyAds, true);
+}
+
+void CommonManager::OnClickOpenExitAds() {
+    OpenMyAdsMarket(REMOTE_AD_EXIT_NO);
+    StartRoutine(coExit());
+}
+
+// ---- start promotion window ------------------------------------------------------------------
+
+void CommonManager::OnClickCloseStartAds() {
+    SetShown(m_Start.objRoot, false);
+}
+
+void CommonManager::OnClickOpenStartAds() {
+    OpenMyAdsMarket(REMOTE_AD_START_NO);
 }
 
 // ---- store links -----------------------------------------------------------------------------
@@ -189,6 +236,14 @@ std::string CommonManager::MemoryText(long long bytes) {
     return platform::Culture::Current().FormatN0(bytes / 1000) + "K";
 }
 
+void CommonManager::ShowFigures() {
+    if (m_System.labelFps) {
+        m_System.labelFps->SetText(std::to_string(FramesPerSec()) + " fps");
+        m_System.labelFps->SetColor(FrameRateColor(FramesPerSec()));
+    }
+    SetText(m_System.labelMemory, MemoryText(platform::Device::ProcessMemoryBytes()));
+}
+
 engine::Routine CommonManager::FPS() {
     SetShown(m_System.objRoot, true);
     while (Global::IS_ADMIN_VIEW) {
@@ -199,8 +254,7 @@ engine::Routine CommonManager::FPS() {
         co_await engine::SecondsRealtime{UPDATE_INTERVAL};
         SetFramesPerSec(
             FrameRate(engine::Time::FrameCount() - frames, engine::Time::UncutRealTime() - since));
-        m_System.labelFps = {std::to_string(FramesPerSec()) + " fps", FrameRateColor(FramesPerSec())};
-        m_System.labelMemory.text = MemoryText(platform::Device::ProcessMemoryBytes());
+        ShowFigures();
     }
     SetShown(m_System.objRoot, false);
 }

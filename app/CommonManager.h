@@ -13,6 +13,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 
 namespace engine {
 class SceneObject;
@@ -23,28 +25,22 @@ enum class GameMode;
 
 class CommonManager : public SingletonComponent<CommonManager> {
 public:
-    /// What one of the windows' labels shows; the widget toolkit's labels draw it.
-    struct LabelText {
-        std::string text;
-        engine::Color color;
-    };
     /// The start promotion window.
     struct cStart {
         engine::Ref<engine::SceneObject> objRoot;
-        engine::Ref<engine::SceneObject> textureMyAds;
+        engine::Ref<engine::ui::UITexture> textureMyAds;
     };
     /// The exit window: its text and the promoted app's picture.
     struct cExit {
         engine::Ref<engine::SceneObject> objRoot;
-        LabelText labelText;
-        engine::Ref<engine::SceneObject> textureMyAds;
-        std::shared_ptr<engine::Texture> imageMyAds;  // the picture textureMyAds shows
+        engine::Ref<engine::ui::UILabel> labelText;
+        engine::Ref<engine::ui::UITexture> textureMyAds;
     };
     /// The developer overlay.
     struct cSystem {
         engine::Ref<engine::SceneObject> objRoot;
-        LabelText labelFps;
-        LabelText labelMemory;
+        engine::Ref<engine::ui::UILabel> labelFps;
+        engine::Ref<engine::ui::UILabel> labelMemory;
     };
     enum class eAdsState { Empty = 0, Downloading = 1, Downloaded = 2, Loading = 3, LoadedMemory = 4 };
 
@@ -55,7 +51,7 @@ public:
     static const std::array<std::string, ADS_COUNT> ADS_NAME;
 
     engine::Ref<engine::SceneObject> objUpdateBtn;
-    engine::Ref<engine::SceneObject> textureAdTop;
+    engine::Ref<engine::ui::UITexture> textureAdTop;
     int REMOTE_VERSION = Define::BUNDLE_VERSION;
     int REMOTE_AD_TOP_NO = 0;
     int REMOTE_AD_START_NO = 0;
@@ -101,6 +97,13 @@ public:
     engine::Routine DelayExit(float fDelay);
     /// Shows the exit row's cached picture in the exit window once it has loaded.
     engine::Routine coShowExitAds();
+    /// A tap on the exit picture: the promoted app's store page, then quitting as tryExit does.
+    void OnClickOpenExitAds();
+
+    // Start promotion window
+    void OnClickCloseStartAds();
+    /// A tap on the start picture: the promoted app's store page; the window stays open.
+    void OnClickOpenStartAds();
 
     // Store links
     void OpenMyMarket();
@@ -129,6 +132,10 @@ protected:
 private:
     void Start() override;
     void ShowExitWindow();
+    /// The windows' own texts and captions in the run's language.
+    void LocalizeWindows();
+    /// The overlay's labels from the last measurement.
+    void ShowFigures();
 
     int m_nFramesPerSec = 0;
 };

@@ -6,39 +6,19 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "scenes/Scenes.h"
+#include "scenes/ui/CommonWindows.h"
 #include "services/AdMobManager.h"
 
 using namespace engine;
 
-namespace {
-
-Ref<SceneObject> HiddenChild(const std::string& name, SceneObject* parent) {
-    SceneObject* object = CreateObject(name, parent->transform());
-    object->SetActive(false);
-    return Ref<SceneObject>(object);
-}
-
-void BuildWindows(CommonManager& common, SceneObject* root) {
-    common.objUpdateBtn = HiddenChild("btnUpdate", root);
-    common.textureAdTop = HiddenChild("textureAdTop", root);
-
-    common.m_Start.objRoot = HiddenChild("StartAds", root);
-    common.m_Start.textureMyAds = HiddenChild("textureMyAds", common.m_Start.objRoot.Get());
-    common.m_Start.textureMyAds->SetActive(true);
-
-    common.m_Exit.objRoot = HiddenChild("ExitAds", root);
-    // The picture shows once the promoted app's cached file has loaded.
-    common.m_Exit.textureMyAds = HiddenChild("textureMyAds", common.m_Exit.objRoot.Get());
-
-    common.m_System.objRoot = HiddenChild("System", root);
-}
-
-}  // namespace
-
 SceneObject* BuildBasicManager() {
     SceneObject* root = CreateObject("BasicManager");
     root->AddComponent<DontDestroy>();
-    BuildWindows(*root->AddComponent<CommonManager>(), root);
+    CommonManager& common = *root->AddComponent<CommonManager>();
+    BuildRemotePanels(common, root);
+    BuildStartWindow(common, root);
+    BuildExitWindow(common, root);
+    BuildFpsOverlay(common, root);
     root->AddComponent<AdMobManager>();
     root->AddComponent<SoundManager>();
     return root;

@@ -7,18 +7,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "app/CommonManager.h"
+#include "app/GameUtil.h"
 #include "app/Global.h"
 #include "app/SoundManager.h"
 #include "data/GameString.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/SdlOffscreenBackend.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UIRoot.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/time/Culture.h"
@@ -50,6 +55,25 @@ public:
     }
 
     Harness harness;
+};
+
+// The exit row's promotion picture in the download cache, as an earlier run left it.
+void CacheCentrePicture(int row, engine::Color color = {0.2f, 0.6f, 0.9f, 1}, int side = 4) {
+    const std::string folder = Global::instance()->PATH_ADS;
+    std::filesystem::create_directories(folder);
+    const auto picture = engine::Texture::Solid(side, side, color);
+    // The loader reads what the file holds, whatever its name ends in.
+    ASSERT_EQ(
+        IMG_SavePNG(
+            picture->Surface(),
+            (folder + "AdCenter_" + CommonManager::ADS_NAME[static_cast<std::size_t>(row)] + ".jpg").c_str()),
+        0);
+}
+
+// Counts the presses world code sees.
+struct WorldTaps : engine::ComponentOf<WorldTaps> {
+    void Update() override { downs += engine::Input::GetPointerDown() ? 1 : 0; }
+    int downs = 0;
 };
 
 // ---- leaving the app -------------------------------------------------------------------------
@@ -84,15 +108,15 @@ TEST(CommonManagerExitTest, TheSecondBackPressEmptiesTheLabelAndQuitsTwoFramesLa
     LogCapture log;
     app.BackKey();
     ASSERT_TRUE(app.ExitWindowShown());
-    EXPECT_FALSE(app.Common().m_Exit.labelText.text.empty());
+    EXPECT_FALSE(app.Common().m_Exit.labelText->text().empty());
     // Without a cached picture the window shows none.
-    EXPECT_FALSE(app.Common().m_Exit.textureMyAds->activeSelf());
+    EXPECT_FALSE(app.Common().m_Exit.textureMyAds->GetObject()->activeSelf());
     EXPECT_TRUE(log.Contains("# Load Exit Ads Fail : "));
     app.harness.RunFrames(30);
     EXPECT_FALSE(app.Quit());
 
     app.BackKey();
-    EXPECT_EQ(app.Common().m_Exit.labelText.text, "");
+    EXPECT_EQ(app.Common().m_Exit.labelText->text(), "");
     EXPECT_FALSE(app.Quit());
     app.harness.RunFrame();
     EXPECT_FALSE(app.Quit());
@@ -103,17 +127,65 @@ TEST(CommonManagerExitTest, TheSecondBackPressEmptiesTheLabelAndQuitsTwoFramesLa
 TEST(CommonManagerExitTest, TheExitRowsCachedPictureIsShownInTheWindow) {
     InLobby app;
     app.Common().REMOTE_AD_EXIT_NO = 2;
-    const std::string folder = Global::instance()->PATH_ADS;
-    std::filesystem::create_directories(folder);
-    const auto picture = engine::Texture::Solid(4, 4, engine::Color{0.2f, 0.6f, 0.9f, 1});
-    // The loader reads what the file holds, whatever its name ends in.
-    ASSERT_EQ(
-        IMG_SavePNG(picture->Surface(), (folder + "AdCenter_" + CommonManager::ADS_NAME[2] + ".jpg").c_str()),
-        0);
+    CacheCentrePicture(2);
     app.BackKey();
-    EXPECT_TRUE(app.Common().m_Exit.textureMyAds->activeInHierarchy());
-    ASSERT_NE(app.Common().m_Exit.imageMyAds, nullptr);
-    EXPECT_EQ(app.Common().m_Exit.imageMyAds->Width(), 4);
+    EXPECT_TRUE(app.Common().m_Exit.textureMyAds->GetObject()->activeInHierarchy());
+    ASSERT_NE(app.Common().m_Exit.textureMyAds->texture(), nullptr);
+    EXPECT_EQ(app.Common().m_Exit.textureMyAds->texture()->Width(), 4);
+}
+
+TEST(CommonManagerExitTest, TheExitButtonQuitsAndTheBackdropKeepsTapsFromTheWorld) {
+    InLobby app;
+    app.Common().REMOTE_AD_EXIT_NO = 3;
+    app.BackKey();
+    ASSERT_TRUE(app.ExitWindowShown());
+    WorldTaps* world = engine::CreateObject("World")->AddComponent<WorldTaps>();
+    app.harness.TapScreen(60, 100);  // outside the frame, on the dimmed backdrop
+    app.harness.RunFrame();
+    EXPECT_EQ(world->downs, 0);
+    EXPECT_TRUE(app.ExitWindowShown());
+    EXPECT_FALSE(app.Quit());
+
+    // The button is the second back press: the label empties and the app quits two frames later.
+    ASSERT_TRUE(app.harness.Click("btnExit"));
+    app.harness.RunFrame();
+    EXPECT_EQ(app.Common().m_Exit.labelText->text(), "");
+    EXPECT_FALSE(app.Quit());
+    app.harness.RunFrames(2);
+    EXPECT_TRUE(app.Quit());
+    EXPECT_EQ(world->downs, 0);
+}
+
+TEST(CommonManagerExitTest, ATapOnTheExitPictureOpensThePromotedAppAndQuits) {
+    InLobby app;
+    app.Common().REMOTE_AD_EXIT_NO = 2;
+    CacheCentrePicture(2);
+    app.BackKey();
+    ASSERT_TRUE(app.Common().m_Exit.textureMyAds->GetObject()->activeInHierarchy());
+    const std::size_t opened = platform::Device::OpenedLinks().size();
+    app.harness.TapScreen(360, 490);  // the picture's centre, canvas (0, 150)
+    app.harness.RunFrame();
+    ASSERT_EQ(platform::Device::OpenedLinks().size(), opened + 1);
+    EXPECT_EQ(platform::Device::OpenedLinks().back(), "market://details?id=" + CommonManager::ADS_URL()[2]);
+    app.harness.RunFrames(2);
+    EXPECT_TRUE(app.Quit());
+}
+
+TEST(CommonManagerExitTest, TheExitButtonSpeaksTheRunsLanguage) {
+    for (const std::string language : {"English", "Korean", "German"}) {
+        SCOPED_TRACE(language);
+        InLobby app(HarnessOptions{.language = language});
+        engine::Transform* button =
+            GameUtil::SearchHierarchy(app.Common().m_Exit.objRoot->transform(), "btnExit");
+        ASSERT_NE(button, nullptr);
+        const auto* caption = GameUtil::SearchHierarchy(button, "Label")->GetComponent<engine::ui::UILabel>();
+        EXPECT_EQ(caption->text(), GameString::instance()->GetString(eString::BUTTON_EXIT));
+        EXPECT_EQ(app.Common().m_Exit.labelText->text(),
+                  GameString::instance()->GetString(eString::EXIT_GAME));
+        // Touch-sized and readable on the reference canvas.
+        EXPECT_GE(button->GetComponent<engine::ui::UIWidget>()->height(), 88);
+        EXPECT_GE(app.Common().m_Exit.labelText->fontSize(), 30);
+    }
 }
 
 TEST(CommonManagerExitTest, KoreanShowsTheLocalizedExitTextOtherLanguagesKeepTheWindowsOwn) {
@@ -121,14 +193,14 @@ TEST(CommonManagerExitTest, KoreanShowsTheLocalizedExitTextOtherLanguagesKeepThe
         SCOPED_TRACE(language);
         InLobby app(HarnessOptions{.language = language});
         app.Common().REMOTE_AD_EXIT_NO = 3;
-        app.Common().m_Exit.labelText.text = "built with";
+        app.Common().m_Exit.labelText->SetText("built with");
         app.BackKey();
         if (language == "Korean") {
-            EXPECT_EQ(app.Common().m_Exit.labelText.text,
+            EXPECT_EQ(app.Common().m_Exit.labelText->text(),
                       GameString::instance()->GetString(eString::EXIT_GAME));
-            EXPECT_NE(app.Common().m_Exit.labelText.text.find("게임"), std::string::npos);
+            EXPECT_NE(app.Common().m_Exit.labelText->text().find("게임"), std::string::npos);
         } else {
-            EXPECT_EQ(app.Common().m_Exit.labelText.text, "built with");
+            EXPECT_EQ(app.Common().m_Exit.labelText->text(), "built with");
         }
     }
 }
@@ -157,7 +229,7 @@ TEST(CommonManagerSceneTest, ChangeGameSceneStopsTheMusicAndEntersThePlaySceneOf
         sound.PlayBgm("Lobby");
         ASSERT_TRUE(sound.audioBgm()->isPlaying());
         app.Common().objUpdateBtn->SetActive(true);
-        app.Common().textureAdTop->SetActive(true);
+        app.Common().textureAdTop->GetObject()->SetActive(true);
         GameSettings::instance()->SetStageNo(1);
 
         app.Common().ChangeGameScene(c.mode);
@@ -168,7 +240,7 @@ TEST(CommonManagerSceneTest, ChangeGameSceneStopsTheMusicAndEntersThePlaySceneOf
         EXPECT_EQ(SoundManager::instance(), &sound);
         EXPECT_FALSE(sound.audioBgm()->isPlaying());
         EXPECT_FALSE(app.Common().objUpdateBtn->activeSelf());
-        EXPECT_FALSE(app.Common().textureAdTop->activeSelf());
+        EXPECT_FALSE(app.Common().textureAdTop->GetObject()->activeSelf());
         EXPECT_EQ(app.Common().strScenePrev, "Lobby");
         EXPECT_EQ(app.Common().strSceneCur, c.scene);
         EXPECT_FALSE(app.Common().IS_LOBBY_SCENE());
@@ -184,14 +256,29 @@ TEST(CommonManagerSceneTest, TheTemplateCarriesTheManagersAndTheirHiddenWindows)
     EXPECT_EQ(AdMobManager::instance()->GetObject(), root);
     EXPECT_EQ(SoundManager::instance()->GetObject(), root);
     const CommonManager& common = app.Common();
-    for (const auto* window : {&common.objUpdateBtn, &common.textureAdTop, &common.m_Start.objRoot,
-                               &common.m_Exit.objRoot, &common.m_System.objRoot}) {
-        ASSERT_TRUE(*window);
-        EXPECT_FALSE((*window)->activeSelf()) << (*window)->name();
-        EXPECT_TRUE((*window)->transform()->IsChildOf(root->transform())) << (*window)->name();
+    for (const engine::SceneObject* window :
+         {common.objUpdateBtn.Get(), common.textureAdTop->GetObject(), common.m_Start.objRoot.Get(),
+          common.m_Exit.objRoot.Get(), common.m_System.objRoot.Get()}) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->activeSelf()) << window->name();
+        EXPECT_TRUE(window->transform()->IsChildOf(root->transform())) << window->name();
     }
     for (const char* scene : {"Lobby", "Game", "Quest"})
         EXPECT_TRUE(SceneManager::IsRegistered(scene)) << scene;
+}
+
+TEST(CommonManagerSceneTest, TheStartWindowsPictureOpensItsAppAndItsButtonClosesIt) {
+    InLobby app;
+    app.Common().REMOTE_AD_START_NO = 3;
+    app.Common().m_Start.objRoot->SetActive(true);
+    app.harness.RunFrame();
+    app.harness.TapScreen(360, 660);  // the picture, canvas (0, -20)
+    app.harness.RunFrame();
+    EXPECT_EQ(platform::Device::OpenedLinks().back(), "market://details?id=" + CommonManager::ADS_URL()[3]);
+    EXPECT_TRUE(app.Common().m_Start.objRoot->activeSelf());
+    ASSERT_TRUE(app.harness.Click("btnClose"));
+    app.harness.RunFrame();
+    EXPECT_FALSE(app.Common().m_Start.objRoot->activeSelf());
 }
 
 // ---- store links and installed apps ----------------------------------------------------------
@@ -211,7 +298,8 @@ TEST(CommonManagerStoreTest, StoreLinksAreRecorded) {
 
     // The update button's click list reaches the handler by name.
     app.Common().objUpdateBtn->SetActive(true);
-    ASSERT_TRUE(app.Common().messages().Call(app.Common(), "OnClickOpenHomeMarket", {}));
+    ASSERT_TRUE(app.harness.Click("btnUpdate"));
+    app.harness.RunFrame();
     EXPECT_EQ(links.back(), "market://details?id=" + platform::Settings::Get().storePackageId);
     EXPECT_FALSE(app.Common().objUpdateBtn->activeSelf());
 }
@@ -323,9 +411,9 @@ TEST(CommonManagerOverlayTest, TheOverlayMeasuresOnceASecondWhileTheDeveloperVie
         EXPECT_EQ(common.FramesPerSec(), 0);
         harness.RunFrames(c.framesPerTick + 2);
         EXPECT_EQ(common.FramesPerSec(), c.fps);
-        EXPECT_EQ(common.m_System.labelFps.text, std::to_string(c.fps) + " fps");
-        EXPECT_EQ(common.m_System.labelFps.color, CommonManager::FrameRateColor(c.fps));
-        EXPECT_EQ(common.m_System.labelMemory.text.back(), 'K');
+        EXPECT_EQ(common.m_System.labelFps->text(), std::to_string(c.fps) + " fps");
+        EXPECT_EQ(common.m_System.labelFps->color(), CommonManager::FrameRateColor(c.fps));
+        EXPECT_EQ(common.m_System.labelMemory->text().back(), 'K');
 
         Global::IS_ADMIN_VIEW = false;
         harness.RunFrames(c.framesPerTick + 2);
@@ -339,6 +427,102 @@ TEST(CommonManagerOverlayTest, SwitchingTheDeveloperViewOnLaterBringsNoOverlay) 
     app.harness.RunFrames(130);
     EXPECT_FALSE(app.Common().m_System.objRoot->activeSelf());
     EXPECT_EQ(app.Common().FramesPerSec(), 0);
+}
+
+// ---- how the windows look -------------------------------------------------------------------
+
+// Where a test's picture goes: $CRUMBALA_UI_SCREENSHOT_DIR when set, so it can be looked at.
+std::string PicturePath(const std::string& name) {
+    const char* dir = std::getenv("CRUMBALA_UI_SCREENSHOT_DIR");
+    return (dir && *dir ? std::string(dir) + "/" : testing::TempDir()) + name;
+}
+
+// The drawn pixels of a run with HarnessOptions::offscreen, read at canvas points.
+class Pixels {
+public:
+    explicit Pixels(Harness& harness)
+        : m_backend(dynamic_cast<const engine::SdlOffscreenBackend*>(&harness.GetBoot().Render().Backend())) {
+    }
+    bool Drawn() const { return m_backend != nullptr; }
+    engine::SdlRenderBackend::Pixel At(engine::Vec2 canvas) const {
+        const engine::Vec2 p = engine::ui::UIRoot::CanvasToScreen(canvas);
+        return m_backend->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    /// How many pixels of a canvas rectangle pass the test.
+    int Count(const engine::Rect& canvas,
+              const std::function<bool(const engine::SdlRenderBackend::Pixel&)>& test) const {
+        const engine::Vec2 a = engine::ui::UIRoot::CanvasToScreen({canvas.x, canvas.y + canvas.height});
+        const engine::Vec2 b = engine::ui::UIRoot::CanvasToScreen({canvas.x + canvas.width, canvas.y});
+        int n = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x)
+                n += test(m_backend->ReadPixel(x, y)) ? 1 : 0;
+        return n;
+    }
+
+private:
+    const engine::SdlOffscreenBackend* m_backend;
+};
+
+int Brightness(const engine::SdlRenderBackend::Pixel& p) {
+    return p.r + p.g + p.b;
+}
+
+TEST(CommonManagerLooksTest, TheExitWindowDimsTheLobbyAndShowsItsTextPictureAndButton) {
+    for (const std::string language : {"English", "Korean"}) {
+        SCOPED_TRACE(language);
+        InLobby app(HarnessOptions{.language = language, .offscreen = true});
+        const Pixels pixels(app.harness);
+        ASSERT_TRUE(pixels.Drawn());
+        app.Common().REMOTE_AD_EXIT_NO = 2;
+        CacheCentrePicture(2, {0.95f, 0.62f, 0.2f, 1}, 64);
+        const engine::Vec2 outside{0, 560};  // above the frame
+        app.harness.RunFrame();              // the lobby drawn once
+        const int before = Brightness(pixels.At(outside));
+        app.BackKey();
+        app.harness.RunFrame();
+        ASSERT_TRUE(
+            app.harness.GetBoot().Render().SaveScreenshot(PicturePath("exit_window_" + language + ".png")));
+
+        EXPECT_GT(before, 60);
+        EXPECT_LT(Brightness(pixels.At(outside)), before * 0.6);
+        // The picture in its colour, the button red beside its caption.
+        const auto picture = pixels.At({200, 300});
+        EXPECT_GT(picture.r, 200);
+        EXPECT_LT(picture.b, 90);
+        const auto button = pixels.At({125, -355});
+        EXPECT_GT(button.r, button.g + 60);
+        // Both lines of the text and the caption left cream glyph pixels on the dark frame.
+        const auto cream = [](const engine::SdlRenderBackend::Pixel& p) {
+            return p.r > 200 && p.g > 190 && p.b > 160;
+        };
+        EXPECT_GT(pixels.Count({-280, -215, 560, 48}, cream), 150);
+        EXPECT_GT(pixels.Count({-280, -263, 560, 48}, cream), 150);
+        EXPECT_GT(pixels.Count({-80, -385, 200, 60}, cream), 60);
+    }
+}
+
+TEST(CommonManagerLooksTest, TheOverlayShowsTheFrameRateInItsColourInTheTopLeftCorner) {
+    Harness harness(HarnessOptions{.frameLength = 1.0 / 24, .offscreen = true});
+    const Pixels pixels(harness);
+    ASSERT_TRUE(pixels.Drawn());
+    ASSERT_TRUE(harness.Load(kStartScene));
+    Global::IS_ADMIN_VIEW = true;
+    harness.RunFrames(30);
+    const CommonManager& common = *CommonManager::instance();
+    ASSERT_EQ(common.m_System.labelFps->text(), "24 fps");
+    ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(PicturePath("fps_overlay.png")));
+    const engine::Rect fps = common.m_System.labelFps->canvasRect();
+    EXPECT_LT(fps.x, -300);
+    EXPECT_GT(fps.y, 500);
+    const auto yellow = [](const engine::SdlRenderBackend::Pixel& p) {
+        return p.r > 200 && p.g > 180 && p.b < 90;
+    };
+    EXPECT_GT(pixels.Count(fps, yellow), 40);
+    const auto light = [](const engine::SdlRenderBackend::Pixel& p) { return Brightness(p) > 600; };
+    EXPECT_GT(pixels.Count(common.m_System.labelMemory->canvasRect(), light), 30);
+    // It reports and takes no taps.
+    EXPECT_FALSE(common.m_System.labelFps->raycastTarget());
 }
 
 }  // namespace

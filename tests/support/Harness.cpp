@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/MainThreadQueue.h"
+#include "engine/render/SdlOffscreenBackend.h"
 #include "support/GlobalState.h"
 
 std::string Harness::PackagedResources() {
@@ -17,8 +18,14 @@ Harness::Harness(HarnessOptions options) {
     GlobalState::Pristine().Restore();  // also after a test that ran without a harness
     m_clock.Set(*platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0));
     platform::Clock::SetCurrent(&m_clock);
-    auto backend = std::make_unique<engine::NullBackend>(options.screenWidth, options.screenHeight);
-    m_backend = backend.get();
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (options.offscreen)
+        backend = engine::SdlOffscreenBackend::Create(options.screenWidth, options.screenHeight);
+    if (!backend) {
+        auto null = std::make_unique<engine::NullBackend>(options.screenWidth, options.screenHeight);
+        m_backend = null.get();
+        backend = std::move(null);
+    }
     std::string error;
     m_boot = Boot::Start(
         BootOptions{

@@ -26,6 +26,9 @@ struct HarnessOptions {
     std::string country = "US";
     int screenWidth = 360;
     int screenHeight = 640;
+    /// Draws into real pixels (the offscreen SDL backend) so a test can save a screenshot;
+    /// Backend() is then not available.
+    bool offscreen = false;
     /// Played from the first frame, as --script plays it.
     std::vector<ScriptCommand> script = {};
 };
@@ -40,7 +43,7 @@ public:
     engine::Engine& Engine() { return m_boot->Engine(); }
     /// The start-up the harness went through, as the program's main has it.
     ::Boot& GetBoot() { return *m_boot; }
-    /// What the render system drew in the last frame.
+    /// What the render system drew in the last frame (null-backend runs).
     const engine::NullBackend& Backend() const { return *m_backend; }
     /// The manual clock the game reads while the harness lives (starts 2026-03-02 09:00 local).
     platform::ManualClock& Clock() { return m_clock; }

@@ -1,0 +1,51 @@
+// The exit window: the promoted app's picture (a tap opens its store page and quits), the line
+// that says the next back press quits, and an exit button that is that back press for a finger.
+// It has no close button: once open, the next exit request quits.
+#include "app/CommonManager.h"
+#include "scenes/ui/CommonWindows.h"
+
+using namespace engine;
+using namespace common_windows;
+
+void BuildExitWindow(CommonManager& common, ui::Parent parent) {
+    ui::Builder ui;
+    const auto window = Window(ui, parent, "ExitAds", {628, 940});
+    common.m_Exit.objRoot = Ref<SceneObject>(window->GetObject());
+    // Where the picture (or the centre banner) goes, so the window reads the same without one.
+    ui.Sprite(window,
+              {.name = "AdsFrame", .pos = {0, 150}, .size = {548, 548}, .depth = 2, .sprite = "panel_dark"});
+    common.m_Exit.textureMyAds = PictureButton(
+        ui, window,
+        {.name = "textureMyAds", .pos = {0, 150}, .size = {540, 540}, .depth = 3, .active = false}, common,
+        "OnClickOpenExitAds");
+    // Empty until the manager starts: the texts are read after the template is built.
+    common.m_Exit.labelText = ui.Label(window, {.name = "labelText",
+                                                .pos = {0, -215},
+                                                .size = {560, 110},
+                                                .depth = 2,
+                                                .fontSize = 38,
+                                                .color = kText,
+                                                .overflow = ui::TextOverflow::Shrink});
+    const auto exit = ui.Button(window, {.name = "btnExit",
+                                         .pos = {0, -355},
+                                         .size = {340, 104},
+                                         .depth = 2,
+                                         .sprite = "btn_red",
+                                         .onClick = {{&common, "tryExit"}},
+                                         .pressedSprite = "btn_red_pressed"});
+    ui.Sprite(exit, {.name = "Icon",
+                     .pos = {-118, 4},
+                     .size = {64, 64},
+                     .depth = 4,
+                     .sprite = "icon_exit",
+                     .type = ui::SpriteType::Simple});
+    // Right of the icon, so a long word ("Beenden") never runs under it.
+    ui.Label(exit, {.name = "Label",
+                    .pos = {34, 2},
+                    .size = {228, 90},
+                    .depth = 4,
+                    .text = "Exit",
+                    .fontSize = 42,
+                    .color = kText,
+                    .overflow = ui::TextOverflow::Shrink});
+}

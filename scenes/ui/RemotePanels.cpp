@@ -1,0 +1,31 @@
+// The top of the lobby: the update button or the top promotion picture, never both (the update
+// button wins).
+#include "app/CommonManager.h"
+#include "scenes/ui/CommonWindows.h"
+
+using namespace engine;
+using namespace common_windows;
+
+void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
+    ui::Builder ui;
+    const auto panels = ui.Panel(parent, {.name = "RemotePanels", .depth = kRemotePanelDepth});
+    const auto update = ui.Button(panels, {.name = "btnUpdate",
+                                           .pos = {0, 470},
+                                           .size = {648, 136},
+                                           .sprite = "btn_green",
+                                           .onClick = {{&common, "OnClickOpenHomeMarket"}},
+                                           .pressedSprite = "btn_green_pressed",
+                                           .active = false});
+    // Inside the rounded ends; the new-version text replaces it when the manager starts.
+    ui.Label(update, {.name = "Label",
+                      .pos = {0, 2},
+                      .size = {576, 104},
+                      .depth = 1,
+                      .text = "Update",
+                      .fontSize = 32,
+                      .color = kText,
+                      .overflow = ui::TextOverflow::Shrink});
+    common.objUpdateBtn = Ref<SceneObject>(update->GetObject());
+    common.textureAdTop =
+        ui.Texture(panels, {.name = "textureAdTop", .pos = {0, 470}, .size = {680, 170}, .active = false});
+}

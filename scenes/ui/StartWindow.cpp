@@ -1,0 +1,30 @@
+// The start promotion window: the promoted app's picture (a tap opens its store page; the window
+// stays) and a close button on the frame's corner.
+#include "app/CommonManager.h"
+#include "scenes/ui/CommonWindows.h"
+
+using namespace engine;
+using namespace common_windows;
+
+void BuildStartWindow(CommonManager& common, ui::Parent parent) {
+    ui::Builder ui;
+    const auto window = Window(ui, parent, "StartAds", {628, 820});
+    common.m_Start.objRoot = Ref<SceneObject>(window->GetObject());
+    // The window only opens once its picture has loaded, so the picture is always shown in it.
+    common.m_Start.textureMyAds =
+        PictureButton(ui, window, {.name = "textureMyAds", .pos = {0, -20}, .size = {540, 700}, .depth = 2},
+                      common, "OnClickOpenStartAds");
+    const auto close = ui.Button(window, {.name = "btnClose",
+                                          .pos = {272, 368},
+                                          .size = {104, 104},
+                                          .depth = 4,
+                                          .sprite = "btn_gray",
+                                          .onClick = {{&common, "OnClickCloseStartAds"}},
+                                          .pressedSprite = "btn_gray_pressed"});
+    ui.Sprite(close, {.name = "Icon",
+                      .pos = {0, 4},
+                      .size = {64, 64},
+                      .depth = 5,
+                      .sprite = "icon_close",
+                      .type = ui::SpriteType::Simple});
+}
