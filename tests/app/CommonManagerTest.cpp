@@ -431,18 +431,10 @@ TEST(CommonManagerOverlayTest, SwitchingTheDeveloperViewOnLaterBringsNoOverlay) 
 
 // ---- how the windows look -------------------------------------------------------------------
 
-// Where a test's picture goes: $CRUMBALA_UI_SCREENSHOT_DIR when set, so it can be looked at.
-std::string PicturePath(const std::string& name) {
-    const char* dir = std::getenv("CRUMBALA_UI_SCREENSHOT_DIR");
-    return (dir && *dir ? std::string(dir) + "/" : testing::TempDir()) + name;
-}
-
 // The drawn pixels of a run with HarnessOptions::offscreen, read at canvas points.
 class Pixels {
 public:
-    explicit Pixels(Harness& harness)
-        : m_backend(dynamic_cast<const engine::SdlOffscreenBackend*>(&harness.GetBoot().Render().Backend())) {
-    }
+    explicit Pixels(Harness& harness) : m_backend(harness.Offscreen()) {}
     bool Drawn() const { return m_backend != nullptr; }
     engine::SdlRenderBackend::Pixel At(engine::Vec2 canvas) const {
         const engine::Vec2 p = engine::ui::UIRoot::CanvasToScreen(canvas);
@@ -481,8 +473,8 @@ TEST(CommonManagerLooksTest, TheExitWindowDimsTheLobbyAndShowsItsTextPictureAndB
         const int before = Brightness(pixels.At(outside));
         app.BackKey();
         app.harness.RunFrame();
-        ASSERT_TRUE(
-            app.harness.GetBoot().Render().SaveScreenshot(PicturePath("exit_window_" + language + ".png")));
+        ASSERT_TRUE(app.harness.GetBoot().Render().SaveScreenshot(
+            Harness::PicturePath("exit_window_" + language + ".png")));
 
         EXPECT_GT(before, 60);
         EXPECT_LT(Brightness(pixels.At(outside)), before * 0.6);
@@ -511,7 +503,7 @@ TEST(CommonManagerLooksTest, TheOverlayShowsTheFrameRateInItsColourInTheTopLeftC
     harness.RunFrames(30);
     const CommonManager& common = *CommonManager::instance();
     ASSERT_EQ(common.m_System.labelFps->text(), "24 fps");
-    ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(PicturePath("fps_overlay.png")));
+    ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath("fps_overlay.png")));
     const engine::Rect fps = common.m_System.labelFps->canvasRect();
     EXPECT_LT(fps.x, -300);
     EXPECT_GT(fps.y, 500);

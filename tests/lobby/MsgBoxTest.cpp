@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/Boot.h"
 #include "app/Global.h"
@@ -19,9 +17,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISystem.h"
 #include "lobby/MsgBox.h"
-#include "support/GlobalState.h"
 #include "support/Harness.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -349,45 +345,25 @@ TEST(MsgBoxBareTest, ABoxReachedBeforeTheSetUpLaysItselfOut) {
 }
 
 // An OK / Cancel box drawn for real in each language: the text and both captions print at their
-// full size inside their controls. Pictures go to $CRUMBALA_MSGBOX_SCREENSHOTS when set.
+// full size inside their controls. Pictures go to $CRUMBALA_UI_SCREENSHOT_DIR when set.
 TEST(MsgBoxPictureTest, AnOkCancelBoxIsLegibleInEveryLanguage) {
-    const std::vector<std::pair<std::string, std::string>> languages{
-        {"en", "English"}, {"ko", "Korean"}, {"ja", "Japanese"}, {"de", "German"}, {"fr", "French"}};
-    const char* folder = std::getenv("CRUMBALA_MSGBOX_SCREENSHOTS");
-    for (const auto& [code, language] : languages) {
-        SCOPED_TRACE(language);
-        GlobalState::Pristine().Restore();
-        TempDir data;
-        auto backend = SdlOffscreenBackend::Create(720, 1280);
-        ASSERT_NE(backend, nullptr);
-        const SdlOffscreenBackend* pixels = backend.get();
-        std::string error;
-        auto boot = Boot::Start({.resourceRoot = Harness::PackagedResources(),
-                                 .executablePath = {},
-                                 .settingsRoot = Harness::PackagedResources(),
-                                 .dataFolder = data.Str(),
-                                 .logFile = false,
-                                 .language = code,
-                                 .country = "US",
-                                 .seed = 1,
-                                 .frameLength = 1.0 / kFramesPerSecond,
-                                 .screenWidth = 720,
-                                 .screenHeight = 1280,
-                                 .backend = std::move(backend),
-                                 .script = {},
-                                 .recordLinks = true},
-                                error);
-        ASSERT_NE(boot, nullptr) << error;
-        ASSERT_TRUE(boot->EnterScene("Lobby", std::nullopt, error)) << error;
-        boot->Engine().RunFrame();
+    for (const char* code : {"en", "ko", "ja", "de", "fr"}) {
+        SCOPED_TRACE(code);
+        Harness harness({.frameLength = 1.0 / kFramesPerSecond,
+                         .language = code,
+                         .screenWidth = 720,
+                         .screenHeight = 1280,
+                         .offscreen = true});
+        const SdlOffscreenBackend* pixels = harness.Offscreen();
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_TRUE(harness.Load("Lobby"));
+        harness.RunFrame();
         MsgBox* box = MsgBox::instance();
         box->ShowMsgBox(eString::ASK_BUY, MsgType::MB_OK_CANCEL);
-        boot->Engine().RunFrame();
+        harness.RunFrame();
 
-        const std::string path =
-            (std::filesystem::path(folder ? folder : testing::TempDir()) / ("msgbox_" + code + ".png"))
-                .string();
-        ASSERT_TRUE(boot->Render().SaveScreenshot(path));
+        ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(
+            Harness::PicturePath(std::string("msgbox_") + code + ".png")));
         const auto fits = [&] {
             for (const ui::UILabel* label : {box->m_Box.labelMsgText.Get(), box->m_Box.labelOkBtnText.Get(),
                                              box->m_Box.labelCancelBtnText.Get()}) {
@@ -413,8 +389,6 @@ TEST(MsgBoxPictureTest, AnOkCancelBoxIsLegibleInEveryLanguage) {
         }
         box->ShowMsgBox(eString::TRY_FAIL, MsgType::MB_RETRY);  // the other pair of captions
         fits();
-        boot.reset();
-        GlobalState::Pristine().Restore();
     }
 }
 

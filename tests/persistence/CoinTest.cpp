@@ -2,13 +2,13 @@
 // scenes, driven by DataManager's gold changes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/ui/UITween.h"
 #include "persistence/Coin.h"
@@ -17,9 +17,7 @@
 #include "persistence/Ticket.h"
 #include "platform/time/Culture.h"
 #include "scenes/ui/CurrencyWidgets.h"
-#include "support/GlobalState.h"
 #include "support/Harness.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -191,36 +189,18 @@ TEST_F(CoinTest, TheWidgetIsSubscribedExactlyWhileItExists) {
 }
 
 // The two widgets drawn for real on a dark screen at the canvas's own size, saved as a PNG (to
-// $CRUMBALA_UI_SCREENSHOT when set, so the picture can be looked at).
+// $CRUMBALA_UI_SCREENSHOT_DIR when set, so the picture can be looked at).
 TEST(CurrencyWidgetsLookTest, BothWidgetsDrawTheirIconsAndTextsOnADarkScreen) {
-    GlobalState::Pristine().Restore();
-    const TempDir data;
-    platform::ManualClock clock(*platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0));
-    platform::Clock::SetCurrent(&clock);
-    auto owned = engine::SdlOffscreenBackend::Create(720, 1280);
-    ASSERT_NE(owned, nullptr);
-    const engine::SdlOffscreenBackend& backend = *owned;
-    std::string error;
-    auto boot = Boot::Start({.resourceRoot = Harness::PackagedResources(),
-                             .executablePath = {},
-                             .settingsRoot = Harness::PackagedResources(),
-                             .dataFolder = data.Str(),
-                             .logFile = false,
-                             .language = "English",
-                             .country = "US",
-                             .seed = 1,
-                             .frameLength = 1.0 / 16,
-                             .screenWidth = 720,
-                             .screenHeight = 1280,
-                             .backend = std::move(owned),
-                             .script = {},
-                             .recordLinks = true},
-                            error);
-    ASSERT_TRUE(boot) << error;
+    Harness harness({.frameLength = 1.0 / 16, .screenWidth = 720, .screenHeight = 1280, .offscreen = true});
+    const engine::SdlOffscreenBackend* pixels = harness.Offscreen();
+    ASSERT_NE(pixels, nullptr);
+    const engine::SdlOffscreenBackend& backend = *pixels;
+    platform::ManualClock& clock = harness.Clock();
     platform::Culture::SetCurrent("en_US");
     engine::SceneManager::Register(kWidgetScene, [] {});
-    ASSERT_TRUE(boot->EnterScene(kWidgetScene, {}, error)) << error;
-    boot->Render().SetClearColor(engine::Color::FromBytes(24, 26, 38));
+    ASSERT_TRUE(harness.Load(kWidgetScene));
+    engine::RenderSystem& render = harness.GetBoot().Render();
+    render.SetClearColor(engine::Color::FromBytes(24, 26, 38));
 
     DataManager& gold = *DataManager::instance();
     gold.GOLD(1'234'567);
@@ -233,11 +213,10 @@ TEST(CurrencyWidgetsLookTest, BothWidgetsDrawTheirIconsAndTextsOnADarkScreen) {
     Coin& spent = *BuildCoinWidget(nullptr, {.pos = {320, 100}});
     gold.IncreaseGold(1500);
     spent.OnActionUpdateGold(-200);
-    boot->Engine().RunFrames(4);  // the gain on its way up, still opaque
+    harness.RunFrames(4);  // the gain on its way up, still opaque
 
-    const char* wanted = std::getenv("CRUMBALA_UI_SCREENSHOT");
-    const std::string path = wanted ? wanted : testing::TempDir() + "currency_widgets.png";
-    ASSERT_TRUE(boot->Render().SaveScreenshot(path));
+    const std::string path = Harness::PicturePath("currency_widgets.png");
+    ASSERT_TRUE(render.SaveScreenshot(path));
     EXPECT_TRUE(std::filesystem::exists(path));
 
     EXPECT_EQ(coin.labelMyGold->text(), "1,236,067");
@@ -254,10 +233,6 @@ TEST(CurrencyWidgetsLookTest, BothWidgetsDrawTheirIconsAndTextsOnADarkScreen) {
     EXPECT_GT(coinPixel.r, coinPixel.b + 60);  // gold, not the dark bar
     const auto barPixel = at({320 - 310, 400 + 30});
     EXPECT_LT(barPixel.r, 80);
-
-    boot.reset();
-    PrefsManager::CloseStore();
-    GlobalState::Pristine().Restore();
 }
 
 }  // namespace

@@ -9,6 +9,15 @@
 #include "engine/render/SdlOffscreenBackend.h"
 #include "support/GlobalState.h"
 
+const engine::SdlOffscreenBackend* Harness::Offscreen() {
+    return dynamic_cast<const engine::SdlOffscreenBackend*>(&m_boot->Render().Backend());
+}
+
+std::string Harness::PicturePath(const std::string& name) {
+    const char* dir = std::getenv("CRUMBALA_UI_SCREENSHOT_DIR");
+    return (dir && *dir ? std::string(dir) + "/" : testing::TempDir()) + name;
+}
+
 std::string Harness::PackagedResources() {
     if (const char* env = std::getenv("CRUMBALA_RESOURCES"); env && *env) return env;
     return "resources";
@@ -69,7 +78,15 @@ bool Harness::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
     return predicate();
 }
 
-bool Harness::TapWorld(float x, float y) { return RunScript::TapWorld({x, y}); }
-void Harness::TapScreen(float px, float py) { RunScript::TapScreen({px, py}); }
-void Harness::PressKey(const std::string& name) { RunScript::Key(name, "press"); }
-bool Harness::Click(const std::string& name) { return RunScript::Click(name); }
+bool Harness::TapWorld(float x, float y) {
+    return RunScript::TapWorld({x, y});
+}
+void Harness::TapScreen(float px, float py) {
+    RunScript::TapScreen({px, py});
+}
+void Harness::PressKey(const std::string& name) {
+    RunScript::Key(name, "press");
+}
+bool Harness::Click(const std::string& name) {
+    return RunScript::Click(name);
+}

@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/render/NullBackend.h"
+#include "engine/render/SdlOffscreenBackend.h"
 #include "platform/time/Clock.h"
 #include "support/TempDir.h"
 
@@ -45,6 +46,8 @@ public:
     ::Boot& GetBoot() { return *m_boot; }
     /// What the render system drew in the last frame (null-backend runs).
     const engine::NullBackend& Backend() const { return *m_backend; }
+    /// The drawn pixels of a run with HarnessOptions::offscreen; null when SDL could not draw.
+    const engine::SdlOffscreenBackend* Offscreen();
     /// The manual clock the game reads while the harness lives (starts 2026-03-02 09:00 local).
     platform::ManualClock& Clock() { return m_clock; }
     const std::string DataFolder() const { return m_data.Str(); }
@@ -66,6 +69,8 @@ public:
     bool Click(const std::string& name);
 
     static std::string PackagedResources();
+    /// Where a test's picture goes: $CRUMBALA_UI_SCREENSHOT_DIR when set, so it can be looked at.
+    static std::string PicturePath(const std::string& name);
 
 private:
     TempDir m_data;
