@@ -123,12 +123,14 @@ TEST_F(TileTest, NoPiecesLeavesTheTileAndTheLimitStopsSlicing) {
     EXPECT_TRUE(tile->Explore({0, 20}));
 }
 
+// Exactly the removal speed counts as fast.
 TEST_F(TileTest, FastTilesAreRemovedFromTwentyUnitsPerSecond) {
     struct Case {
         float vy;
         bool removed;
     };
-    for (const Case c : {Case{19.9f, false}, Case{-19.9f, false}, Case{20.5f, true}, Case{-20.5f, true}}) {
+    for (const Case c : {Case{19.9f, false}, Case{-19.9f, false}, Case{20, true}, Case{-20, true},
+                         Case{20.5f, true}, Case{-20.5f, true}}) {
         SceneObject* object = StripTemplates::MakeTile("Fast", 1, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}},
                                                        42, strip->transform());
         auto* body = object->GetComponent<Rigidbody2D>();
