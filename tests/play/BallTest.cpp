@@ -26,7 +26,9 @@ class BallTest : public ::testing::Test {
 protected:
     void Enter(int level, bool release = true) {
         ASSERT_TRUE(play.Play(level));
-        if (release) ASSERT_TRUE(play.RunToPlay());
+        if (release) {
+            ASSERT_TRUE(play.RunToPlay());
+        }
         ballTransform = play.Stage().BallTransform(0);
         ASSERT_NE(ballTransform, nullptr);
         body = ballTransform->GetComponent<Rigidbody2D>();
@@ -120,7 +122,9 @@ TEST_F(BallTest, TheDeadZonePlaysDeadOnlyAndEndsTheRace) {
     EXPECT_EQ(PlaysOf("Sound/dead"), 1);
     EXPECT_EQ(PlaysOf("Sound/hit"), 0);
     for (const auto& p : audio().Plays()) {
-        if (p.clip == "Sound/dead") EXPECT_FLOAT_EQ(p.volume, 0.5f);
+        if (p.clip == "Sound/dead") {
+            EXPECT_FLOAT_EQ(p.volume, 0.5f);
+        }
     }
     EXPECT_FALSE(GameSettings::instance()->IS_RACEING);
     EXPECT_EQ(Outcome(), GameScene::Outcome::Fail);

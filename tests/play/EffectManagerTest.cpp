@@ -4,9 +4,9 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SdlOffscreenBackend.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlOffscreenBackend.h"
 #include "play/EffectManager.h"
 #include "play/PicturePath.h"
 #include "play/PlayFixture.h"
