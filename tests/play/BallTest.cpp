@@ -113,6 +113,27 @@ TEST_F(BallTest, ABallRestingOnTheCupsRimIsNoWin) {
     EXPECT_EQ(Outcome(), GameScene::Outcome::Win);
 }
 
+// Under gravity, a ball dropped over the cup settles in it and wins: in a wide cup on its floor, in
+// a cup narrower than the ball seated in its mouth, between the rims.
+TEST(BallDropTest, ABallDroppedIntoTheCupComesToRestAndWins) {
+    for (const int width : {100, 60, 40}) {
+        SCOPED_TRACE(width);
+        PlayFixture play;
+        play.AddStage(966, "01", "", "", "",
+                      "nPosX=\"50\" nWidth=\"" + std::to_string(width) + "\" nBallId1=\"11\" fBallSize1=\"1\"");
+        ASSERT_TRUE(play.Play(966));
+        ASSERT_TRUE(play.RunToPlay());
+        for (const Ref<Tile>& t : play.Tiles().GetList()) Destroy(t->GetObject());
+        Transform* ball = play.Stage().BallTransform(0);
+        const Vec3 goal = play.Stage().transGoal->position();
+        ball->SetPosition({goal.x, goal.y + 1, 0});
+        ball->GetComponent<Rigidbody2D>()->SetVelocity({0, 0});
+        ASSERT_TRUE(play.harness.RunUntil([&] { return play.Scene().LastOutcome().has_value(); }, 600));
+        EXPECT_EQ(play.Scene().LastOutcome(), GameScene::Outcome::Win);
+        EXPECT_NEAR(play.Scene().LastBallX(), goal.x, 0.3f);
+    }
+}
+
 TEST_F(BallTest, TheDeadZonePlaysDeadOnlyAndEndsTheRace) {
     play.AddStage(962, "01");
     Enter(962);
