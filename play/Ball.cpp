@@ -5,10 +5,13 @@
 #include "app/SoundManager.h"
 #include "data/tbStage.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
+#include "play/EffectManager.h"
 #include "play/GameScene.h"
 #include "play/GameSettings.h"
+#include "play/PlayLayers.h"
 #include "play/StageManager.h"
 
 using namespace engine;
@@ -32,9 +35,15 @@ void Ball::Setup(int nOrder) {
     }
 }
 
+void Ball::OnCollisionEnter2D(const Collision2D& collision) {
+    if (!IS_ACTIVE || !collision.gameObject || collision.gameObject->layer() != kLayerTile) return;
+    if (collision.contacts.empty() || !(collision.contacts.front().normalImpulse > kHitImpulse)) return;
+    EffectManager::instance()->Collision(collision.contacts.front().point);
+}
+
 void Ball::OnTriggerStay2D(Collider2D& other) {
     if (!IS_ACTIVE || !other.CompareTag("Goal") || !m_Rigidbody) return;
-    if (m_Rigidbody->velocity().Length() < 0.0001f) {
+    if (m_Rigidbody->velocity().Length() < kRestSpeed) {
         IS_ACTIVE = false;
         if (GameScene* scene = GameScene::existing()) scene->GoalPass(transform()->position().x);
     }

@@ -1,7 +1,8 @@
 #pragma once
-// A ball: once released it reports the stage's outcome (at rest in the goal, or into the dead zone)
-// and plays its hit sound on entering triggers.
+// A ball: once released it reports the stage's outcome (at rest in the goal, or into the dead zone),
+// plays its hit sound on entering triggers and shows a hit effect where it strikes a tile hard.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -9,6 +10,16 @@ class Rigidbody2D;
 
 class Ball : public engine::ComponentOf<Ball> {
 public:
+    /// Effect references kept with the ball.
+    struct cFx {
+        engine::Ref<engine::SceneObject> objDead;
+    };
+    /// A contact's first point must be struck harder than this to show a hit effect.
+    static constexpr float kHitImpulse = 1.0f;
+    /// Below this speed a ball inside the goal is at rest.
+    static constexpr float kRestSpeed = 0.0001f;
+
+    cFx m_Fx;
     bool IS_ACTIVE = false;
 
     /// Styles the ball for ball slot nOrder of the current stage.
@@ -17,6 +28,7 @@ public:
 
 private:
     void Awake() override;
+    void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnTriggerStay2D(engine::Collider2D& other) override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
 

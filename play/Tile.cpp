@@ -299,8 +299,9 @@ void Tile::ChangeToDebris(Vec2 vTapPos) {
     const Vec2 force{amount * std::cos(angle), amount * std::sin(angle)};
     if (m_rigidBody) {
         const auto local = ObjectPolygons::PolygonFromCollider(*GetObject(), colliderType);
-        // The bounds centre in the piece's own coordinates is the application point, as laid down.
-        const Vec2 point = local ? local->Bounds().Center() : Vec2{};
+        // The piece's bounds centre, taken to the world: the same piece gets the same push at any depth.
+        const Vec2 point = local ? ObjectPolygons::ToWorld(*local, *transform()).Bounds().Center()
+                                 : Vec2{pos.x, pos.y};
         m_rigidBody->AddForceAtPosition(force, point, ForceMode2D::Force);
     }
     if (m_clrLine) {

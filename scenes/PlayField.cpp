@@ -18,10 +18,12 @@
 #include "engine/render/QuadRenderer.h"
 #include "engine/slicing/ObjectPolygons.h"
 #include "play/Ball.h"
+#include "play/EffectManager.h"
 #include "play/PlayLayers.h"
 #include "play/GameScene.h"
 #include "play/StageManager.h"
 #include "play/TileManager.h"
+#include "scenes/HitEffect.h"
 #include "scenes/PlayLooks.h"
 #include "scenes/Scenes.h"
 #include "scenes/StripTemplates.h"
@@ -119,7 +121,9 @@ void BuildPlayScene() {
     StaticBox("GoalFloor", goal->transform(), {0, -0.55f}, {1, 0.1f}, kLayerDefault, cupColor);
     StaticBox("GoalLipLeft", goal->transform(), {-0.48f, -0.44f}, {0.04f, 0.12f}, kLayerDefault, cupColor);
     StaticBox("GoalLipRight", goal->transform(), {0.48f, -0.44f}, {0.04f, 0.12f}, kLayerDefault, cupColor);
-    Trigger("GoalZone", "Goal", goal->transform(), {0, -0.2f}, {0.96f, 0.6f});
+    // The cup's inside only: between the lips and below their tops, so a ball resting on a rim
+    // (half of it hanging outside the cup) never touches it.
+    Trigger("GoalZone", "Goal", goal->transform(), {0, -0.45f}, {0.88f, 0.1f});
     SceneObject* beam = CreateObject("Beam", goal->transform());
     beam->transform()->SetLocalPosition({0, -0.5f, 1});
     auto* beamQuad = beam->AddComponent<QuadRenderer>();
@@ -130,6 +134,12 @@ void BuildPlayScene() {
 
     SceneObject* clones = CreateObject("Clones");
     (void)clones;
+    // The hit effects live as long as the scene, so not under "Clones", which every stage empties.
+    HitBurst::RegisterTemplate();
+    SceneObject* effectRoot = CreateObject("Effects");
+    auto* effects = effectRoot->AddComponent<EffectManager>();
+    effects->transCloneRoot = Ref<Transform>(effectRoot->transform());
+    effects->pfCollision = Templates::Load(HitBurst::kTemplateName);
     CreateObject("TileManager")->AddComponent<TileManager>();
 
     SceneObject* builder = CreateObject("StageManager");

@@ -1,8 +1,71 @@
 #include "scenes/PlayLooks.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+
+#include "engine/render/SdlDeleter.h"
+#include "engine/render/Texture.h"
+
 using engine::Color;
 using engine::Material;
 using engine::PhysicsMaterial2D;
+using engine::Texture;
+
+namespace {
+
+// The special tiles carry a pattern as well as a colour, so they read apart in grey too: glass a
+// diagonal sheen, stone laid courses, bounce waves. Each pattern stretches over one tile; the
+// material's colour tints it, so white is the full colour and grey darkens it.
+constexpr int kPatternSize = 64;
+
+// Brightness of the pattern at a pixel, 0..1.
+using Shade = std::function<float(int x, int y)>;
+
+std::shared_ptr<const Texture> Pattern(const std::string& name, const Shade& shade) {
+    const engine::SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, kPatternSize, kPatternSize, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return nullptr;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < kPatternSize; ++y) {
+        for (int x = 0; x < kPatternSize; ++x) {
+            const auto v = static_cast<std::uint8_t>(std::lround(255 * std::clamp(shade(x, y), 0.0f, 1.0f)));
+            std::uint8_t* p = pixels + y * surface->pitch + x * 4;
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    }
+    return Texture::FromSurface(surface.get(), name);
+}
+
+// Two bright bands across a dimmer pane, as light on a window.
+float GlassSheen(int x, int y) {
+    const int d = (x + y) % kPatternSize;
+    const bool band = (d >= 10 && d < 18) || (d >= 24 && d < 28);
+    return band ? 1.0f : 0.62f;
+}
+
+// Courses of blocks with dark joints, every other course offset by half a block.
+float StoneCourses(int x, int y) {
+    constexpr int course = 16, block = 32;
+    const int offset = (y / course) % 2 == 0 ? 0 : block / 2;
+    const bool joint = y % course < 3 || (x + offset) % block < 3;
+    return joint ? 0.45f : 1.0f;
+}
+
+// Wavy bands, light and dark, like a coiled spring seen side on.
+float BounceWaves(int x, int y) {
+    constexpr float period = 16;
+    const float wave = 4 * std::sin(2 * std::numbers::pi_v<float> * static_cast<float>(x) / 32);
+    const float phase = std::fmod(static_cast<float>(y) + wave + period, period);
+    return phase < period / 2 ? 1.0f : 0.72f;
+}
+
+}  // namespace
 
 const PlayLooks& PlayLooks::Get() {
     static const PlayLooks looks = [] {
@@ -11,9 +74,12 @@ const PlayLooks& PlayLooks::Get() {
                                            Color::FromBytes(116, 185, 160), Color::FromBytes(245, 196, 84),
                                            Color::FromBytes(126, 160, 219), Color::FromBytes(196, 132, 190)};
         for (std::size_t i = 0; i < palette.size(); ++i) l.tilePalette[i] = Material::Create(palette[i], nullptr, "tile");
-        l.specialTiles[0] = Material::Create(Color::FromBytes(170, 225, 245, 150), nullptr, "glass");
-        l.specialTiles[1] = Material::Create(Color::FromBytes(120, 120, 128), nullptr, "stone");
-        l.specialTiles[2] = Material::Create(Color::FromBytes(112, 214, 92), nullptr, "bounce");
+        l.specialTiles[0] =
+            Material::Create(Color::FromBytes(190, 235, 250, 170), Pattern("glass-sheen", GlassSheen), "glass");
+        l.specialTiles[1] =
+            Material::Create(Color::FromBytes(150, 150, 158), Pattern("stone-courses", StoneCourses), "stone");
+        l.specialTiles[2] =
+            Material::Create(Color::FromBytes(112, 214, 92), Pattern("bounce-waves", BounceWaves), "bounce");
         l.debris = Material::Create(Color::FromBytes(196, 178, 170, 210), nullptr, "debris");
         l.tileSurface = std::make_shared<PhysicsMaterial2D>(PhysicsMaterial2D{.friction = 0.6f, .bounciness = 0.0f});
         l.bounceSurface = std::make_shared<PhysicsMaterial2D>(PhysicsMaterial2D{.friction = 0.4f, .bounciness = 0.9f});

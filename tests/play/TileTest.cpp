@@ -7,6 +7,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -122,12 +123,14 @@ TEST_F(TileTest, NoPiecesLeavesTheTileAndTheLimitStopsSlicing) {
     EXPECT_TRUE(tile->Explore({0, 20}));
 }
 
+// Exactly the removal speed counts as fast.
 TEST_F(TileTest, FastTilesAreRemovedFromTwentyUnitsPerSecond) {
     struct Case {
         float vy;
         bool removed;
     };
-    for (const Case c : {Case{19.9f, false}, Case{-19.9f, false}, Case{20.5f, true}, Case{-20.5f, true}}) {
+    for (const Case c : {Case{19.9f, false}, Case{-19.9f, false}, Case{20, true}, Case{-20, true},
+                         Case{20.5f, true}, Case{-20.5f, true}}) {
         SceneObject* object = StripTemplates::MakeTile("Fast", 1, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}},
                                                        42, strip->transform());
         auto* body = object->GetComponent<Rigidbody2D>();
@@ -348,6 +351,62 @@ TEST(StripFileTest, EveryPackagedTileIsAccepted) {
     }
     EXPECT_GE(files, 15);
     EXPECT_FALSE(log.Contains("skipped"));
+}
+
+}  // namespace
+
+namespace {
+
+// Explodes a tile from inside a frame, as the tap check does, and turns the pieces to debris.
+class TestExploder : public ComponentOf<TestExploder, Behaviour> {
+public:
+    Ref<Tile> target;
+    Vec2 tap;
+    std::vector<Ref<SceneObject>> pieces;
+
+private:
+    void Update() override {
+        if (!target) return;
+        if (auto made = target->Explore(tap)) {
+            pieces = *made;
+            TileManager::instance()->StartRoutine(TileManager::instance()->coDebris(*made, tap));
+        }
+        target = {};
+    }
+};
+
+// The push of the tap's debris: amount / 10 towards the tap, applied at the piece's bounds centre in
+// the world, one frame after the explosion. The brick sits 20 units up, so a push at the piece's
+// local centre taken as a world point would pass 20 units beside it and spin it.
+TEST_F(TileTest, DebrisIsPushedAtItsWorldCentreOneFrameAfterTheExplosion) {
+    auto* exploder = CreateObject("Exploder")->AddComponent<TestExploder>();
+    exploder->target = Ref<Tile>(tile);
+    exploder->tap = {0.3f, 20};
+    play.harness.RunFrame();  // the explosion: pieces, not yet debris
+    const std::vector<Ref<SceneObject>> pieces = exploder->pieces;
+    ASSERT_GE(pieces.size(), 2u);
+    for (const auto& piece : pieces) EXPECT_NE(piece->layer(), kLayerDebris);
+    play.harness.RunFrame();  // the pieces' first frame, then debris; the push waits for a step
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(piece->layer(), kLayerDebris);
+        EXPECT_EQ(piece->GetComponent<Rigidbody2D>()->velocity(), (Vec2{0, 0}));
+    }
+    play.harness.RunFrames(2);  // at least one physics step
+    // Every piece sits at the brick's origin, level with the tap, so each push points along +x;
+    // the pieces touch, so their pushes add up in the momentum they share.
+    const float amount = play.Tiles().fAddForceAmount / 10;
+    Vec2 momentum{0, 0};
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(piece->name());
+        ASSERT_EQ(piece->layer(), kLayerDebris);
+        const auto* body = piece->GetComponent<Rigidbody2D>();
+        momentum = momentum + body->velocity() * body->mass();
+        // Pushed near its centre of mass: a turn well below the step's limit (about 4,500 deg/s).
+        EXPECT_LT(std::fabs(body->angularVelocity()), 1000.0f);
+    }
+    const float expected = static_cast<float>(pieces.size()) * amount * Time::FixedDeltaTime();
+    EXPECT_NEAR(momentum.x, expected, 1e-3f * expected);
+    EXPECT_NEAR(momentum.y, 0, 1e-3f * expected);
 }
 
 }  // namespace
