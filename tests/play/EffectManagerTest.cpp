@@ -8,7 +8,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlOffscreenBackend.h"
 #include "play/EffectManager.h"
-#include "play/PicturePath.h"
 #include "play/PlayFixture.h"
 #include "scenes/HitEffect.h"
 
@@ -108,7 +107,7 @@ TEST(EffectLooksTest, AHitDrawsABrightBurstAroundThePoint) {
     EXPECT_EQ(bright(), 0);  // the dark field above the strip
     EffectManager::instance()->Collision(hit);
     play.harness.RunFrames(6);  // 0.1 s into the burst
-    ASSERT_TRUE(play.harness.GetBoot().Render().SaveScreenshot(PlayPicturePath("hit_effect.png")));
+    ASSERT_TRUE(play.harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath("hit_effect.png")));
     EXPECT_GT(bright(), 100);
     play.harness.RunFrames(30);  // the burst is over
     EXPECT_EQ(bright(), 0);

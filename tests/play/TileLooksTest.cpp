@@ -5,7 +5,6 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/SdlOffscreenBackend.h"
-#include "play/PicturePath.h"
 #include "play/PlayFixture.h"
 
 using namespace engine;
@@ -58,7 +57,7 @@ TEST(TileLooksTest, SpecialTilesDifferInGreyByTheirPattern) {
     const auto* backend =
         dynamic_cast<const SdlOffscreenBackend*>(&play.harness.GetBoot().Render().Backend());
     ASSERT_NE(backend, nullptr);
-    ASSERT_TRUE(play.harness.GetBoot().Render().SaveScreenshot(PlayPicturePath("special_tiles.png")));
+    ASSERT_TRUE(play.harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath("special_tiles.png")));
     const Camera& camera = *play.Stage().CameraMain();
     // Top row of the strip: normal, stone, glass, bounce from the left.
     const auto normal = GreyPatch(*backend, camera, {-1.875f, -1});
