@@ -20,7 +20,7 @@ std::string Harness::PicturePath(const std::string& name) {
 
 std::string Harness::PackagedResources() {
     if (const char* env = std::getenv("CRUMBALA_RESOURCES"); env && *env) return env;
-    return "resources";
+    return CRUMBALA_SOURCE_RESOURCES;
 }
 
 Harness::Harness(HarnessOptions options) {
