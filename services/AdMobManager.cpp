@@ -40,6 +40,7 @@ bool AdMobManager::AddAdsPoint(eAdPoint type) {
     const int points = std::clamp(
         PrefsManager::ADS_POINT() + Define::ADS_ADD_POINTS[static_cast<std::size_t>(type)], 0, kMaxPoints);
     PrefsManager::ADS_POINT(points);
+    Log::Info("> Ads Point : ", static_cast<int>(type), ", ", points);
     if (type == eAdPoint::Reset) return false;
     if (points < Define::ADS_VIEW_POINT_IN_GAME) return false;
     if (DataManager::instance()->LEVEL() >= Define::ADS_LIMIT_LEVEL) return tryViewFullPageAds();

@@ -19,7 +19,7 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
                                                  .color = kText,
                                                  .overflow = ui::TextOverflow::Shrink});
     ui.Label(header, {.name = "labelBestCaption",
-                      .pos = {-70, -30},
+                      .pos = {-62, -30},
                       .size = {130, 44},
                       .depth = 1,
                       .text = "Best",
@@ -28,7 +28,7 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
                       .alignment = ui::TextAlignment::Right,
                       .overflow = ui::TextOverflow::Shrink});
     scene.m_Level.labelBestScore = ui.Label(header, {.name = "labelBestScore",
-                                                     .pos = {60, -30},
+                                                     .pos = {78, -30},
                                                      .size = {130, 44},
                                                      .depth = 1,
                                                      .text = "0.00",

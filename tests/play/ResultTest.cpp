@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UILabel.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "play/PlayFixture.h"
+#include "services/AdMobManager.h"
+#include "services/gRankManager.h"
+
+using namespace engine;
+
+namespace {
+
+bool Shown(const Ref<SceneObject>& object) { return object && object->activeInHierarchy(); }
+
+float GoalX() { return StageManager::instance()->transGoal->position().x; }
+
+bool RunToButtons(PlayFixture& play) {
+    return play.harness.RunUntil([&] { return !play.Scene().m_bStopBtnsClick; }, 60 * 10);
+}
+
+// A stage of the test's own: one strip, the goal at nPosX, nWidth wide, on board nRankNo.
+void AddGoalStage(PlayFixture& play, int level, int width, int rankNo = 0) {
+    play.AddStage(level, "01", "", "", "",
+                  "nPosX=\"50\" nWidth=\"" + std::to_string(width) + "\" nBallId1=\"11\" fBallSize1=\"1\" nRankNo=\"" +
+                      std::to_string(rankNo) + "\"");
+}
+
+TEST(ResultTest, TheScoreFallsWithTheDistanceFromTheGoalsCentre) {
+    const struct {
+        int width;
+        float offset;
+        const char* text;
+        int stored;
+    } cases[] = {{100, 0, "100.00%", 10000}, {100, 1, "60.00%", 6000}, {100, -2.5f, "0.00%", 0}, {50, 0.5f, "60.00%", 6000}};
+    for (const auto& c : cases) {
+        PlayFixture play;
+        AddGoalStage(play, 970, c.width);
+        ASSERT_TRUE(play.Play(970));
+        ASSERT_TRUE(play.RunToPlay());
+        play.Scene().GoalPass(GoalX() + c.offset);
+        ASSERT_TRUE(RunToButtons(play));
+        EXPECT_EQ(play.Scene().m_Success.labelScore->text(), c.text) << c.width << " " << c.offset;
+        EXPECT_TRUE(Shown(play.Scene().m_Success.objButtons));
+        EXPECT_EQ(PrefsManager::GetLevelBestScore(9970), c.stored);
+        EXPECT_EQ(Shown(play.Scene().m_Success.objBest), c.stored > 0);
+    }
+}
+
+TEST(ResultTest, TheStoredScoreRoundsHalvesToTheEvenNeighbour) {
+    const struct {
+        float score;
+        int stored;
+    } cases[] = {{0.125f, 12}, {0.375f, 38}, {60.0f, 6000}, {100.0f, 10000}, {0.0f, 0}};
+    for (const auto& c : cases) EXPECT_EQ(GameScene::StoredScore(c.score), c.stored) << c.score;
+}
+
+// Only the first report of a stage counts.
+TEST(ResultTest, ASecondOutcomeChangesNothing) {
+    PlayFixture play;
+    ASSERT_TRUE(play.Play(1));
+    ASSERT_TRUE(play.RunToPlay());
+    play.Scene().GoalPass(GoalX());
+    EXPECT_TRUE(play.Scene().Fail());
+    play.Scene().GoalPass(GoalX() + 1);
+    ASSERT_TRUE(RunToButtons(play));
+    EXPECT_EQ(*play.Scene().LastOutcome(), GameScene::Outcome::Win);
+    EXPECT_FALSE(Shown(play.Scene().m_Retry.objDead));
+    EXPECT_FLOAT_EQ(*play.Scene().LastScore(), 100.0f);
+    EXPECT_EQ(PrefsManager::LEVEL_PLAY_SUCCESS(), 1);
+}
+
+TEST(ResultTest, OnlyAStageAtThePlayersLevelRaisesItAndPays) {
+    {
+        PlayFixture play;
+        DataManager::instance()->LEVEL(7);
+        ASSERT_TRUE(play.Play(3));
+        ASSERT_TRUE(play.RunToPlay());
+        play.Scene().GoalPass(GoalX());
+        ASSERT_TRUE(RunToButtons(play));
+        EXPECT_EQ(DataManager::instance()->LEVEL(), 7);
+        EXPECT_EQ(DataManager::instance()->GOLD(), 0);
+        EXPECT_FALSE(play.Scene().m_Success.labelGold->GetObject()->activeSelf());
+    }
+    PlayFixture play;
+    DataManager::instance()->LEVEL(7);
+    LogCapture log;
+    ASSERT_TRUE(play.Play(7));
+    ASSERT_TRUE(play.RunToPlay());
+    play.Scene().GoalPass(GoalX());
+    ASSERT_TRUE(RunToButtons(play));
+    EXPECT_EQ(DataManager::instance()->LEVEL(), 8);
+    const int gold = DataManager::instance()->GOLD();
+    EXPECT_GE(gold, 38);
+    EXPECT_LE(gold, 67);
+    EXPECT_EQ(play.Scene().m_Success.labelGold->text(), std::to_string(gold) + " Gold");
+    EXPECT_TRUE(play.Scene().m_Success.labelGold->GetObject()->activeSelf());
+    EXPECT_TRUE(log.Contains("Level_10107 Stage=7"));
+}
+
+// From the score shown to the buttons: 1.5 s on a stage never scored, 0.5 s after.
+TEST(ResultTest, TheFirstSuccessOnAStageWaitsLonger) {
+    for (const int expectedFrames : {90, 30}) {
+        PlayFixture play;
+        if (expectedFrames == 30) PrefsManager::SetLevelBestScore(1001, 9999);
+        ASSERT_TRUE(play.Play(1));
+        ASSERT_TRUE(play.RunToPlay());
+        play.Scene().GoalPass(GoalX() + 1);
+        ASSERT_TRUE(play.harness.RunUntil([&] { return Shown(play.Scene().m_Success.objScore); }, 600));
+        int frames = 0;
+        while (play.Scene().m_bStopBtnsClick && frames < 600) {
+            play.harness.RunFrame();
+            ++frames;
+        }
+        EXPECT_NEAR(frames, expectedFrames, 1);
+    }
+}
+
+TEST(ResultTest, OnlyARankedStageSubmitsANewBest) {
+    const struct {
+        int rankNo;
+        int bestBefore;
+        bool submits;
+    } cases[] = {{0, 0, false}, {5, 0, true}, {5, 6000, false}};
+    for (const auto& c : cases) {
+        PlayFixture play;
+        AddGoalStage(play, 971, 100, c.rankNo);
+        PrefsManager::SetLevelBestScore(9971, c.bestBefore);
+        LogCapture log;
+        ASSERT_TRUE(play.Play(971));
+        ASSERT_TRUE(play.RunToPlay());
+        play.Scene().GoalPass(GoalX() + 1);  // 60.00 %
+        ASSERT_TRUE(RunToButtons(play));
+        EXPECT_EQ(PrefsManager::GetLevelBestScore(9971), 6000);
+        EXPECT_EQ(log.Contains("> Submit Score[5] : 6000"), c.submits) << c.rankNo << " " << c.bestBefore;
+        EXPECT_EQ(log.Contains("> Submit Score["), c.submits);
+    }
+}
+
+// A full-page ad after the result holds the buttons back 3 s, unless it closes earlier, which
+// pays its gold and frees them at once.
+TEST(ResultTest, AnAdShownAtTheEndHoldsTheButtonsUntilItClosesOrThreeSecondsPass) {
+    for (const bool closesEarly : {false, true}) {
+        PlayFixture play;
+        PrefsManager::ADS_POINT(50);
+        AdMobManager::instance()->bFullAdReady = true;
+        ASSERT_TRUE(play.Play(1));
+        ASSERT_TRUE(play.RunToPlay());
+        play.Scene().Fail();
+        play.harness.RunFrames(20);  // past the 0.3 s wait
+        EXPECT_TRUE(play.Scene().m_bStopBtnsClick);
+        EXPECT_EQ(PrefsManager::ADS_POINT(), 15);
+        if (closesEarly) {
+            LogCapture log;
+            AdMobManager::instance()->ClosedFullPageAds(1);
+            EXPECT_TRUE(log.Contains("> Closed Ads"));
+            EXPECT_FALSE(play.Scene().m_bStopBtnsClick);
+            EXPECT_EQ(DataManager::instance()->GOLD(), GameSettings::GOLD_REWARD_PULLPAGE_ADS);
+        } else {
+            play.harness.RunFrames(170);
+            EXPECT_TRUE(play.Scene().m_bStopBtnsClick);
+            play.harness.RunFrames(12);
+            EXPECT_FALSE(play.Scene().m_bStopBtnsClick);
+            EXPECT_TRUE(Shown(play.Scene().m_Retry.objButtons));
+            EXPECT_EQ(DataManager::instance()->GOLD(), 0);
+        }
+    }
+}
+
+}  // namespace
