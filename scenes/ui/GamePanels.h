@@ -31,5 +31,6 @@ void BuildGameLevelHeader(GameScene& scene, engine::ui::Parent parent);
 void BuildGameAdminHeader(GameScene& scene, engine::ui::Parent parent);
 void BuildGameSuccessPanel(GameScene& scene, engine::ui::Parent parent);
 void BuildGameRetryPanel(GameScene& scene, engine::ui::Parent parent);
+void BuildGameTutorial(GameScene& scene, engine::ui::Parent parent);
 /// Every panel above under one root "GameScreen".
 void BuildGameScreen(GameScene& scene);

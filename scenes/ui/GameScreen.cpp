@@ -12,5 +12,6 @@ void BuildGameScreen(GameScene& scene) {
     BuildGameAdminHeader(scene, root);
     BuildGameSuccessPanel(scene, root);
     BuildGameRetryPanel(scene, root);
+    BuildGameTutorial(scene, root);
     BuildGamePauseButton(scene, root);
 }

@@ -35,6 +35,57 @@ TEST(GameSceneTest, APlaySceneStartedOnItsOwnPlaysTheTestStage) {
     EXPECT_TRUE(harness.RunUntil([] { return GameScene::instance()->IS_PLAYING(); }, 60));
 }
 
+// A tutorial overlay shown at the start plays for its length before the first reset.
+TEST(GameSceneTest, AShownTutorialRunsBeforeTheFirstReset) {
+    PlayFixture play;
+    GameSettings::instance()->SetStageNo(1);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
+    GameScene& scene = *GameScene::instance();
+    scene.m_objTutorial->SetActive(true);
+    scene.m_fTutorialSeconds = 1.0f;
+    LogCapture log;
+    play.harness.RunFrame();
+    EXPECT_TRUE(log.Contains("Tutorial Play Time : 1"));
+    EXPECT_EQ(scene.STATUS, GameScene::GameState::End);
+    play.harness.RunFrames(55);
+    EXPECT_EQ(scene.STATUS, GameScene::GameState::End);
+    ASSERT_TRUE(play.harness.RunUntil([&] { return scene.STATUS == GameScene::GameState::Ready; }, 10));
+    EXPECT_FALSE(scene.m_objTutorial->activeSelf());
+}
+
+// The lobby's play button leads to the play scene, whose exit leads back.
+TEST(GameSceneTest, TheLobbyLeadsHereAndBack) {
+    Harness harness;
+    ASSERT_TRUE(harness.Load("Lobby"));
+    harness.RunFrame();
+    harness.TapScreen(360, 900);
+    ASSERT_TRUE(harness.RunUntil([] { return SceneManager::ActiveSceneName() == "Game"; }, 60));
+    ASSERT_TRUE(harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120));
+    EXPECT_EQ(GameSettings::instance()->STAGE_NO, 1);
+    ASSERT_TRUE(harness.Click("btnPause"));
+    harness.RunFrame();
+    ASSERT_TRUE(harness.Click("btnExit"));
+    EXPECT_TRUE(harness.RunUntil([] { return SceneManager::ActiveSceneName() == "Lobby"; }, 60));
+}
+
+// In developer view the header steps through the stages, never below 1.
+TEST(GameSceneTest, TheDeveloperHeaderStepsThroughTheStages) {
+    PlayFixture play;
+    Global::IS_ADMIN_VIEW = true;  // the harness starts each test with the view off
+    ASSERT_TRUE(play.Play(1));
+    GameScene& scene = play.Scene();
+    EXPECT_TRUE(Shown(scene.m_Admin.objRoot));
+    ASSERT_TRUE(play.harness.Click("btnAdminPrev"));
+    play.harness.RunFrame();
+    EXPECT_EQ(GameSettings::instance()->STAGE_NO, 1);
+    ASSERT_TRUE(play.harness.Click("btnAdminNext"));
+    play.harness.RunFrame();
+    EXPECT_EQ(GameSettings::instance()->STAGE_NO, 2);
+    EXPECT_EQ(scene.STATUS, GameScene::GameState::Ready);
+    scene.AdminLog("ball 0.5");
+    EXPECT_EQ(scene.m_Admin.labelLog->text(), "ball 0.5");
+}
+
 // The reset shows the banner and the pause button and the level header with the stored best.
 TEST(GameSceneTest, TheResetShowsTheLevelHeaderWithTheStoredBest) {
     PlayFixture play;
