@@ -170,3 +170,50 @@ TEST(ResultTest, AnAdShownAtTheEndHoldsTheButtonsUntilItClosesOrThreeSecondsPass
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UISystem.h"
+
+namespace {
+
+// The success panel drawn for real: the score prints whole at a readable size, and the three
+// buttons are touch-sized, on the canvas and not covered. The picture goes to
+// $CRUMBALA_SUCCESS_SCREENSHOT when set.
+TEST(ResultTest, TheSuccessPanelIsLegibleAndItsButtonsCanBeTapped) {
+    PlayFixture play(HarnessOptions{.screenWidth = 720, .screenHeight = 1280, .offscreen = true});
+    ASSERT_TRUE(play.Play(1));
+    ASSERT_TRUE(play.RunToPlay());
+    play.Scene().GoalPass(GoalX() + 0.37f);
+    ASSERT_TRUE(RunToButtons(play));
+    play.harness.RunFrame();
+    const GameScene::cSuccess& success = play.Scene().m_Success;
+    for (const ui::UILabel* label : {success.labelScore.Get(), success.labelGold.Get()}) {
+        SCOPED_TRACE(label->text());
+        EXPECT_FALSE(label->text().empty());
+        EXPECT_GE(label->fontSize(), 30);
+        EXPECT_LE(label->printedSize().x, label->width());
+        EXPECT_LE(label->printedSize().y, label->height());
+    }
+    EXPECT_EQ(success.labelScore->text(), "85.20%");
+    for (const char* name : {"btnNext", "btnRetry", "btnExit"}) {
+        const SceneObject* button = nullptr;
+        for (const auto* b : FindObjectsOfType<ui::UIButton>()) {
+            if (b->GetObject()->name() == name && b->IsActiveAndEnabled()) button = b->GetObject();
+        }
+        ASSERT_NE(button, nullptr) << name;
+        const Rect r = button->GetComponent<ui::UIWidget>()->canvasRect();
+        EXPECT_GE(std::min(r.width, r.height), 88.0f) << name;
+        constexpr Rect kCanvas{-360, -640, 720, 1280};
+        EXPECT_TRUE(kCanvas.Contains(r.Min()) && kCanvas.Contains(r.Max())) << name;
+        const ui::UIWidget* top = ui::UISystem::Current()->HitTest(r.Center());
+        EXPECT_TRUE(top && top->GetObject() == button) << name;
+    }
+    const char* path = std::getenv("CRUMBALA_SUCCESS_SCREENSHOT");
+    const std::string file = path ? path : (std::filesystem::path(testing::TempDir()) / "success.png").string();
+    EXPECT_TRUE(play.harness.GetBoot().Render().SaveScreenshot(file));
+}
+
+}  // namespace
