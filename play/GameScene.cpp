@@ -42,7 +42,9 @@ std::string TwoDecimals(float value) {
     return text;
 }
 
-bool InLevelMode() { return GameSettings::instance()->GAME_MODE == GameMode::Level; }
+bool InLevelMode() {
+    return GameSettings::instance()->GAME_MODE == GameMode::Level;
+}
 
 }  // namespace
 
@@ -73,9 +75,13 @@ void GameScene::Start() {
     }
 }
 
-void GameScene::OnEnable() { AdMobManager::ActionFullAdClosed.Subscribe(this, &GameScene::OnActionFullAdClosed); }
+void GameScene::OnEnable() {
+    AdMobManager::ActionFullAdClosed.Subscribe(this, &GameScene::OnActionFullAdClosed);
+}
 
-void GameScene::OnDisable() { AdMobManager::ActionFullAdClosed.Unsubscribe(this); }
+void GameScene::OnDisable() {
+    AdMobManager::ActionFullAdClosed.Unsubscribe(this);
+}
 
 void GameScene::Update() {
     if (Input::GetKeyDown("escape") && STATUS != GameState::End) TogglePause();
@@ -101,7 +107,8 @@ void GameScene::ResetRace() {
         PrefsManager::LEVEL_PLAY_TOTAL(PrefsManager::LEVEL_PLAY_TOTAL() + 1);
         SetText(m_Level.labelStage, "Level " + std::to_string(settings->STAGE_NO));
         SetText(m_Level.labelBestScore,
-                gRankManager::GetScoreString(PrefsManager::GetLevelBestScore(settings->STAGE_ID), RankType::Point));
+                gRankManager::GetScoreString(PrefsManager::GetLevelBestScore(settings->STAGE_ID),
+                                             RankType::Point));
         AnalyticsHelper::Play_Level_Start(settings->STAGE_NO);
     }
     StopAllRoutines();
@@ -140,7 +147,8 @@ void GameScene::OnClickExit() {
     if (m_bStopBtnsClick) return;
     GameSettings* settings = GameSettings::instance();
     if (InLevelMode()) PrefsManager::LAST_LEVEL_STAGE(settings->STAGE_NO);
-    if (DataManager::instance()->LEVEL() <= Define::ADS_LIMIT_LEVEL) AdMobManager::instance()->tryViewFullPageAds();
+    if (DataManager::instance()->LEVEL() <= Define::ADS_LIMIT_LEVEL)
+        AdMobManager::instance()->tryViewFullPageAds();
     CommonManager::instance()->ChangeScene("Lobby");
 }
 
@@ -189,7 +197,9 @@ void GameScene::OnClickAdminNext() {
     if (!GameSettings::instance()->IS_MAX_STAGE()) ChangeStage(1);
 }
 
-void GameScene::AdminLog(const std::string& strLog) { SetText(m_Admin.labelLog, strLog); }
+void GameScene::AdminLog(const std::string& strLog) {
+    SetText(m_Admin.labelLog, strLog);
+}
 
 float GameScene::Score(float fPosBall, float goalX, float goalScaleX) {
     if (goalScaleX <= 0) return 0;

@@ -13,20 +13,28 @@ std::string Hundredths(std::int64_t value) {
 }
 
 std::string Grouped(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-    return value < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string text;
+    if (value < 0) text.push_back('-');
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
 }
 
 }  // namespace
 
 std::string gRankManager::GetScoreString(std::int64_t nScore, RankType type) {
     switch (type) {
-        case RankType::Point: return nScore == INIT_RANK_TIME ? "-" : Hundredths(nScore);
-        case RankType::Percent: return nScore == 0 ? "-" : Hundredths(nScore);
+        case RankType::Point:
+            return nScore == INIT_RANK_TIME ? "-" : Hundredths(nScore);
+        case RankType::Percent:
+            return nScore == 0 ? "-" : Hundredths(nScore);
         case RankType::Score:
             return nScore == 0 || nScore == INIT_RANK_SCORE_LOST ? "-" : Grouped(nScore);
-        default: return std::to_string(nScore);
+        default:
+            return std::to_string(nScore);
     }
 }
 

@@ -4,8 +4,8 @@ namespace game_panels {
 
 using namespace engine;
 
-Ref<ui::UIButton> IconButton(ui::Builder& ui, ui::Parent parent, const ui::ButtonDef& def, const std::string& icon,
-                             const std::string& caption) {
+Ref<ui::UIButton> IconButton(ui::Builder& ui, ui::Parent parent, const ui::ButtonDef& def,
+                             const std::string& icon, const std::string& caption) {
     const auto button = ui.Button(parent, def);
     const float iconSize = std::min(def.size.y - 40, 64.0f);
     const float iconX = caption.empty() ? 0 : -def.size.x / 2 + 24 + iconSize / 2;

@@ -7,7 +7,8 @@ using namespace game_panels;
 
 void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
     ui::Builder ui;
-    const auto header = ui.Panel(parent, {.name = "Level", .pos = {0, 560}, .depth = kHudDepth, .active = false});
+    const auto header =
+        ui.Panel(parent, {.name = "Level", .pos = {0, 560}, .depth = kHudDepth, .active = false});
     scene.m_Level.objRoot = Ref<SceneObject>(header->GetObject());
     ui.Sprite(header, {.name = "Bg", .size = {360, 130}, .sprite = "panel_dark", .color = {1, 1, 1, 0.8f}});
     scene.m_Level.labelStage = ui.Label(header, {.name = "labelStage",

@@ -7,7 +7,8 @@ using namespace game_panels;
 
 void BuildGameStartBanner(GameScene& scene, ui::Parent parent) {
     ui::Builder ui;
-    const auto banner = ui.Panel(parent, {.name = "GameStart", .pos = {0, 160}, .depth = kHudDepth, .active = false});
+    const auto banner =
+        ui.Panel(parent, {.name = "GameStart", .pos = {0, 160}, .depth = kHudDepth, .active = false});
     scene.objGameStart = Ref<SceneObject>(banner->GetObject());
     ui.Sprite(banner, {.name = "Bg", .size = {520, 150}, .sprite = "panel_dark", .color = {1, 1, 1, 0.85f}});
     ui.Label(banner, {.name = "Label",

@@ -12,8 +12,11 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
     GameScene::cSuccess& success = scene.m_Success;
     success.objRoot = Ref<SceneObject>(panel->GetObject());
     // The panel sits low, over the goal's beam only; the taps around it reach nothing.
-    ui.Widget(panel, {.name = "Blocker", .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT}, .raycastTarget = true});
-    const auto frame = ui.Sprite(panel, {.name = "Frame", .pos = {0, 90}, .size = {620, 680}, .depth = 1, .sprite = "panel_frame"});
+    ui.Widget(
+        panel,
+        {.name = "Blocker", .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT}, .raycastTarget = true});
+    const auto frame = ui.Sprite(
+        panel, {.name = "Frame", .pos = {0, 90}, .size = {620, 680}, .depth = 1, .sprite = "panel_frame"});
     ui.Label(frame, {.name = "labelTitle",
                      .pos = {0, 260},
                      .size = {520, 80},
@@ -38,7 +41,12 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                                         .sprite = "status_bar",
                                         .active = false});
     success.objBest = Ref<SceneObject>(best->GetObject());
-    ui.Label(best, {.name = "Label", .size = {280, 50}, .depth = 3, .text = "New Best!", .fontSize = 38, .color = kGold,
+    ui.Label(best, {.name = "Label",
+                    .size = {280, 50},
+                    .depth = 3,
+                    .text = "New Best!",
+                    .fontSize = 38,
+                    .color = kGold,
                     .overflow = ui::TextOverflow::Shrink});
     success.labelGold = ui.Label(frame, {.name = "labelGold",
                                          .pos = {30, -40},
@@ -50,7 +58,11 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                                          .alignment = ui::TextAlignment::Left,
                                          .overflow = ui::TextOverflow::Shrink,
                                          .active = false});
-    ui.Sprite(success.labelGold, {.name = "Icon", .pos = {-190, 0}, .size = {60, 60}, .depth = 3, .sprite = "icon_gold",
+    ui.Sprite(success.labelGold, {.name = "Icon",
+                                  .pos = {-190, 0},
+                                  .size = {60, 60},
+                                  .depth = 3,
+                                  .sprite = "icon_gold",
                                   .type = ui::SpriteType::Simple});
     const auto buttons = ui.Object(frame, {.name = "objButtons", .pos = {0, -160}, .active = false});
     success.objButtons = buttons;

@@ -12,9 +12,12 @@ void BuildGameTutorial(GameScene& scene, ui::Parent parent) {
     const auto overlay = ui.Panel(parent, {.name = "Tutorial", .depth = kPanelDepth + 5, .active = false});
     scene.m_objTutorial = Ref<SceneObject>(overlay->GetObject());
     scene.m_fTutorialSeconds = 3.0f;
-    ui.Sprite(overlay, {.name = "Dim", .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT}, .color = kDim,
+    ui.Sprite(overlay, {.name = "Dim",
+                        .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT},
+                        .color = kDim,
                         .raycastTarget = true});
-    ui.Sprite(overlay, {.name = "Frame", .pos = {0, 80}, .size = {600, 300}, .depth = 1, .sprite = "panel_frame"});
+    ui.Sprite(overlay,
+              {.name = "Frame", .pos = {0, 80}, .size = {600, 300}, .depth = 1, .sprite = "panel_frame"});
     ui.Label(overlay, {.name = "Label",
                        .pos = {0, 80},
                        .size = {520, 220},

@@ -17,9 +17,13 @@ using namespace engine;
 
 namespace {
 
-bool Shown(const Ref<SceneObject>& object) { return object && object->activeInHierarchy(); }
+bool Shown(const Ref<SceneObject>& object) {
+    return object && object->activeInHierarchy();
+}
 
-bool BallReleased(PlayFixture& play) { return play.Stage().BallTransform(0)->GetComponent<Ball>()->IS_ACTIVE; }
+bool BallReleased(PlayFixture& play) {
+    return play.Stage().BallTransform(0)->GetComponent<Ball>()->IS_ACTIVE;
+}
 
 // Runs until the result panel's buttons may be used.
 bool RunToButtons(PlayFixture& play) {
@@ -60,7 +64,8 @@ TEST(GameSceneTest, TheLobbyLeadsHereAndBack) {
     harness.RunFrame();
     harness.TapScreen(360, 900);
     ASSERT_TRUE(harness.RunUntil([] { return SceneManager::ActiveSceneName() == "Game"; }, 60));
-    ASSERT_TRUE(harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120));
+    ASSERT_TRUE(
+        harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120));
     EXPECT_EQ(GameSettings::instance()->STAGE_NO, 1);
     ASSERT_TRUE(harness.Click("btnPause"));
     harness.RunFrame();

@@ -2,10 +2,10 @@
 
 #include "engine/core/Input.h"
 #include "engine/render/Camera.h"
-#include "play/PlayFixture.h"
 #include "engine/ui/UILabel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
+#include "play/PlayFixture.h"
 #include "play/Tile.h"
 
 using namespace engine;

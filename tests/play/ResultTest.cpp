@@ -13,9 +13,13 @@ using namespace engine;
 
 namespace {
 
-bool Shown(const Ref<SceneObject>& object) { return object && object->activeInHierarchy(); }
+bool Shown(const Ref<SceneObject>& object) {
+    return object && object->activeInHierarchy();
+}
 
-float GoalX() { return StageManager::instance()->transGoal->position().x; }
+float GoalX() {
+    return StageManager::instance()->transGoal->position().x;
+}
 
 bool RunToButtons(PlayFixture& play) {
     return play.harness.RunUntil([&] { return !play.Scene().m_bStopBtnsClick; }, 60 * 10);
@@ -24,8 +28,8 @@ bool RunToButtons(PlayFixture& play) {
 // A stage of the test's own: one strip, the goal at nPosX, nWidth wide, on board nRankNo.
 void AddGoalStage(PlayFixture& play, int level, int width, int rankNo = 0) {
     play.AddStage(level, "01", "", "", "",
-                  "nPosX=\"50\" nWidth=\"" + std::to_string(width) + "\" nBallId1=\"11\" fBallSize1=\"1\" nRankNo=\"" +
-                      std::to_string(rankNo) + "\"");
+                  "nPosX=\"50\" nWidth=\"" + std::to_string(width) +
+                      "\" nBallId1=\"11\" fBallSize1=\"1\" nRankNo=\"" + std::to_string(rankNo) + "\"");
 }
 
 TEST(ResultTest, TheScoreFallsWithTheDistanceFromTheGoalsCentre) {
@@ -34,7 +38,10 @@ TEST(ResultTest, TheScoreFallsWithTheDistanceFromTheGoalsCentre) {
         float offset;
         const char* text;
         int stored;
-    } cases[] = {{100, 0, "100.00%", 10000}, {100, 1, "60.00%", 6000}, {100, -2.5f, "0.00%", 0}, {50, 0.5f, "60.00%", 6000}};
+    } cases[] = {{100, 0, "100.00%", 10000},
+                 {100, 1, "60.00%", 6000},
+                 {100, -2.5f, "0.00%", 0},
+                 {50, 0.5f, "60.00%", 6000}};
     for (const auto& c : cases) {
         PlayFixture play;
         AddGoalStage(play, 970, c.width);
@@ -55,6 +62,23 @@ TEST(ResultTest, TheStoredScoreRoundsHalvesToTheEvenNeighbour) {
         int stored;
     } cases[] = {{0.125f, 12}, {0.375f, 38}, {60.0f, 6000}, {100.0f, 10000}, {0.0f, 0}};
     for (const auto& c : cases) EXPECT_EQ(GameScene::StoredScore(c.score), c.stored) << c.score;
+}
+
+TEST(ResultTest, BestScoresAndBoardValuesReadAsTheirTypeSays) {
+    const struct {
+        std::int64_t value;
+        RankType type;
+        const char* text;
+    } cases[] = {{8765, RankType::Point, "87.65"},
+                 {0, RankType::Point, "0.00"},
+                 {99999, RankType::Point, "-"},
+                 {0, RankType::Percent, "-"},
+                 {1234567, RankType::Score, "1,234,567"},
+                 {999, RankType::Score, "999"},
+                 {0, RankType::Score, "-"},
+                 {999999999, RankType::Score, "-"},
+                 {42, RankType::Distance, "42"}};
+    for (const auto& c : cases) EXPECT_EQ(gRankManager::GetScoreString(c.value, c.type), c.text) << c.value;
 }
 
 // Only the first report of a stage counts.
@@ -212,7 +236,8 @@ TEST(ResultTest, TheSuccessPanelIsLegibleAndItsButtonsCanBeTapped) {
         EXPECT_TRUE(top && top->GetObject() == button) << name;
     }
     const char* path = std::getenv("CRUMBALA_SUCCESS_SCREENSHOT");
-    const std::string file = path ? path : (std::filesystem::path(testing::TempDir()) / "success.png").string();
+    const std::string file =
+        path ? path : (std::filesystem::path(testing::TempDir()) / "success.png").string();
     EXPECT_TRUE(play.harness.GetBoot().Render().SaveScreenshot(file));
 }
 
