@@ -214,6 +214,8 @@ void GameScene::EndStage() {
     STATUS = GameState::End;
     m_bStopBtnsClick = true;
     Show(objPauseBtn, false);
+    // The start routine stops with the stage, so its banner goes now.
+    Show(objGameStart, false);
 }
 
 void GameScene::GoalPass(float fPosBall) {

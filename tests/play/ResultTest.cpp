@@ -86,7 +86,8 @@ TEST(ResultTest, ASecondOutcomeChangesNothing) {
     PlayFixture play;
     ASSERT_TRUE(play.Play(1));
     ASSERT_TRUE(play.RunToPlay());
-    play.Scene().GoalPass(GoalX());
+    play.Scene().GoalPass(GoalX());  // still inside the start banner's half second
+    EXPECT_FALSE(Shown(play.Scene().objGameStart));
     EXPECT_TRUE(play.Scene().Fail());
     play.Scene().GoalPass(GoalX() + 1);
     ASSERT_TRUE(RunToButtons(play));
