@@ -135,6 +135,10 @@ TEST(GameSceneTest, BackKeyTogglesPauseAndIsIgnoredAfterTheEnd) {
     play.harness.RunFrame();
     EXPECT_EQ(scene.STATUS, GameScene::GameState::Pause);
     EXPECT_TRUE(Shown(scene.m_Retry.objButtons));
+    play.harness.RunFrame();
+    const auto* icon =
+        scene.objPauseBtn->transform()->Find("Icon")->GetObject()->GetComponent<ui::UISprite>();
+    EXPECT_EQ(icon->spriteName(), "icon_play");  // the same button resumes
     play.harness.PressKey("escape");
     play.harness.RunFrame();
     EXPECT_EQ(scene.STATUS, GameScene::GameState::Play);
