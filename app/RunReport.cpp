@@ -36,10 +36,11 @@ std::string RunReport::Compose(long long framesRun, std::uint32_t seed) {
     const GameScene* scene = GameScene::existing();
     report["state"] = scene ? nlohmann::json(StateName(scene->STATUS)) : nlohmann::json(nullptr);
     report["outcome"] = nullptr;
-    report["score"] = nullptr;  // scoring comes with the stage result
+    report["score"] = nullptr;
     if (scene && scene->LastOutcome()) {
         report["outcome"] = *scene->LastOutcome() == GameScene::Outcome::Win ? "win" : "fail";
         report["ball_x"] = scene->LastBallX();
+        if (scene->LastScore()) report["score"] = *scene->LastScore();
     }
     nlohmann::json balls = nlohmann::json::array();
     if (const StageManager* stage = StageManager::existing()) {

@@ -1,13 +1,62 @@
 #include "play/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/CommonManager.h"
+#include "app/Define.h"
 #include "app/Global.h"
 #include "app/SoundManager.h"
+#include "data/TableManager.h"
+#include "data/tbStage.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UILabel.h"
+#include "lobby/MsgBox.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "platform/Random.h"
 #include "play/GameSettings.h"
 #include "play/StageManager.h"
+#include "services/AnalyticsHelper.h"
+#include "services/gRankManager.h"
 
 using namespace engine;
+
+namespace {
+
+void Show(const Ref<SceneObject>& object, bool show) {
+    if (object) object->SetActive(show);
+}
+
+void SetText(const Ref<ui::UILabel>& label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+
+std::string TwoDecimals(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
+}
+
+bool InLevelMode() {
+    return GameSettings::instance()->GAME_MODE == GameMode::Level;
+}
+
+}  // namespace
+
+GameScene::GameScene() {
+    messages().On("OnClickTogglePause", &GameScene::OnClickTogglePause);
+    messages().On("OnClickExit", &GameScene::OnClickExit);
+    messages().On("OnClickRetryGame", &GameScene::OnClickRetryGame);
+    messages().On("OnClickNextStage", &GameScene::OnClickNextStage);
+    messages().On("OnClickAdminPrev", &GameScene::OnClickAdminPrev);
+    messages().On("OnClickAdminNext", &GameScene::OnClickAdminNext);
+    messages().On("OnClickAdminTest", &GameScene::OnClickAdminTest);
+}
 
 void GameScene::Awake() {
     SingletonComponent::Awake();
@@ -15,37 +64,249 @@ void GameScene::Awake() {
     if (Global::instance()->CheckInitSetting()) GameSettings::instance()->SetStageNo(0);
 }
 
-void GameScene::Start() { ResetRace(); }
+void GameScene::Start() {
+    // The screen's Refs are filled after the component is added, so its first looks are set here.
+    Show(objPauseBtn, false);
+    Show(m_Admin.objRoot, Global::IS_ADMIN_VIEW);
+    if (m_objTutorial && m_objTutorial->activeSelf()) {
+        StartRoutine(coTutorial());
+    } else {
+        ResetRace();
+    }
+}
+
+void GameScene::OnEnable() {
+    AdMobManager::ActionFullAdClosed.Subscribe(this, &GameScene::OnActionFullAdClosed);
+}
+
+void GameScene::OnDisable() {
+    AdMobManager::ActionFullAdClosed.Unsubscribe(this);
+}
+
+void GameScene::Update() {
+    if (Input::GetKeyDown("escape") && STATUS != GameState::End) TogglePause();
+}
 
 void GameScene::ResetRace() {
+    m_bStopBtnsClick = false;
     SoundManager::instance()->PlaySound(eSound::UI_START, 0.5f);
     STATUS = GameState::Ready;
     m_outcome.reset();
-    GameSettings::instance()->ResetGame();
+    m_lastScore.reset();
+    Show(objGameStart, true);
+    Show(objPauseBtn, true);
+    Show(m_Success.objRoot, false);
+    Show(m_Retry.objRoot, false);
+    Show(m_Retry.objDead, false);
+    const bool level = InLevelMode();
+    Show(m_Level.objRoot, level);
+    GameSettings* settings = GameSettings::instance();
+    settings->ResetGame();
     StageManager::instance()->SetupStage(cameraMain.Get());
+    if (level) {
+        PrefsManager::LEVEL_PLAY_TOTAL(PrefsManager::LEVEL_PLAY_TOTAL() + 1);
+        SetText(m_Level.labelStage, "Level " + std::to_string(settings->STAGE_NO));
+        SetText(m_Level.labelBestScore,
+                gRankManager::GetScoreString(PrefsManager::GetLevelBestScore(settings->STAGE_ID),
+                                             RankType::Point));
+        AnalyticsHelper::Play_Level_Start(settings->STAGE_NO);
+    }
     StopAllRoutines();
     StartRoutine(coPlayStart());
 }
 
 Routine GameScene::coPlayStart() {
-    co_await Seconds{0.7f};
+    co_await Seconds{READY_SECONDS};
+    // Whatever the state: a pause during the wait still lets the balls go.
     STATUS = GameState::Play;
     StageManager::instance()->StartRace();
     SoundManager::instance()->PlaySound(eSound::UI_READY, 0.5f);
     co_await Seconds{0.5f};
+    Show(objGameStart, false);
+}
+
+Routine GameScene::coTutorial() {
+    Log::Info("Tutorial Play Time : ", m_fTutorialSeconds);
+    co_await Seconds{m_fTutorialSeconds};
+    Show(m_objTutorial, false);
+    ResetRace();
+}
+
+void GameScene::TogglePause() {
+    const bool paused = STATUS == GameState::Pause;
+    ShowRetryPanel(!paused);
+    STATUS = paused ? GameState::Play : GameState::Pause;
+}
+
+void GameScene::OnClickTogglePause() {
+    if (m_bStopBtnsClick) return;
+    TogglePause();
+}
+
+void GameScene::OnClickExit() {
+    if (m_bStopBtnsClick) return;
+    GameSettings* settings = GameSettings::instance();
+    if (InLevelMode()) PrefsManager::LAST_LEVEL_STAGE(settings->STAGE_NO);
+    if (DataManager::instance()->LEVEL() <= Define::ADS_LIMIT_LEVEL)
+        AdMobManager::instance()->tryViewFullPageAds();
+    CommonManager::instance()->ChangeScene("Lobby");
+}
+
+void GameScene::OnClickRetryGame() {
+    if (m_bStopBtnsClick) {
+        Log::Warning("> Block Button Click");
+        return;
+    }
+    m_bStopBtnsClick = true;
+    if (STATUS == GameState::Pause) AdMobManager::instance()->AddAdsPoint(AdMobManager::eAdPoint::Reset);
+    ChangeStage(0);
+}
+
+void GameScene::OnClickNextStage() {
+    if (m_bStopBtnsClick) return;
+    if (GameSettings::instance()->IS_MAX_STAGE()) {
+        OnClickExit();
+        return;
+    }
+    ChangeStage(1);
+}
+
+void GameScene::ChangeStage(int nNext) {
+    GameSettings* settings = GameSettings::instance();
+    settings->SetStageNo(settings->STAGE_NO + nNext);
+    ResetRace();
+}
+
+void GameScene::ShowRetryPanel(bool bShowBtn) {
+    Show(m_Retry.objRoot, true);
+    Show(m_Retry.objButtons, bShowBtn);
+}
+
+void GameScene::ShowButtons() {
+    if (MsgBox* box = MsgBox::existing()) box->HideMsg(false);
+    m_bStopBtnsClick = false;
+    Show(m_Retry.objButtons, true);
+    Show(m_Success.objButtons, true);
+}
+
+void GameScene::OnClickAdminPrev() {
+    if (GameSettings::instance()->STAGE_NO > 1) ChangeStage(-1);
+}
+
+void GameScene::OnClickAdminNext() {
+    if (!GameSettings::instance()->IS_MAX_STAGE()) ChangeStage(1);
+}
+
+void GameScene::AdminLog(const std::string& strLog) {
+    SetText(m_Admin.labelLog, strLog);
+}
+
+float GameScene::Score(float fPosBall, float goalX, float goalScaleX) {
+    if (goalScaleX <= 0) return 0;
+    return std::clamp(1.0f - 0.8f * std::abs(fPosBall - goalX) / goalScaleX, 0.0f, 1.0f) * 100.0f;
+}
+
+int GameScene::StoredScore(float fScore) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(fScore) * 100.0));  // ties to even
+}
+
+void GameScene::EndStage() {
+    STATUS = GameState::End;
+    m_bStopBtnsClick = true;
+    Show(objPauseBtn, false);
+    // The start routine stops with the stage, so its banner goes now.
+    Show(objGameStart, false);
 }
 
 void GameScene::GoalPass(float fPosBall) {
     if (STATUS == GameState::End) return;  // the first outcome decides the stage
-    STATUS = GameState::End;
+    EndStage();
     m_outcome = Outcome::Win;
     m_fLastBallX = fPosBall;
-    Log::Info("> GoalPass : ", fPosBall);
+    if (InLevelMode()) PrefsManager::LEVEL_PLAY_SUCCESS(PrefsManager::LEVEL_PLAY_SUCCESS() + 1);
+    const Transform* goal = StageManager::instance()->transGoal.Get();
+    const float score = goal ? Score(fPosBall, goal->position().x, goal->localScale().x) : 0;
+    m_lastScore = score;
+    Log::Info("> GoalPass : ", fPosBall, ", Score : ", TwoDecimals(score));
+    StopAllRoutines();
+    StartRoutine(coSuccess(score));
 }
 
-void GameScene::Fail() {
-    if (STATUS == GameState::End) return;
-    STATUS = GameState::End;
+int GameScene::LevelUp() {
+    const int stageNo = GameSettings::instance()->STAGE_NO;
+    DataManager* data = DataManager::instance();
+    if (stageNo < data->LEVEL()) return 0;  // a replay of a passed level pays nothing
+    AnalyticsHelper::Level_LevelUp(stageNo);
+    data->LEVEL(stageNo + 1);
+    const int gold = platform::Random::Shared().RangeInt(10, 40) + stageNo * 4;
+    data->IncreaseGold(gold);
+    return gold;
+}
+
+Routine GameScene::coSuccess(float fScore) {
+    SoundManager::instance()->PlaySound(eSound::UI_SUCCESS, 0.4f);
+    AdMobManager::eAdPoint kind = AdMobManager::eAdPoint::Success;
+    if (InLevelMode()) {
+        Show(m_Success.objButtons, false);
+        Show(m_Success.objScore, false);
+        Show(m_Success.objRoot, true);
+        co_await StageManager::instance()->coBeamDirect(fScore);
+        SetText(m_Success.labelScore, TwoDecimals(fScore) + "%");
+        Show(m_Success.objScore, true);
+        if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(false);
+        Show(m_Success.objBest, false);
+        const int gold = LevelUp();
+        SetText(m_Success.labelGold, std::to_string(gold) + " Gold");
+        if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(gold != 0);
+        const GameSettings* settings = GameSettings::instance();
+        const int best = PrefsManager::GetLevelBestScore(settings->STAGE_ID);
+        if (best == gRankManager::INIT_RANK_SCORE) kind = AdMobManager::eAdPoint::LevelUp;
+        const int stored = StoredScore(fScore);
+        if (stored > best) {
+            Show(m_Success.objBest, true);
+            PrefsManager::SetLevelBestScore(settings->STAGE_ID, stored);
+            const int rankNo = TableManager::instance()->GetTbStageRankNo(settings->STAGE_NO);
+            if (rankNo != 0) gRankManager::instance()->SubmitScore(rankNo, stored);
+        }
+        co_await Seconds{kind == AdMobManager::eAdPoint::LevelUp ? 1.5f : 0.5f};
+    }
+    co_await coAdStep(kind);
+}
+
+bool GameScene::Fail() {
+    if (STATUS == GameState::End) return true;
+    EndStage();
     m_outcome = Outcome::Fail;
+    Show(m_Retry.objDead, true);
+    SoundManager::instance()->PlaySound(eSound::UI_CONTINUE, 0.4f);
     Log::Info("> Fail");
+    StopAllRoutines();
+    StartRoutine(coFail());
+    return true;
+}
+
+Routine GameScene::coFail() {
+    ShowRetryPanel(false);
+    co_await Seconds{0.3f};
+    co_await coAdStep(AdMobManager::eAdPoint::Fail);
+}
+
+Routine GameScene::coAdStep(AdMobManager::eAdPoint kind) {
+    if (!AdMobManager::instance()->AddAdsPoint(kind)) {
+        ShowButtons();
+        co_return;
+    }
+    // An ad is up: its close shows the buttons at once; this shows them at the latest 3 s later.
+    float waited = 0;
+    while (waited < AD_WAIT_SECONDS) {
+        co_await NextFrame{};
+        waited += Time::UnscaledDeltaTime();
+    }
+    ShowButtons();
+}
+
+void GameScene::OnActionFullAdClosed() {
+    Log::Info("> Closed Ads");
+    DataManager::instance()->IncreaseGold(GameSettings::GOLD_REWARD_PULLPAGE_ADS);
+    ShowButtons();
 }

@@ -27,6 +27,7 @@
 #include "scenes/PlayLooks.h"
 #include "scenes/Scenes.h"
 #include "scenes/StripTemplates.h"
+#include "scenes/ui/GamePanels.h"
 
 using namespace engine;
 
@@ -174,6 +175,7 @@ void BuildPlayScene() {
 
     auto* scene = CreateObject("GameScene")->AddComponent<GameScene>();
     scene->cameraMain = Ref<Camera>(camera);
+    BuildGameScreen(*scene);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "engine/core/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UILabel.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
 #include "play/PlayFixture.h"
 #include "play/Tile.h"
 
@@ -22,6 +25,21 @@ TEST(PlayThroughTest, LevelOneIsWonByTappingAHoleUnderTheBall) {
     EXPECT_EQ(*play.Scene().LastOutcome(), GameScene::Outcome::Win);
     EXPECT_EQ(play.Scene().STATUS, GameScene::GameState::End);
     EXPECT_LT(std::abs(play.Scene().LastBallX()), 1.0f);  // inside the full-width goal
+    // The result is paid and stored once the panel's buttons are free.
+    ASSERT_TRUE(play.harness.RunUntil([&] { return !play.Scene().m_bStopBtnsClick; }, 60 * 5));
+    const float score = *play.Scene().LastScore();
+    EXPECT_GT(score, 60.0f);
+    EXPECT_EQ(DataManager::instance()->LEVEL(), 2);
+    EXPECT_GE(DataManager::instance()->GOLD(), 10 + 4);
+    EXPECT_LE(DataManager::instance()->GOLD(), 39 + 4);
+    EXPECT_EQ(PrefsManager::GetLevelBestScore(1001), GameScene::StoredScore(score));
+    EXPECT_TRUE(play.Scene().m_Success.objButtons->activeInHierarchy());
+    // Next leads to level 2.
+    ASSERT_TRUE(play.harness.Click("btnNext"));
+    play.harness.RunFrame();
+    EXPECT_EQ(GameSettings::instance()->STAGE_NO, 2);
+    EXPECT_EQ(play.Scene().STATUS, GameScene::GameState::Ready);
+    EXPECT_EQ(play.Scene().m_Level.labelBestScore->text(), "0.00");
 }
 
 TEST(PlayThroughTest, BallThatMissesTheGoalFailsInTheDeadZone) {
@@ -39,6 +57,19 @@ TEST(PlayThroughTest, BallThatMissesTheGoalFailsInTheDeadZone) {
     ASSERT_TRUE(play.harness.RunUntil([&] { return play.Scene().LastOutcome().has_value(); }, 60 * 10));
     EXPECT_EQ(*play.Scene().LastOutcome(), GameScene::Outcome::Fail);
     EXPECT_FALSE(GameSettings::instance()->IS_RACEING);
+    // The retry panel's buttons come up; retry rebuilds the same stage, which plays again.
+    EXPECT_TRUE(play.Scene().m_Retry.objDead->activeInHierarchy());
+    ASSERT_TRUE(play.harness.RunUntil([&] { return !play.Scene().m_bStopBtnsClick; }, 60 * 5));
+    EXPECT_EQ(PrefsManager::GetLevelBestScore(9960), 0);
+    EXPECT_EQ(DataManager::instance()->LEVEL(), 1);
+    ASSERT_TRUE(play.harness.Click("btnRetry"));
+    play.harness.RunFrame();
+    EXPECT_EQ(play.Scene().STATUS, GameScene::GameState::Ready);
+    EXPECT_FALSE(play.Scene().LastOutcome().has_value());
+    EXPECT_FALSE(play.Scene().m_Retry.objRoot->activeInHierarchy());
+    EXPECT_EQ(GameSettings::instance()->STAGE_NO, 960);
+    EXPECT_EQ(PrefsManager::LEVEL_PLAY_TOTAL(), 2);
+    ASSERT_TRUE(play.RunToPlay());
 }
 
 }  // namespace
@@ -58,6 +89,7 @@ TEST(RunReportTest, SummarisesTheEndOfARun) {
     EXPECT_EQ(report["stage"], 3);
     EXPECT_EQ(report["state"], "End");
     EXPECT_EQ(report["outcome"], "win");
+    EXPECT_TRUE(report["score"].is_number());
     EXPECT_EQ(report["frames"], 42);
     EXPECT_EQ(report["gold"], 0);
     EXPECT_EQ(report["level"], 1);

@@ -1,0 +1,40 @@
+// The level header at the top centre: the stage number and the stored best score.
+#include "play/GameScene.h"
+#include "scenes/ui/GamePanels.h"
+
+using namespace engine;
+using namespace game_panels;
+
+void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
+    ui::Builder ui;
+    const auto header =
+        ui.Panel(parent, {.name = "Level", .pos = {0, 560}, .depth = kHudDepth, .active = false});
+    scene.m_Level.objRoot = Ref<SceneObject>(header->GetObject());
+    ui.Sprite(header, {.name = "Bg", .size = {360, 130}, .sprite = "panel_dark", .color = {1, 1, 1, 0.8f}});
+    scene.m_Level.labelStage = ui.Label(header, {.name = "labelStage",
+                                                 .pos = {0, 26},
+                                                 .size = {320, 56},
+                                                 .depth = 1,
+                                                 .text = "Level 1",
+                                                 .fontSize = 46,
+                                                 .color = kText,
+                                                 .overflow = ui::TextOverflow::Shrink});
+    ui.Label(header, {.name = "labelBestCaption",
+                      .pos = {-62, -30},
+                      .size = {130, 44},
+                      .depth = 1,
+                      .text = "Best",
+                      .fontSize = 34,
+                      .color = kText,
+                      .alignment = ui::TextAlignment::Right,
+                      .overflow = ui::TextOverflow::Shrink});
+    scene.m_Level.labelBestScore = ui.Label(header, {.name = "labelBestScore",
+                                                     .pos = {78, -30},
+                                                     .size = {130, 44},
+                                                     .depth = 1,
+                                                     .text = "0.00",
+                                                     .fontSize = 34,
+                                                     .color = kGold,
+                                                     .alignment = ui::TextAlignment::Left,
+                                                     .overflow = ui::TextOverflow::Shrink});
+}

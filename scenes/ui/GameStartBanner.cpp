@@ -1,0 +1,21 @@
+// The start banner: shown from the reset until the balls have been falling for half a second.
+#include "play/GameScene.h"
+#include "scenes/ui/GamePanels.h"
+
+using namespace engine;
+using namespace game_panels;
+
+void BuildGameStartBanner(GameScene& scene, ui::Parent parent) {
+    ui::Builder ui;
+    const auto banner =
+        ui.Panel(parent, {.name = "GameStart", .pos = {0, 160}, .depth = kHudDepth, .active = false});
+    scene.objGameStart = Ref<SceneObject>(banner->GetObject());
+    ui.Sprite(banner, {.name = "Bg", .size = {520, 150}, .sprite = "panel_dark", .color = {1, 1, 1, 0.85f}});
+    ui.Label(banner, {.name = "Label",
+                      .size = {480, 110},
+                      .depth = 1,
+                      .text = "Ready!",
+                      .fontSize = 72,
+                      .color = kGold,
+                      .overflow = ui::TextOverflow::Shrink});
+}

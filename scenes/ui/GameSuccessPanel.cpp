@@ -1,0 +1,99 @@
+// The success panel: the score, a new-best mark, the gold paid and the next / retry / exit buttons.
+#include "app/Define.h"
+#include "play/GameScene.h"
+#include "scenes/ui/GamePanels.h"
+
+using namespace engine;
+using namespace game_panels;
+
+void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
+    ui::Builder ui;
+    const auto panel = ui.Panel(parent, {.name = "Success", .depth = kPanelDepth, .active = false});
+    GameScene::cSuccess& success = scene.m_Success;
+    success.objRoot = Ref<SceneObject>(panel->GetObject());
+    // The panel sits low, over the goal's beam only; the taps around it reach nothing.
+    ui.Widget(
+        panel,
+        {.name = "Blocker", .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT}, .raycastTarget = true});
+    const auto frame = ui.Sprite(
+        panel, {.name = "Frame", .pos = {0, 90}, .size = {620, 680}, .depth = 1, .sprite = "panel_frame"});
+    ui.Label(frame, {.name = "labelTitle",
+                     .pos = {0, 260},
+                     .size = {520, 80},
+                     .depth = 2,
+                     .text = "Clear!",
+                     .fontSize = 64,
+                     .color = kGold,
+                     .overflow = ui::TextOverflow::Shrink});
+    const auto score = ui.Object(frame, {.name = "objScore", .pos = {0, 140}});
+    success.objScore = score;
+    success.labelScore = ui.Label(score, {.name = "labelScore",
+                                          .size = {480, 110},
+                                          .depth = 2,
+                                          .text = "100.00%",
+                                          .fontSize = 96,
+                                          .color = kText,
+                                          .overflow = ui::TextOverflow::Shrink});
+    const auto best = ui.Sprite(frame, {.name = "objBest",
+                                        .pos = {0, 40},
+                                        .size = {300, 64},
+                                        .depth = 2,
+                                        .sprite = "status_bar",
+                                        .active = false});
+    success.objBest = Ref<SceneObject>(best->GetObject());
+    ui.Label(best, {.name = "Label",
+                    .size = {280, 50},
+                    .depth = 3,
+                    .text = "New Best!",
+                    .fontSize = 38,
+                    .color = kGold,
+                    .overflow = ui::TextOverflow::Shrink});
+    success.labelGold = ui.Label(frame, {.name = "labelGold",
+                                         .pos = {30, -40},
+                                         .size = {300, 60},
+                                         .depth = 2,
+                                         .text = "0 Gold",
+                                         .fontSize = 44,
+                                         .color = kGold,
+                                         .alignment = ui::TextAlignment::Left,
+                                         .overflow = ui::TextOverflow::Shrink,
+                                         .active = false});
+    ui.Sprite(success.labelGold, {.name = "Icon",
+                                  .pos = {-190, 0},
+                                  .size = {60, 60},
+                                  .depth = 3,
+                                  .sprite = "icon_gold",
+                                  .type = ui::SpriteType::Simple});
+    const auto buttons = ui.Object(frame, {.name = "objButtons", .pos = {0, -160}, .active = false});
+    success.objButtons = buttons;
+    const struct {
+        const char* name;
+        const char* method;
+        const char* sprite;
+        const char* icon;
+        const char* caption;
+        float x;
+    } rows[] = {{"btnExit", "OnClickExit", "btn_red", "icon_exit", "Exit", -190},
+                {"btnRetry", "OnClickRetryGame", "btn_blue", "icon_retry", "Retry", 0},
+                {"btnNext", "OnClickNextStage", "btn_green", "icon_next", "Next", 190}};
+    for (const auto& row : rows) {
+        IconButton(ui, buttons,
+                   {.name = row.name,
+                    .pos = {row.x, 0},
+                    .size = {160, 120},
+                    .depth = 2,
+                    .sprite = row.sprite,
+                    .onClick = {{&scene, row.method}},
+                    .pressedSprite = std::string(row.sprite) + "_pressed"},
+                   row.icon, "");
+        // Named under the icon, so the three read without guessing.
+        ui.Label(buttons, {.name = std::string(row.name) + "Caption",
+                           .pos = {row.x, -92},
+                           .size = {170, 44},
+                           .depth = 2,
+                           .text = row.caption,
+                           .fontSize = 32,
+                           .color = kText,
+                           .overflow = ui::TextOverflow::Shrink});
+    }
+}
