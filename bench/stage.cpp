@@ -1,0 +1,153 @@
+// A whole stage as the program plays it headless: booted through the one start-up, stage 30 from
+// the balls' release to its result, with the null backend and with the offscreen backend; and the
+// heap allocations of a quiet frame, counted by a replaced global operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "app/Boot.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/SdlOffscreenBackend.h"
+#include "play/GameScene.h"
+#include "play/PlayLayers.h"
+#include "play/Tile.h"
+#include "play/TileManager.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace engine;
+
+constexpr int kStage = 30;           // four strips, two balls
+constexpr int kMaxFrames = 60 * 60;  // a minute of play at most
+
+std::unique_ptr<Boot> StartStage(bool offscreen) {
+    Log::SetQuiet(true);
+    const auto data = std::filesystem::temp_directory_path() / "crumbala-bench-stage";
+    std::filesystem::remove_all(data);
+    std::unique_ptr<RenderBackend> backend;
+    if (offscreen) backend = SdlOffscreenBackend::Create(360, 640);
+    if (!backend) backend = std::make_unique<NullBackend>(360, 640);
+    std::string error;
+    auto boot = Boot::Start({.resourceRoot = {},
+                             .executablePath = {},
+                             .settingsRoot = {},
+                             .dataFolder = data.string(),
+                             .logFile = false,
+                             .language = "English",
+                             .country = "US",
+                             .seed = 1234,
+                             .frameLength = 1.0 / 60,
+                             .screenWidth = 360,
+                             .screenHeight = 640,
+                             .backend = std::move(backend),
+                             .script = {},
+                             .recordLinks = true},
+                            error);
+    if (!boot || !boot->EnterScene("Game", kStage, error)) return nullptr;
+    return boot;
+}
+
+// The screen point of the first tile a tap explodes, as a player's next tap.
+std::optional<Vec2> NextTap() {
+    const Camera* camera = Camera::main();
+    if (!camera || !TileManager::existing()) return std::nullopt;
+    for (const Ref<Tile>& tile : TileManager::instance()->GetList()) {
+        if (!tile || tile->GetObject()->layer() != kLayerTile || !tile->CompareTag("Untagged")) continue;
+        const Vec2 at = tile->GetPolygonToSlice()->Bounds().Center();
+        return camera->WorldToScreenPoint({at.x, at.y, 0});
+    }
+    return std::nullopt;
+}
+
+// Plays until the stage ends, tapping one tile every 20 frames; the frames it took.
+int PlayToResult(Boot& boot) {
+    for (int frame = 0; frame < kMaxFrames; ++frame) {
+        const GameScene* scene = GameScene::existing();
+        if (scene && scene->LastOutcome()) return frame;
+        if (scene && scene->IS_PLAYING() && frame % 20 == 0) {
+            if (const auto tap = NextTap()) Input::QueueTap(*tap);
+        }
+        boot.Engine().RunFrame();
+    }
+    return kMaxFrames;
+}
+
+void StageToResult(benchmark::State& state, bool offscreen) {
+    long long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto boot = StartStage(offscreen);
+        if (!boot) {
+            state.SkipWithError("the stage does not start");
+            return;
+        }
+        state.ResumeTiming();
+        frames += PlayToResult(*boot);
+        state.PauseTiming();
+        boot.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_StageToResultNull(benchmark::State& state) {
+    StageToResult(state, false);
+}
+BENCHMARK(BM_StageToResultNull)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StageToResultOffscreen(benchmark::State& state) {
+    StageToResult(state, true);
+}
+BENCHMARK(BM_StageToResultOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Balls resting on the top strip before the first tap: nothing happens but the frame itself.
+void BM_QuietFrameAllocations(benchmark::State& state) {
+    auto boot = StartStage(false);
+    if (!boot) {
+        state.SkipWithError("the stage does not start");
+        return;
+    }
+    boot->Engine().RunFrames(120);
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        boot->Engine().RunFrame();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_QuietFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
