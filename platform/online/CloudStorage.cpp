@@ -1,0 +1,225 @@
+#include "platform/online/CloudStorage.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace platform::online {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsUrl(const std::string& bucket) {
+    return bucket.rfind("http://", 0) == 0 || bucket.rfind("https://", 0) == 0;
+}
+
+DownloadResult Failed(StorageErrorKind kind, std::string message) {
+    const DownloadOutcome outcome =
+        kind == StorageErrorKind::Cancelled ? DownloadOutcome::Cancelled : DownloadOutcome::Faulted;
+    return {outcome, kind, std::move(message)};
+}
+
+// Beside the target, so the final rename stays on one file system; unique per download.
+std::string TempPathFor(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + ".part" + std::to_string(counter.fetch_add(1));
+}
+
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the trailing separator of a folder path
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return i != inner.end() && !i->empty();
+}
+
+fs::path Normalised(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? fs::path(path) : absolute).lexically_normal();
+}
+
+StorageErrorKind KindForHttpStatus(long status) {
+    switch (status) {
+        case 401: return StorageErrorKind::NotAuthenticated;
+        case 403: return StorageErrorKind::NotAuthorized;
+        case 404: return StorageErrorKind::ObjectNotFound;
+        case 429: return StorageErrorKind::QuotaExceeded;
+        default: return StorageErrorKind::Unknown;
+    }
+}
+
+StorageErrorKind KindForCurl(CURLcode code) {
+    switch (code) {
+        case CURLE_ABORTED_BY_CALLBACK: return StorageErrorKind::Cancelled;
+        case CURLE_COULDNT_RESOLVE_HOST: return StorageErrorKind::BucketNotFound;
+        case CURLE_LOGIN_DENIED: return StorageErrorKind::NotAuthenticated;
+        case CURLE_REMOTE_ACCESS_DENIED: return StorageErrorKind::NotAuthorized;
+        default: return StorageErrorKind::Unknown;
+    }
+}
+
+std::string EncodedPath(CURL* curl, const std::string& object) {
+    std::string out;
+    for (const auto& part : fs::path(object)) {
+        char* escaped = curl_easy_escape(curl, part.string().c_str(), 0);
+        if (!out.empty()) out += '/';
+        out += escaped ? escaped : "";
+        curl_free(escaped);
+    }
+    return out;
+}
+
+struct Transfer {
+    std::FILE* file = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
+    const auto* transfer = static_cast<Transfer*>(user);
+    return std::fwrite(data, size, count, transfer->file) * size;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
+}
+
+}  // namespace
+
+void EmbeddedCloudServices::CheckDependencies(std::function<void(DependencyStatus)> done) {
+    const DependencyStatus status = m_bucket.empty() ? DependencyStatus::UnavailableOther : DependencyStatus::Available;
+    engine::MainThreadQueue::Post([done = std::move(done), status] { done(status); });
+}
+
+EmbeddedCloudStorage::EmbeddedCloudStorage(std::string bucket, std::string cacheFolder)
+    : m_bucket(std::move(bucket)),
+      m_cacheFolder(std::move(cacheFolder)),
+      m_isUrl(IsUrl(m_bucket)),
+      m_poster(engine::MainThreadQueue::CurrentPoster()) {
+    static std::once_flag curlReady;
+    if (m_isUrl) std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+EmbeddedCloudStorage::~EmbeddedCloudStorage() {
+    m_cancel->store(true);
+    const std::lock_guard lock(m_mutex);
+    m_workers.clear();  // joins
+}
+
+std::string EmbeddedCloudStorage::SafeObjectPath(const std::string& remotePath) {
+    if (remotePath.empty() || remotePath.find('\\') != std::string::npos ||
+        remotePath.find('\0') != std::string::npos) {
+        return {};
+    }
+    const fs::path path(remotePath);
+    if (path.is_absolute() || path.has_root_path()) return {};
+    for (const auto& part : path) {
+        if (part == "..") return {};
+    }
+    const fs::path normal = path.lexically_normal();
+    if (normal.empty() || normal == "." || !normal.has_filename()) return {};
+    return normal.generic_string();
+}
+
+bool EmbeddedCloudStorage::InsideFolder(const std::string& localPath, const std::string& cacheFolder) {
+    if (localPath.empty() || cacheFolder.empty()) return false;
+    return IsWithin(Normalised(localPath), Normalised(cacheFolder));
+}
+
+void EmbeddedCloudStorage::Download(const std::string& remotePath, const std::string& localPath, Done done) {
+    const std::string object = SafeObjectPath(remotePath);
+    const bool localOk = InsideFolder(localPath, m_cacheFolder) && fs::path(localPath).has_filename();
+    if (object.empty() || !localOk) {
+        engine::Log::Warning("# download refused, path outside the bucket or the cache : ", remotePath, " -> ", localPath);
+        const DownloadResult refused = Failed(StorageErrorKind::NotAuthorized, "path outside the bucket or the cache");
+        m_poster.Post([done = std::move(done), refused] { done(refused); });
+        return;
+    }
+    const std::string target = Normalised(localPath).string();
+    const std::lock_guard lock(m_mutex);
+    m_workers.emplace_back([this, object, target, done = std::move(done)] {
+        const DownloadResult result = Fetch(object, target);
+        m_poster.Post([done, result] { done(result); });
+    });
+}
+
+DownloadResult EmbeddedCloudStorage::Fetch(const std::string& object, const std::string& target) const {
+    std::error_code ec;
+    fs::create_directories(fs::path(target).parent_path(), ec);
+    const std::string temp = TempPathFor(target);
+    DownloadResult result = m_isUrl ? FetchFromUrl(object, temp) : FetchFromFolder(object, temp);
+    if (result.outcome == DownloadOutcome::Completed && m_cancel->load()) {
+        result = Failed(StorageErrorKind::Cancelled, "cancelled");
+    }
+    if (result.outcome == DownloadOutcome::Completed) {
+        fs::rename(temp, target, ec);
+        if (ec) result = Failed(StorageErrorKind::Unknown, "cannot move the download into place: " + ec.message());
+    }
+    if (result.outcome != DownloadOutcome::Completed) fs::remove(temp, ec);
+    return result;
+}
+
+DownloadResult EmbeddedCloudStorage::FetchFromFolder(const std::string& object, const std::string& temp) const {
+    std::error_code ec;
+    const fs::path root = Normalised(m_bucket);
+    if (!fs::is_directory(root, ec)) return Failed(StorageErrorKind::BucketNotFound, "no bucket folder " + root.string());
+    const fs::path source = (root / object).lexically_normal();
+    // A link inside the bucket may still point out of it.
+    const fs::path real = fs::weakly_canonical(source, ec);
+    if (ec || !IsWithin(real, fs::weakly_canonical(root, ec))) {
+        return Failed(StorageErrorKind::NotAuthorized, "object outside the bucket: " + object);
+    }
+    if (!fs::is_regular_file(real, ec)) return Failed(StorageErrorKind::ObjectNotFound, "no object " + object);
+    std::ifstream in(real, std::ios::binary);
+    if (!in) return Failed(StorageErrorKind::NotAuthorized, "cannot read " + real.string());
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    char buffer[64 * 1024];
+    while (out && in.read(buffer, sizeof buffer).gcount() > 0) {
+        if (m_cancel->load()) return Failed(StorageErrorKind::Cancelled, "cancelled");
+        out.write(buffer, in.gcount());
+    }
+    out.close();
+    if (!out || in.bad()) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
+    return {DownloadOutcome::Completed, StorageErrorKind::None, {}};
+}
+
+DownloadResult EmbeddedCloudStorage::FetchFromUrl(const std::string& object, const std::string& temp) const {
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) return Failed(StorageErrorKind::Unknown, "curl_easy_init failed");
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(temp.c_str(), "wb"), &std::fclose);
+    if (!file) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
+    const std::string base = m_bucket.back() == '/' ? m_bucket : m_bucket + '/';
+    const std::string url = base + EncodedPath(curl.get(), object);
+    Transfer transfer{file.get(), m_cancel.get()};
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteChunk);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);  // a stalled server ends the download
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 60L);
+    const CURLcode code = curl_easy_perform(curl.get());
+    if (code != CURLE_OK) return Failed(KindForCurl(code), url + ": " + curl_easy_strerror(code));
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) return Failed(KindForHttpStatus(status), url + ": HTTP " + std::to_string(status));
+    if (std::fflush(file.get()) != 0) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
+    return {DownloadOutcome::Completed, StorageErrorKind::None, {}};
+}
+
+}  // namespace platform::online

@@ -1,0 +1,98 @@
+#pragma once
+// Cloud services: the dependency check and storage downloads. The interfaces answer later, on the
+// main loop, so a networked service can stand behind them without touching the game. The embedded
+// implementation reads its bucket from a folder or an http(s) URL and downloads on worker threads.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/MainThreadQueue.h"
+
+namespace platform::online {
+
+enum class DependencyStatus { Available, UnavailableOther };
+
+enum class StorageErrorKind {
+    None,
+    ObjectNotFound,
+    BucketNotFound,
+    ProjectNotFound,
+    QuotaExceeded,
+    NotAuthenticated,
+    NotAuthorized,
+    RetryLimitExceeded,
+    InvalidChecksum,
+    Cancelled,
+    Unknown,
+};
+
+enum class DownloadOutcome { Completed, Faulted, Cancelled };
+
+struct DownloadResult {
+    DownloadOutcome outcome = DownloadOutcome::Faulted;
+    StorageErrorKind kind = StorageErrorKind::Unknown;  // None when completed
+    std::string message;                                // for the log, never shown to the player
+};
+
+class CloudServices {
+public:
+    virtual ~CloudServices() = default;
+    virtual void CheckDependencies(std::function<void(DependencyStatus)> done) = 0;
+};
+
+class CloudStorage {
+public:
+    using Done = std::function<void(const DownloadResult&)>;
+    virtual ~CloudStorage() = default;
+    /// Downloads `remotePath` (relative to the bucket root) into `localPath`; `done` runs on the
+    /// main loop once, whatever the outcome.
+    virtual void Download(const std::string& remotePath, const std::string& localPath, Done done) = 0;
+};
+
+/// Available once a bucket is configured; answers on the main loop.
+class EmbeddedCloudServices final : public CloudServices {
+public:
+    explicit EmbeddedCloudServices(std::string bucket) : m_bucket(std::move(bucket)) {}
+    void CheckDependencies(std::function<void(DependencyStatus)> done) override;
+
+private:
+    std::string m_bucket;
+};
+
+class EmbeddedCloudStorage final : public CloudStorage {
+public:
+    /// `bucket`: a folder or an http(s) URL. Local targets must lie inside `cacheFolder`.
+    /// Made on the main thread: completions go to that thread's current main loop.
+    EmbeddedCloudStorage(std::string bucket, std::string cacheFolder);
+    /// Cancels what is under way and waits for the workers; their completions still post.
+    ~EmbeddedCloudStorage() override;
+    EmbeddedCloudStorage(const EmbeddedCloudStorage&) = delete;
+    EmbeddedCloudStorage& operator=(const EmbeddedCloudStorage&) = delete;
+
+    void Download(const std::string& remotePath, const std::string& localPath, Done done) override;
+
+    /// The bucket-relative form of `remotePath`, or empty when it is absolute, climbs with "..",
+    /// or is otherwise not a plain path inside the bucket.
+    static std::string SafeObjectPath(const std::string& remotePath);
+    /// Whether `localPath`, once normalised, names a file strictly inside `cacheFolder`.
+    static bool InsideFolder(const std::string& localPath, const std::string& cacheFolder);
+
+private:
+    DownloadResult Fetch(const std::string& object, const std::string& target) const;
+    DownloadResult FetchFromFolder(const std::string& object, const std::string& temp) const;
+    DownloadResult FetchFromUrl(const std::string& object, const std::string& temp) const;
+
+    std::string m_bucket;
+    std::string m_cacheFolder;
+    bool m_isUrl = false;
+    engine::MainThreadQueue::Poster m_poster;
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
+    std::mutex m_mutex;
+    std::vector<std::jthread> m_workers;
+};
+
+}  // namespace platform::online
