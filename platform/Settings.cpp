@@ -54,6 +54,8 @@ bool Settings::Load(const std::string& resourceRoot, const std::string& dataFold
         return false;
     }
     if (!dataFolder.empty()) Merge(dataFolder + "/settings.json", values, Source::DataFolder);
+    // No bucket configured: the pictures shipped beside the resources serve as the bucket.
+    if (values.bucket.empty()) values.bucket = resourceRoot + "/bucket/";
     Set(values);
     return true;
 }

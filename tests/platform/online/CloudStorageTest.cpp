@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/core/MainThreadQueue.h"
+#include "platform/Settings.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +186,20 @@ TEST_F(CloudStorageTest, DependencyCheckAnswersOnTheMainLoop) {
     EXPECT_TRUE(answers.empty());  // not before the main loop runs
     queue.Drain();
     EXPECT_EQ(answers, (std::vector<DependencyStatus>{DependencyStatus::Available, DependencyStatus::UnavailableOther}));
+}
+
+TEST(CloudBucketSettingTest, EmptyMeansTheShippedBucketAndAnOverrideWins) {
+    const TempDir resources;
+    const TempDir data;
+    const std::string packaged =
+        R"({"bucket": "", "private_key": "Q7mZ2xKc9RtB4wNe",
+            "salts": ["fK3mP8qa", "Lz4vT9wbX", "r2Hn7CjY", "Bq6sW1dM", "tE5gU8kVz3N"]})";
+    resources.Write("settings.json", packaged);
+    ASSERT_TRUE(platform::Settings::Load(resources.Str(), data.Str()));
+    EXPECT_EQ(platform::Settings::Get().bucket, resources.Str() + "/bucket/");
+    data.Write("settings.json", R"({"bucket": "https://cdn.crumbala.example/bucket/"})");
+    ASSERT_TRUE(platform::Settings::Load(resources.Str(), data.Str()));
+    EXPECT_EQ(platform::Settings::Get().bucket, "https://cdn.crumbala.example/bucket/");
 }
 
 }  // namespace
