@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "platform/Settings.h"
 #include "platform/online/RemoteSettingsEmbedded.h"
 #include "support/TempDir.h"
 
@@ -137,9 +138,11 @@ TEST_F(RemoteSettingsTest, AMissingFileKeepsDefaultsAndLogsOnceUntilItAppears) {
     EXPECT_EQ(remote->GetInt("Version", 10107), 10110);
 }
 
-TEST_F(RemoteSettingsTest, AFileUrlIsFetched) {
+TEST_F(RemoteSettingsTest, AFileUrlFromTheSettingsIsFetched) {
     const std::string path = dir.Write("remote.json", R"({"MyAds_Top": 31})");
-    EXPECT_EQ(RemoteSettingsEmbedded::SourceFor("file://" + path, dir.Str()), "file://" + path);
+    platform::SettingsValues settings;
+    ASSERT_TRUE(platform::Settings::Parse(R"({"remote_settings_url": "file://)" + path + "\"}", "test", settings));
+    EXPECT_EQ(RemoteSettingsEmbedded::SourceFor(settings.remoteSettingsUrl, dir.Str()), "file://" + path);
     const auto remote = Make("file://" + path);
     Check(queue, *remote, 0.0);
     EXPECT_EQ(updates, 1);
