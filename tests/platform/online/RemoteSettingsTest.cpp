@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -152,11 +153,17 @@ TEST_F(RemoteSettingsTest, AFileUrlFromTheSettingsIsFetched) {
 // A loopback HTTP server whose answer the test sets.
 class Server {
 public:
-    enum class Mode { Serve, Fail, DropHalfway };
+    enum class Mode { Serve, Fail, DropHalfway, Hold };
 
     Server() {
         m_server.Get("/remote_settings.json", [this](const httplib::Request&, httplib::Response& response) {
-            const std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            if (m_mode == Mode::Hold) {
+                // Answers only when the test lets go, so the client is caught mid-request.
+                m_held = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_mode != Mode::Hold; });
+            }
             if (m_mode == Mode::Fail) {
                 response.status = 500;
                 response.set_content(R"({"Version": 1})", "application/json");
@@ -176,6 +183,7 @@ public:
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
     ~Server() {
+        Set(Mode::Serve);
         m_server.stop();
         m_thread.join();
     }
@@ -184,6 +192,12 @@ public:
         const std::lock_guard lock(m_mutex);
         m_mode = mode;
         m_body = std::move(body);
+        m_changed.notify_all();
+    }
+    /// Waits until a request is being held; the bound only stops a hung test.
+    bool WaitHeld() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_held; });
     }
 
 private:
@@ -191,6 +205,8 @@ private:
     int m_port = 0;
     std::thread m_thread;
     std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
     Mode m_mode = Mode::Serve;
     std::string m_body;
 };
@@ -224,6 +240,17 @@ TEST_F(RemoteSettingsTest, HttpValuesChangeAndFailedOrCutAnswersKeepTheLastGoodV
     server.Set(Server::Mode::Serve, R"({"Version": 10109, "MyAds_Top": 7})");
     Check(queue, *remote, 200.0);
     EXPECT_EQ(updates, 2);
+}
+
+TEST_F(RemoteSettingsTest, GoingAwayMidRequestEndsTheFetchAndDropsItsAnswer) {
+    Server server;
+    server.Set(Server::Mode::Hold);
+    auto remote = Make(server.Url());
+    remote->Update(0.0);
+    ASSERT_TRUE(server.WaitHeld());
+    remote.reset();  // returns once the transfer notices it is no longer wanted
+    queue.Drain();   // a late answer finds nothing to update
+    EXPECT_EQ(updates, 0);
 }
 
 }  // namespace
