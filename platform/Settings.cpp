@@ -95,6 +95,7 @@ bool Settings::ParseFrom(std::string_view text, const std::string& path, Setting
     Read(json, "admob_banner_band", values.admobBannerBand);
     Read(json, "admob_banner_center", values.admobBannerCenter);
     Read(json, "bucket", values.bucket);
+    Read(json, "remote_settings_url", values.remoteSettingsUrl);
     Read(json, "support_mail", values.supportMail);
     if (source == Source::Packaged) {
         ReadSecrets(json, values);

@@ -17,6 +17,7 @@ struct SettingsValues {
     std::string admobBannerBand;    // empty disables the bottom banner
     std::string admobBannerCenter;  // empty disables the centre banner
     std::string bucket;             // cloud storage: a folder or an http(s) URL; empty: resources/bucket/
+    std::string remoteSettingsUrl;  // file://, http:// or https://; empty reads the data folder's file
     std::string supportMail;
     std::string privateKey;              // tamper check secret, 16 letters and digits
     std::array<std::string, 5> salts;    // tamper check salts, 8, 9, 8, 8 and 11 characters

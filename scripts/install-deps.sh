@@ -10,7 +10,8 @@ packages=(
   python3-pil
   libbox2d-dev libpolyclipping-dev libpugixml-dev libsqlite3-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev  # the loopback HTTP server of the online services' tests
   xvfb xauth
   python3
   clang-14 libclang-rt-14-dev
