@@ -52,6 +52,11 @@ void HouseAdPage::Close(CloseBy by) {
     if (m_closed) m_closed(by);
 }
 
+bool HouseAdOverlay::TakesBackKey() {
+    std::erase_if(s_pages, [](const Ref<SceneObject>& page) { return !page; });
+    return !s_pages.empty();
+}
+
 void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(CloseBy)> closed) {
     Remove(m_pages, unitId);
     ui::Builder ui;
@@ -69,6 +74,7 @@ void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(
     ui.Sprite(close, {.name = "Icon", .pos = {0, 4}, .size = {64, 64}, .depth = 5, .sprite = "icon_close",
                       .type = ui::SpriteType::Simple});
     m_pages[unitId] = Ref<SceneObject>(page->GetObject());
+    s_pages.emplace_back(page->GetObject());
 }
 
 void HouseAdOverlay::RemoveFullPage(const std::string& unitId) { Remove(m_pages, unitId); }

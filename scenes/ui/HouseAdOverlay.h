@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -34,12 +35,16 @@ public:
     /// The promotion picture; empty or missing draws a plain card with the game's name (logged).
     void SetPicture(std::string path) { m_picture = std::move(path); }
     const std::string& Picture() const { return m_picture; }
+    /// Whether a full page is up, or went this frame: its back key is then not the game's.
+    static bool TakesBackKey();
 
     void ShowFullPage(const std::string& unitId, std::function<void(platform::online::CloseBy)> closed) override;
     void RemoveFullPage(const std::string& unitId) override;
     void SetBannerVisible(const std::string& unitId, platform::online::BannerSize size, bool visible) override;
 
 private:
+    // Every page still in a scene; a closed one stays until the end of its frame.
+    static inline std::vector<engine::Ref<engine::SceneObject>> s_pages;
     std::string m_picture;
     std::map<std::string, engine::Ref<engine::SceneObject>> m_pages;
     std::map<std::string, engine::Ref<engine::SceneObject>> m_banners;

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/CommonManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIRoot.h"
+#include "play/GameScene.h"
 #include "platform/Settings.h"
 #include "platform/online/HouseAds.h"
 #include "scenes/ui/HouseAdOverlay.h"
@@ -45,6 +47,17 @@ struct Heard {
     }
     BannerEvents Banner() { return {Count(loaded), Count(failed)}; }
 };
+
+/// An interstitial loaded and shown, its page drawn once.
+std::unique_ptr<InterstitialAd> ShownInterstitial(Harness& harness, Heard& heard) {
+    auto ad = harness.GetBoot().Ads().CreateInterstitial("unit", heard.Interstitial());
+    ad->Request();
+    harness.GetBoot().Ads().WaitForLoads();
+    harness.RunFrame();
+    ad->Show();
+    harness.RunFrame();
+    return ad;
+}
 
 bool PageShown() { return engine::FindObject("HouseAd") != nullptr; }
 
@@ -271,12 +284,7 @@ TEST(HouseAdsLooksTest, TheFullPageShowsItsPictureAndCloseButtonOrAPlainCardWith
         SCOPED_TRACE(withPicture ? "picture" : "plain card");
         harness.GetBoot().AdOverlay().SetPicture(withPicture ? picture : harness.DataFolder() + "/missing.png");
         Heard heard;
-        auto ad = harness.GetBoot().Ads().CreateInterstitial("unit", heard.Interstitial());
-        ad->Request();
-        harness.GetBoot().Ads().WaitForLoads();
-        harness.RunFrame();
-        ad->Show();
-        harness.RunFrame();
+        const auto ad = ShownInterstitial(harness, heard);
         ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(
             Harness::PicturePath(withPicture ? "house_ad.png" : "house_ad_card.png")));
 
@@ -296,4 +304,35 @@ TEST(HouseAdsLooksTest, TheFullPageShowsItsPictureAndCloseButtonOrAPlainCardWith
         harness.RunFrames(2);
         EXPECT_EQ(heard.closed, 1);
     }
+}
+
+// The back key that closes a full page is the page's: the lobby does not start its exit and play
+// does not pause, in whichever order their updates run; the next back key is theirs again.
+TEST(HouseAdsBackKeyTest, TheBackKeyThatClosesAPageGoesNoFurther) {
+    Harness harness;
+    SetAdSettings(platform::AdFill::Always);
+    const auto showPage = [&](Heard& heard) {
+        const auto ad = ShownInterstitial(harness, heard);
+        harness.PressKey("escape");
+        harness.RunFrame();
+        EXPECT_EQ(heard.closed, 1);
+    };
+
+    ASSERT_TRUE(harness.Load("Lobby"));
+    harness.RunFrames(3);
+    Heard inLobby;
+    showPage(inLobby);
+    EXPECT_FALSE(CommonManager::instance()->m_bExitWindow);
+    harness.PressKey("escape");
+    harness.RunFrame();
+    EXPECT_TRUE(CommonManager::instance()->m_bExitWindow);
+
+    ASSERT_TRUE(harness.Load("Game"));
+    ASSERT_TRUE(harness.RunUntil([] { return GameScene::instance()->IS_PLAYING(); }, 120));
+    Heard inPlay;
+    showPage(inPlay);
+    EXPECT_NE(GameScene::instance()->STATUS, GameScene::GameState::Pause);
+    harness.PressKey("escape");
+    harness.RunFrame();
+    EXPECT_EQ(GameScene::instance()->STATUS, GameScene::GameState::Pause);
 }
