@@ -73,6 +73,8 @@ void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(
                                         .pressedSprite = "btn_gray_pressed"});
     ui.Sprite(close, {.name = "Icon", .pos = {0, 4}, .size = {64, 64}, .depth = 5, .sprite = "icon_close",
                       .type = ui::SpriteType::Simple});
+    // Like a network's page it stands above the game's scenes: a scene change under it keeps it.
+    SceneManager::MarkSurvivor(page->GetObject());
     m_pages[unitId] = Ref<SceneObject>(page->GetObject());
     s_pages.emplace_back(page->GetObject());
 }
@@ -91,5 +93,6 @@ void HouseAdOverlay::SetBannerVisible(const std::string& unitId, BannerSize size
     ui.Sprite(panel, {.name = "Strip", .size = bannerSize, .color = kCard, .raycastTarget = true});
     ui.Label(panel, {.name = "Title", .size = {bannerSize.x - 40, 80}, .depth = 1, .text = "Crumbala",
                      .fontSize = strip ? 44 : 64, .color = kText});
+    SceneManager::MarkSurvivor(panel->GetObject());
     m_banners[unitId] = Ref<SceneObject>(panel->GetObject());
 }

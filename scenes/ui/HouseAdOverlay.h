@@ -1,7 +1,7 @@
 #pragma once
 // House ads on the screen: the full page (the promotion picture and a close button over a dimmed
-// backdrop, closed by the button or the back key) and the banners as strips. Each is built in the
-// current scene when it shows and goes with it.
+// backdrop, closed by the button or the back key) and the banners as strips. Each is built when it
+// shows and stays over scene changes until it is closed or hidden.
 #include <functional>
 #include <map>
 #include <string>

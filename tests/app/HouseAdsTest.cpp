@@ -159,6 +159,25 @@ TEST_F(HouseAdsTest, ShowOpensAFullPageThatTheCloseButtonOrBackKeyClosesOnce) {
     }
 }
 
+TEST_F(HouseAdsTest, PagesAndBannersStayOverASceneChange) {
+    Heard heard;
+    auto ad = LoadedInterstitial(heard);
+    auto banner = Ads().CreateBanner("banner", BannerSize::BottomStrip, heard.Banner());
+    banner->Request();
+    banner->Show();
+    FinishLoads();
+    ad->Show();
+    harness.RunFrame();
+    ASSERT_TRUE(harness.Load("Lobby"));
+    harness.RunFrame();
+    ASSERT_TRUE(PageShown());
+    EXPECT_NE(engine::FindObject("HouseBannerBand"), nullptr);
+    ASSERT_TRUE(harness.Click("btnClose"));
+    harness.RunFrame();
+    EXPECT_EQ(heard.closed, 1);
+    EXPECT_FALSE(PageShown());
+}
+
 TEST_F(HouseAdsTest, ADestroyedUnitLeavesTheScreenAndHearsNothingMore) {
     Heard heard;
     auto shown = LoadedInterstitial(heard);
