@@ -85,7 +85,8 @@ void GameScene::OnDisable() {
 }
 
 void GameScene::Update() {
-    if (Input::GetKeyDown("escape") && STATUS != GameState::End && !HouseAdOverlay::TakesBackKey()) TogglePause();
+    if (Input::GetKeyDown("escape") && STATUS != GameState::End && !HouseAdOverlay::TakesBackKey())
+        TogglePause();
 }
 
 void GameScene::ResetRace() {

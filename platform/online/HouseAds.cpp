@@ -61,9 +61,12 @@ namespace {
 bool DecideFill() {
     const SettingsValues& settings = Settings::Get();
     switch (settings.adFill) {
-        case AdFill::Always: return true;
-        case AdFill::Never: return false;
-        case AdFill::Ratio: return Random::Shared().RangeInt(0, 100) < settings.adFillPercent;
+        case AdFill::Always:
+            return true;
+        case AdFill::Never:
+            return false;
+        case AdFill::Ratio:
+            return Random::Shared().RangeInt(0, 100) < settings.adFillPercent;
     }
     return false;
 }
@@ -200,7 +203,8 @@ public:
         }
         state.ready = false;
         m_ads.Presenter().ShowFullPage("video:" + placement, [alive, done = std::move(done)](CloseBy by) {
-            if (!alive.expired() && done) done(by == CloseBy::Button ? VideoResult::Finished : VideoResult::Skipped);
+            if (!alive.expired() && done)
+                done(by == CloseBy::Button ? VideoResult::Finished : VideoResult::Skipped);
         });
     }
 
@@ -216,14 +220,17 @@ private:
 
 }  // namespace
 
-HouseAds::HouseAds(AdPresenter& presenter) : m_presenter(presenter), m_video(std::make_unique<HouseVideo>(*this)) {}
+HouseAds::HouseAds(AdPresenter& presenter)
+    : m_presenter(presenter), m_video(std::make_unique<HouseVideo>(*this)) {}
 HouseAds::~HouseAds() = default;
 
-std::unique_ptr<InterstitialAd> HouseAds::CreateInterstitial(const std::string& unitId, InterstitialEvents events) {
+std::unique_ptr<InterstitialAd> HouseAds::CreateInterstitial(const std::string& unitId,
+                                                             InterstitialEvents events) {
     return std::make_unique<HouseInterstitial>(*this, unitId, std::move(events));
 }
 
-std::unique_ptr<BannerAd> HouseAds::CreateBanner(const std::string& unitId, BannerSize size, BannerEvents events) {
+std::unique_ptr<BannerAd> HouseAds::CreateBanner(const std::string& unitId, BannerSize size,
+                                                 BannerEvents events) {
     return std::make_unique<HouseBanner>(*this, unitId, size, std::move(events));
 }
 

@@ -24,7 +24,8 @@ public:
     AdLoadWorker(const AdLoadWorker&) = delete;
     AdLoadWorker& operator=(const AdLoadWorker&) = delete;
 
-    void Schedule(std::chrono::milliseconds delay, engine::MainThreadQueue::Poster poster, std::function<void()> done);
+    void Schedule(std::chrono::milliseconds delay, engine::MainThreadQueue::Poster poster,
+                  std::function<void()> done);
     /// Blocks until every scheduled load has been posted (tests use it instead of waiting).
     void WaitIdle();
 
@@ -51,8 +52,10 @@ public:
     explicit HouseAds(AdPresenter& presenter);
     ~HouseAds() override;
 
-    std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId, InterstitialEvents events) override;
-    std::unique_ptr<BannerAd> CreateBanner(const std::string& unitId, BannerSize size, BannerEvents events) override;
+    std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId,
+                                                       InterstitialEvents events) override;
+    std::unique_ptr<BannerAd> CreateBanner(const std::string& unitId, BannerSize size,
+                                           BannerEvents events) override;
     VideoNetwork& Video() override { return *m_video; }
 
     /// Every load asked for so far has been handed to its main loop.

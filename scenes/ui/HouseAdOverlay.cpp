@@ -26,7 +26,11 @@ void PictureOrCard(ui::Builder& ui, ui::Parent parent, const std::string& path) 
     }
     Log::Warning("# house ad: no picture at '", path, "'; showing the plain card");
     ui.Sprite(parent, {.name = "Card", .size = kPictureSize, .depth = 1, .color = kCard});
-    ui.Label(parent, {.name = "Title", .size = {540, 120}, .depth = 2, .text = "Crumbala", .fontSize = 72,
+    ui.Label(parent, {.name = "Title",
+                      .size = {540, 120},
+                      .depth = 2,
+                      .text = "Crumbala",
+                      .fontSize = 72,
                       .color = kText});
 }
 
@@ -39,7 +43,9 @@ void Remove(std::map<std::string, Ref<SceneObject>>& objects, const std::string&
 
 }  // namespace
 
-HouseAdPage::HouseAdPage() { messages().On("OnClickClose", &HouseAdPage::OnClickClose); }
+HouseAdPage::HouseAdPage() {
+    messages().On("OnClickClose", &HouseAdPage::OnClickClose);
+}
 
 void HouseAdPage::Update() {
     if (Input::GetKeyDown("escape")) Close(CloseBy::BackKey);
@@ -60,18 +66,28 @@ bool HouseAdOverlay::TakesBackKey() {
 void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(CloseBy)> closed) {
     Remove(m_pages, unitId);
     ui::Builder ui;
-    const auto page = ui.Panel(nullptr, {.name = "HouseAd", .depth = kHouseAdDepth,
-                                         .inputLayer = ui::InputLayer::MessageBox});
+    const auto page = ui.Panel(
+        nullptr, {.name = "HouseAd", .depth = kHouseAdDepth, .inputLayer = ui::InputLayer::MessageBox});
     // The backdrop takes every tap the page's controls do not, so none reaches the game below.
-    ui.Sprite(page, {.name = "Dim", .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT}, .color = kBackdrop,
+    ui.Sprite(page, {.name = "Dim",
+                     .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT},
+                     .color = kBackdrop,
                      .raycastTarget = true});
     PictureOrCard(ui, page, m_picture);
     HouseAdPage* const handler = page->GetObject()->AddComponent<HouseAdPage>();
     handler->SetClosed(std::move(closed));
-    const auto close = ui.Button(page, {.name = "btnClose", .pos = {270, 450}, .size = {104, 104}, .depth = 4,
-                                        .sprite = "btn_gray", .onClick = {{handler, "OnClickClose"}},
+    const auto close = ui.Button(page, {.name = "btnClose",
+                                        .pos = {270, 450},
+                                        .size = {104, 104},
+                                        .depth = 4,
+                                        .sprite = "btn_gray",
+                                        .onClick = {{handler, "OnClickClose"}},
                                         .pressedSprite = "btn_gray_pressed"});
-    ui.Sprite(close, {.name = "Icon", .pos = {0, 4}, .size = {64, 64}, .depth = 5, .sprite = "icon_close",
+    ui.Sprite(close, {.name = "Icon",
+                      .pos = {0, 4},
+                      .size = {64, 64},
+                      .depth = 5,
+                      .sprite = "icon_close",
                       .type = ui::SpriteType::Simple});
     // Like a network's page it stands above the game's scenes: a scene change under it keeps it.
     SceneManager::MarkSurvivor(page->GetObject());
@@ -79,7 +95,9 @@ void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(
     s_pages.emplace_back(page->GetObject());
 }
 
-void HouseAdOverlay::RemoveFullPage(const std::string& unitId) { Remove(m_pages, unitId); }
+void HouseAdOverlay::RemoveFullPage(const std::string& unitId) {
+    Remove(m_pages, unitId);
+}
 
 void HouseAdOverlay::SetBannerVisible(const std::string& unitId, BannerSize size, bool visible) {
     Remove(m_banners, unitId);
@@ -88,11 +106,16 @@ void HouseAdOverlay::SetBannerVisible(const std::string& unitId, BannerSize size
     const Vec2 bannerSize = strip ? Vec2{Define::SCREEN_WIDTH, 112} : Vec2{600, 500};
     const Vec2 pos = strip ? Vec2{0, -Define::SCREEN_HEIGHT / 2 + bannerSize.y / 2} : Vec2{0, 0};
     ui::Builder ui;
-    const auto panel = ui.Panel(nullptr, {.name = strip ? "HouseBannerBand" : "HouseBannerCenter", .pos = pos,
-                                          .depth = kHouseAdDepth - 1});
+    const auto panel = ui.Panel(
+        nullptr,
+        {.name = strip ? "HouseBannerBand" : "HouseBannerCenter", .pos = pos, .depth = kHouseAdDepth - 1});
     ui.Sprite(panel, {.name = "Strip", .size = bannerSize, .color = kCard, .raycastTarget = true});
-    ui.Label(panel, {.name = "Title", .size = {bannerSize.x - 40, 80}, .depth = 1, .text = "Crumbala",
-                     .fontSize = strip ? 44 : 64, .color = kText});
+    ui.Label(panel, {.name = "Title",
+                     .size = {bannerSize.x - 40, 80},
+                     .depth = 1,
+                     .text = "Crumbala",
+                     .fontSize = strip ? 44 : 64,
+                     .color = kText});
     SceneManager::MarkSurvivor(panel->GetObject());
     m_banners[unitId] = Ref<SceneObject>(panel->GetObject());
 }

@@ -38,9 +38,11 @@ public:
     /// Whether a full page is up, or went this frame: its back key is then not the game's.
     static bool TakesBackKey();
 
-    void ShowFullPage(const std::string& unitId, std::function<void(platform::online::CloseBy)> closed) override;
+    void ShowFullPage(const std::string& unitId,
+                      std::function<void(platform::online::CloseBy)> closed) override;
     void RemoveFullPage(const std::string& unitId) override;
-    void SetBannerVisible(const std::string& unitId, platform::online::BannerSize size, bool visible) override;
+    void SetBannerVisible(const std::string& unitId, platform::online::BannerSize size,
+                          bool visible) override;
 
 private:
     // Every page still in a scene; a closed one stays until the end of its frame.

@@ -12,9 +12,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIRoot.h"
-#include "play/GameScene.h"
 #include "platform/Settings.h"
 #include "platform/online/HouseAds.h"
+#include "play/GameScene.h"
 #include "scenes/ui/HouseAdOverlay.h"
 #include "support/Harness.h"
 
@@ -59,7 +59,9 @@ std::unique_ptr<InterstitialAd> ShownInterstitial(Harness& harness, Heard& heard
     return ad;
 }
 
-bool PageShown() { return engine::FindObject("HouseAd") != nullptr; }
+bool PageShown() {
+    return engine::FindObject("HouseAd") != nullptr;
+}
 
 class HouseAdsTest : public ::testing::Test {
 protected:
@@ -103,8 +105,9 @@ TEST_F(HouseAdsTest, FillFollowsTheSettings) {
         int percent;
         int loaded, failed;
     };
-    for (const Case c : {Case{platform::AdFill::Always, 0, 20, 0}, Case{platform::AdFill::Never, 100, 0, 20},
-                         Case{platform::AdFill::Ratio, 0, 0, 20}, Case{platform::AdFill::Ratio, 100, 20, 0}}) {
+    for (const Case c :
+         {Case{platform::AdFill::Always, 0, 20, 0}, Case{platform::AdFill::Never, 100, 0, 20},
+          Case{platform::AdFill::Ratio, 0, 0, 20}, Case{platform::AdFill::Ratio, 100, 20, 0}}) {
         SCOPED_TRACE(c.percent);
         SetAdSettings(c.fill, c.percent);
         Heard heard;
@@ -301,7 +304,8 @@ TEST(HouseAdsLooksTest, TheFullPageShowsItsPictureAndCloseButtonOrAPlainCardWith
 
     for (const bool withPicture : {true, false}) {
         SCOPED_TRACE(withPicture ? "picture" : "plain card");
-        harness.GetBoot().AdOverlay().SetPicture(withPicture ? picture : harness.DataFolder() + "/missing.png");
+        harness.GetBoot().AdOverlay().SetPicture(withPicture ? picture
+                                                             : harness.DataFolder() + "/missing.png");
         Heard heard;
         const auto ad = ShownInterstitial(harness, heard);
         ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(

@@ -21,7 +21,8 @@ TEST(AdSettingsTest, FillAndDelayAreReadAndABadFillKeepsThePreviousOne) {
         bool logged;
     } rows[] = {
         {R"({"ad_fill": "never"})", AdFill::Never, 100, 300, false},
-        {R"({"ad_fill": "ratio", "ad_fill_percent": 35, "ad_load_delay_ms": 0})", AdFill::Ratio, 35, 0, false},
+        {R"({"ad_fill": "ratio", "ad_fill_percent": 35, "ad_load_delay_ms": 0})", AdFill::Ratio, 35, 0,
+         false},
         {R"({"ad_fill": "always", "ad_load_delay_ms": -5})", AdFill::Always, 100, 0, false},
         {R"({"ad_fill": "sometimes", "ad_load_delay_ms": "fast"})", AdFill::Always, 100, 300, true},
     };
