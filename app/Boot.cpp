@@ -96,6 +96,8 @@ void Boot::StartEngine(BootOptions& options) {
     RunScript::ClickButton = [](const std::string& name) {
         return engine::ui::UISystem::Current() && engine::ui::UISystem::Current()->ClickButton(name);
     };
+    m_ads = std::make_unique<platform::online::HouseAds>(m_adOverlay);
+    platform::online::AdNetworks::SetCurrent(m_ads.get());
     RegisterScenes();
     if (!options.script.empty()) {
         engine::SceneObject* player = engine::CreateObject("RunScript");
@@ -105,6 +107,9 @@ void Boot::StartEngine(BootOptions& options) {
 }
 
 Boot::~Boot() {
+    // Loads still waiting end with the run, before the engine whose queue they would post to.
+    platform::online::AdNetworks::SetCurrent(nullptr);
+    m_ads.reset();
     m_ui.reset();      // before the render system it draws through
     m_render.reset();  // before the engine it hooks into
     m_engine.reset();

@@ -14,6 +14,8 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
+#include "platform/online/HouseAds.h"
+#include "scenes/ui/HouseAdOverlay.h"
 
 struct BootOptions {
     /// Empty: $CRUMBALA_RESOURCES, else "resources" beside the program, else ./resources.
@@ -60,6 +62,9 @@ public:
     engine::AudioSystem& Audio() { return *m_audio; }
     engine::ui::UISystem& UI() { return *m_ui; }
     std::uint32_t Seed() const { return m_seed; }
+    /// The house ad networks and what draws them.
+    platform::online::HouseAds& Ads() { return *m_ads; }
+    HouseAdOverlay& AdOverlay() { return m_adOverlay; }
 
     /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
     static std::string StageRanges();
@@ -77,4 +82,6 @@ private:
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::RenderSystem> m_render;
     std::unique_ptr<engine::ui::UISystem> m_ui;
+    HouseAdOverlay m_adOverlay;
+    std::unique_ptr<platform::online::HouseAds> m_ads;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "persistence/DataManager.h"
 #include "play/GameSettings.h"
+#include "scenes/ui/HouseAdOverlay.h"
 
 void LobbyManager::Awake() {
     SingletonComponent::Awake();
@@ -16,6 +17,7 @@ void LobbyManager::Awake() {
 
 void LobbyManager::Update() {
     if (engine::Input::GetKeyDown("escape")) {
+        if (HouseAdOverlay::TakesBackKey()) return;
         CommonManager::instance()->tryExit();
     } else if (engine::Input::GetPointerDown()) {
         OnClickPlay();

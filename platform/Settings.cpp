@@ -106,6 +106,22 @@ bool Settings::ParseFrom(std::string_view text, const std::string& path, Setting
     if (const auto it = json.find("ad_fill_percent"); it != json.end() && it->is_number_integer()) {
         values.adFillPercent = it->get<int>();
     }
+    if (const auto it = json.find("ad_load_delay_ms"); it != json.end() && it->is_number_integer()) {
+        values.adLoadDelayMs = std::max(0, it->get<int>());
+    }
+    if (const auto it = json.find("ad_fill"); it != json.end() && it->is_string()) {
+        const std::string fill = it->get<std::string>();
+        if (fill == "always") {
+            values.adFill = AdFill::Always;
+        } else if (fill == "never") {
+            values.adFill = AdFill::Never;
+        } else if (fill == "ratio") {
+            values.adFill = AdFill::Ratio;
+        } else {
+            engine::Log::Warning("# settings file ", path, ": ad_fill \"", fill,
+                                 "\" is not always, never or ratio; kept the previous value");
+        }
+    }
     return true;
 }
 

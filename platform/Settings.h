@@ -10,6 +10,9 @@
 
 namespace platform {
 
+/// Whether house ads load: every time, never, or by adFillPercent with the run's random source.
+enum class AdFill { Always, Never, Ratio };
+
 struct SettingsValues {
     std::string storePackageId;     // "market://details?id=" + this is the store page
     std::string admobAppId;
@@ -21,7 +24,9 @@ struct SettingsValues {
     std::string supportMail;
     std::string privateKey;              // tamper check secret, 16 letters and digits
     std::array<std::string, 5> salts;    // tamper check salts, 8, 9, 8, 8 and 11 characters
-    int adFillPercent = 100;             // house ad fill rate
+    AdFill adFill = AdFill::Always;
+    int adFillPercent = 100;             // house ad fill rate under AdFill::Ratio
+    int adLoadDelayMs = 300;             // how long a house ad takes to load
 };
 
 class Settings {

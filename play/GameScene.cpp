@@ -21,6 +21,7 @@
 #include "platform/Random.h"
 #include "play/GameSettings.h"
 #include "play/StageManager.h"
+#include "scenes/ui/HouseAdOverlay.h"
 #include "services/AnalyticsHelper.h"
 #include "services/gRankManager.h"
 
@@ -84,7 +85,8 @@ void GameScene::OnDisable() {
 }
 
 void GameScene::Update() {
-    if (Input::GetKeyDown("escape") && STATUS != GameState::End) TogglePause();
+    if (Input::GetKeyDown("escape") && STATUS != GameState::End && !HouseAdOverlay::TakesBackKey())
+        TogglePause();
 }
 
 void GameScene::ResetRace() {

@@ -1,0 +1,53 @@
+#pragma once
+// House ads on the screen: the full page (the promotion picture and a close button over a dimmed
+// backdrop, closed by the button or the back key) and the banners as strips. Each is built when it
+// shows and stays over scene changes until it is closed or hidden.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "platform/online/AdNetworks.h"
+
+/// Over everything the game draws, message box and overlays included.
+inline constexpr int kHouseAdDepth = 300;
+
+/// On the full page's root: closes it once, by its button or the back key.
+class HouseAdPage final : public engine::ComponentOf<HouseAdPage> {
+public:
+    HouseAdPage();
+    void SetClosed(std::function<void(platform::online::CloseBy)> closed) { m_closed = std::move(closed); }
+    /// Takes the page away and reports how, the first time only.
+    void Close(platform::online::CloseBy by);
+    void OnClickClose() { Close(platform::online::CloseBy::Button); }
+
+private:
+    void Update() override;
+    std::function<void(platform::online::CloseBy)> m_closed;
+    bool m_done = false;
+};
+
+class HouseAdOverlay final : public platform::online::AdPresenter {
+public:
+    /// The promotion picture; empty or missing draws a plain card with the game's name (logged).
+    void SetPicture(std::string path) { m_picture = std::move(path); }
+    const std::string& Picture() const { return m_picture; }
+    /// Whether a full page is up, or went this frame: its back key is then not the game's.
+    static bool TakesBackKey();
+
+    void ShowFullPage(const std::string& unitId,
+                      std::function<void(platform::online::CloseBy)> closed) override;
+    void RemoveFullPage(const std::string& unitId) override;
+    void SetBannerVisible(const std::string& unitId, platform::online::BannerSize size,
+                          bool visible) override;
+
+private:
+    // Every page still in a scene; a closed one stays until the end of its frame.
+    static inline std::vector<engine::Ref<engine::SceneObject>> s_pages;
+    std::string m_picture;
+    std::map<std::string, engine::Ref<engine::SceneObject>> m_pages;
+    std::map<std::string, engine::Ref<engine::SceneObject>> m_banners;
+};
