@@ -103,6 +103,13 @@ bool Settings::ParseFrom(std::string_view text, const std::string& path, Setting
     if (const auto it = json.find("ad_fill_percent"); it != json.end() && it->is_number_integer()) {
         values.adFillPercent = it->get<int>();
     }
+    if (const auto it = json.find("game_services_available"); it != json.end() && it->is_boolean()) {
+        values.gameServicesAvailable = it->get<bool>();
+    }
+    Read(json, "player_name", values.playerName);
+    if (const auto it = json.find("rival_rows"); it != json.end() && it->is_number_integer()) {
+        values.rivalRows = it->get<int>();
+    }
     return true;
 }
 

@@ -21,6 +21,9 @@ struct SettingsValues {
     std::string privateKey;              // tamper check secret, 16 letters and digits
     std::array<std::string, 5> salts;    // tamper check salts, 8, 9, 8, 8 and 11 characters
     int adFillPercent = 100;             // house ad fill rate
+    bool gameServicesAvailable = true;   // false: the game plays without sign-in or leaderboards
+    std::string playerName;              // empty: the OS user's name
+    int rivalRows = 0;                   // rows of made-up rivals seeded into each board (0: none)
 };
 
 class Settings {
