@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
+#include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -63,13 +65,26 @@ struct Cursor {
     std::int32_t rank = 0;
 };
 
+// A point of a board's order with the number of rows before it. Counting rows to the player's row
+// would read up to the whole board, so the rank is the nearest point's count plus a short count.
+// Another connection's commit (seen through the data version) or seeding makes them again.
+struct Mark {
+    std::int64_t ord = 0;
+    std::string player;
+    std::int32_t before = 0;
+};
+
+bool KeyLess(std::int64_t ordA, const std::string& playerA, std::int64_t ordB, const std::string& playerB) {
+    return ordA != ordB ? ordA < ordB : playerA < playerB;
+}
+
 class BoardsDatabase {
 public:
     bool Open(const std::filesystem::path& folder);
     bool IsOpen() const { return m_db != nullptr; }
     /// Fills page.scores from the row after `cursor` (from the top when it is not valid).
     std::optional<std::vector<ScoreRecord>> Page(const std::string& board, int count, Cursor& cursor);
-    std::optional<ScoreRecord> Record(const std::string& board, const std::string& player) const;
+    std::optional<ScoreRecord> Record(const std::string& board, const std::string& player);
     bool Report(const std::string& board, const std::string& player, const std::string& name, std::int64_t value);
     void Seed(const std::string& board, const LocalGameServicesConfig& config);
     std::string Error() const { return m_db ? sqlite3_errmsg(m_db.get()) : "leaderboards are not open"; }
@@ -83,15 +98,25 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+    static constexpr int kMarkStride = 256;
+
     sqlite::OpenResult OpenFile();
     void Close();
+    /// The board's marks, made again after another connection changed the file.
+    const std::vector<Mark>& Marks(const std::string& board);
+    /// Rows before a key: before the key's place in the order, whether a row is there or not.
+    std::optional<std::int32_t> RowsBefore(const std::string& board, std::int64_t ord, const std::string& player);
+
     void LogFailure(const char* what) const {
         engine::Log::Error(kTag, ": ", what, " failed on ", m_file.string(), " (", Error(), ")");
     }
 
     std::filesystem::path m_file;
     std::unique_ptr<sqlite3, DatabaseDeleter> m_db;
-    Statement m_top, m_after, m_record, m_rankOf, m_report, m_seeded, m_markSeeded;
+    Statement m_top, m_after, m_record, m_rankOf, m_report, m_seeded, m_markSeeded, m_scan, m_dataVersion;
+    // Kept in memory and made from the file, so they cannot disagree with it for long.
+    std::map<std::string, std::vector<Mark>, std::less<>> m_marks;
+    std::int64_t m_seenVersion = -1;
 };
 
 bool BoardsDatabase::Open(const std::filesystem::path& folder) {
@@ -113,8 +138,10 @@ bool BoardsDatabase::Open(const std::filesystem::path& folder) {
 }
 
 void BoardsDatabase::Close() {
-    for (Statement* statement : {&m_top, &m_after, &m_record, &m_rankOf, &m_report, &m_seeded, &m_markSeeded})
+    for (Statement* statement :
+         {&m_top, &m_after, &m_record, &m_rankOf, &m_report, &m_seeded, &m_markSeeded, &m_scan, &m_dataVersion})
         statement->reset();
+    m_marks.clear();
     m_db.reset();
 }
 
@@ -143,7 +170,10 @@ sqlite::OpenResult BoardsDatabase::OpenFile() {
          "SELECT ord, player, name, value FROM scores WHERE board = ?1 AND (ord, player) > (?2, ?3)"
          " ORDER BY ord, player LIMIT ?4"},
         {&m_record, "SELECT ord, name, value FROM scores WHERE board = ?1 AND player = ?2"},
-        {&m_rankOf, "SELECT count(*) FROM scores WHERE board = ?1 AND (ord, player) < (?2, ?3)"},
+        {&m_rankOf,
+         "SELECT count(*) FROM scores WHERE board = ?1 AND (ord, player) >= (?2, ?3) AND (ord, player) < (?4, ?5)"},
+        {&m_scan, "SELECT ord, player FROM scores WHERE board = ?1 ORDER BY ord, player"},
+        {&m_dataVersion, "PRAGMA data_version"},
         {&m_report,
          "INSERT INTO scores (board, player, name, value, ord) VALUES (?1, ?2, ?3, ?4, ?5)"
          " ON CONFLICT (board, player) DO UPDATE SET name = excluded.name, value = excluded.value,"
@@ -192,7 +222,51 @@ std::optional<std::vector<ScoreRecord>> BoardsDatabase::Page(const std::string& 
     return rows;
 }
 
-std::optional<ScoreRecord> BoardsDatabase::Record(const std::string& board, const std::string& player) const {
+const std::vector<Mark>& BoardsDatabase::Marks(const std::string& board) {
+    {
+        const sqlite::ResetOnExit reset(m_dataVersion.get());
+        if (sqlite3_step(m_dataVersion.get()) == SQLITE_ROW) {
+            const std::int64_t version = sqlite3_column_int64(m_dataVersion.get(), 0);
+            if (version != m_seenVersion) m_marks.clear();
+            m_seenVersion = version;
+        }
+    }
+    if (const auto it = m_marks.find(board); it != m_marks.end()) return it->second;
+    std::vector<Mark>& marks = m_marks[board];
+    const sqlite::ResetOnExit reset(m_scan.get());
+    BindText(m_scan.get(), 1, board);
+    std::int32_t position = 0;
+    while (sqlite3_step(m_scan.get()) == SQLITE_ROW) {
+        if (position % kMarkStride == 0)
+            marks.push_back({sqlite3_column_int64(m_scan.get(), 0), ColumnText(m_scan.get(), 1), position});
+        ++position;
+    }
+    return marks;
+}
+
+std::optional<std::int32_t> BoardsDatabase::RowsBefore(const std::string& board, std::int64_t ord,
+                                                       const std::string& player) {
+    const std::vector<Mark>& marks = Marks(board);
+    // The last mark at or before the key; with none, counting starts at the board's first row.
+    const auto after = std::upper_bound(marks.begin(), marks.end(), std::pair(ord, &player),
+                                        [](const auto& key, const Mark& mark) {
+                                            return KeyLess(key.first, *key.second, mark.ord, mark.player);
+                                        });
+    const Mark start = after == marks.begin() ? Mark{std::numeric_limits<std::int64_t>::min(), "", 0} : *(after - 1);
+    const sqlite::ResetOnExit reset(m_rankOf.get());
+    BindText(m_rankOf.get(), 1, board);
+    sqlite3_bind_int64(m_rankOf.get(), 2, start.ord);
+    BindText(m_rankOf.get(), 3, start.player);
+    sqlite3_bind_int64(m_rankOf.get(), 4, ord);
+    BindText(m_rankOf.get(), 5, player);
+    if (sqlite3_step(m_rankOf.get()) != SQLITE_ROW) {
+        LogFailure("count ranks");
+        return std::nullopt;
+    }
+    return start.before + sqlite3_column_int(m_rankOf.get(), 0);
+}
+
+std::optional<ScoreRecord> BoardsDatabase::Record(const std::string& board, const std::string& player) {
     if (!m_db) return std::nullopt;
     ScoreRecord record;
     std::int64_t ord = 0;
@@ -204,11 +278,9 @@ std::optional<ScoreRecord> BoardsDatabase::Record(const std::string& board, cons
         ord = sqlite3_column_int64(m_record.get(), 0);
         record = {-1, ColumnText(m_record.get(), 1), sqlite3_column_int64(m_record.get(), 2), board};
     }
-    const sqlite::ResetOnExit reset(m_rankOf.get());
-    BindText(m_rankOf.get(), 1, board);
-    sqlite3_bind_int64(m_rankOf.get(), 2, ord);
-    BindText(m_rankOf.get(), 3, player);
-    if (sqlite3_step(m_rankOf.get()) == SQLITE_ROW) record.rank = sqlite3_column_int(m_rankOf.get(), 0) + 1;
+    if (const auto before = RowsBefore(board, ord, player)) {
+        record.rank = *before + 1;
+    }
     return record;
 }
 
@@ -221,9 +293,13 @@ bool BoardsDatabase::Report(const std::string& board, const std::string& player,
     BindText(m_report.get(), 3, name);
     sqlite3_bind_int64(m_report.get(), 4, value);
     sqlite3_bind_int64(m_report.get(), 5, Ord(value));
-    if (sqlite3_step(m_report.get()) == SQLITE_DONE) return true;
-    LogFailure("report a score");
-    return false;
+    if (sqlite3_step(m_report.get()) != SQLITE_DONE) {
+        LogFailure("report a score");
+        return false;
+    }
+    // The marks stay right for the player's rank: a report only moves the player's row up, which
+    // changes the counts of points after it, never of those before it that its rank reads.
+    return true;
 }
 
 void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfig& config) {
@@ -258,6 +334,7 @@ void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfi
     }
     if (sqlite3_exec(m_db.get(), ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         LogFailure("seed rivals");
+    m_marks.erase(board);
 }
 
 namespace {

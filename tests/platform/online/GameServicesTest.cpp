@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -152,6 +153,44 @@ TEST_F(GameServicesTest, ReportsKeepThePlayersBestAndItsRank) {
     }
     // Other boards are untouched.
     EXPECT_FALSE(services->PlayerRecord("Level_05"));
+}
+
+// Ranks on a board of many rows, checked against the player's place in one page of the whole
+// board, as the player climbs and as another connection adds a row above.
+TEST_F(GameServicesTest, TheOwnRankMatchesItsPlaceOnALargeBoard) {
+    constexpr int kRivals = 1500;
+    LocalGameServicesConfig config = Config(kRivals);
+    std::int64_t next = 0;
+    config.packRival = [&](std::int64_t, const std::string&) { return (next++ % 700) * 10; };
+    auto services = SignedIn(config);
+    auto whole = services->CreateLeaderboard("Level_01", kRivals + 10);
+    const auto placeInWhole = [&] {
+        const ScorePage page = Top(*whole);
+        const auto it = std::find_if(page.scores->begin(), page.scores->end(),
+                                     [](const ScoreRecord& row) { return row.displayName == "Tester"; });
+        return it == page.scores->end() ? -1 : it->rank;
+    };
+    const auto climb = [&](std::initializer_list<std::int64_t> values) {
+        for (const std::int64_t value : values) {
+            ASSERT_EQ(Report(*services, "Level_01", value), "");
+            ASSERT_TRUE(services->PlayerRecord("Level_01"));
+            EXPECT_EQ(services->PlayerRecord("Level_01")->rank, placeInWhole()) << "after reporting " << value;
+        }
+    };
+    climb({-1, 5, 1000, 1000, 3456});
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((m_folder.Path() / "boards.db").c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other,
+                           "INSERT INTO scores (board, player, name, value, ord)"
+                           " VALUES ('Level_01', 'other', 'Other', 999999, ~999999)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(services->PlayerRecord("Level_01")->rank, placeInWhole()) << "after a row above from elsewhere";
+
+    climb({6990, 7000, 10});
+    EXPECT_EQ(services->PlayerRecord("Level_01")->rank, 2);
 }
 
 TEST_F(GameServicesTest, ExtremeValuesOrderCorrectly) {
