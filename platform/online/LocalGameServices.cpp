@@ -316,7 +316,11 @@ void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfi
     static constexpr std::array kCountries = {"KR", "US", "JP", "DE", "FR", "BR", "GB", "IN", "CA", "ES"};
     // Seeded by the board, so each board's rivals are the same at every start.
     std::mt19937_64 random(std::hash<std::string>{}(board));
-    sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // One transaction: seeding a large board row by row would sync once per row.
+    if (sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogFailure("seed rivals");
+        return;
+    }
     bool ok = true;
     for (int i = 0; i < config.rivalRows && ok; ++i) {
         const std::string name = std::string(kFirst[random() % kFirst.size()]) + kLast[random() % kLast.size()] +
