@@ -34,9 +34,12 @@ constexpr const char* kSchema =
     " board TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
     " ord INTEGER NOT NULL, PRIMARY KEY (board, player)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, ord, player, name, value);"
-    "CREATE TABLE IF NOT EXISTS seeded (board TEXT PRIMARY KEY NOT NULL, rows INTEGER NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS seeded (board TEXT PRIMARY KEY NOT NULL, rows INTEGER NOT NULL) WITHOUT "
+    "ROWID";
 
-std::int64_t Ord(std::int64_t value) { return ~value; }
+std::int64_t Ord(std::int64_t value) {
+    return ~value;
+}
 
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
@@ -45,8 +48,9 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-                           : std::string();
+    return text != nullptr
+               ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+               : std::string();
 }
 
 bool IsPlayerId(const std::string& text) {
@@ -85,7 +89,8 @@ public:
     /// Fills page.scores from the row after `cursor` (from the top when it is not valid).
     std::optional<std::vector<ScoreRecord>> Page(const std::string& board, int count, Cursor& cursor);
     std::optional<ScoreRecord> Record(const std::string& board, const std::string& player);
-    bool Report(const std::string& board, const std::string& player, const std::string& name, std::int64_t value);
+    bool Report(const std::string& board, const std::string& player, const std::string& name,
+                std::int64_t value);
     void Seed(const std::string& board, const LocalGameServicesConfig& config);
     std::string Error() const { return m_db ? sqlite3_errmsg(m_db.get()) : "leaderboards are not open"; }
 
@@ -105,7 +110,8 @@ private:
     /// The board's marks, made again after another connection changed the file.
     const std::vector<Mark>& Marks(const std::string& board);
     /// Rows before a key: before the key's place in the order, whether a row is there or not.
-    std::optional<std::int32_t> RowsBefore(const std::string& board, std::int64_t ord, const std::string& player);
+    std::optional<std::int32_t> RowsBefore(const std::string& board, std::int64_t ord,
+                                           const std::string& player);
 
     void LogFailure(const char* what) const {
         engine::Log::Error(kTag, ": ", what, " failed on ", m_file.string(), " (", Error(), ")");
@@ -138,8 +144,8 @@ bool BoardsDatabase::Open(const std::filesystem::path& folder) {
 }
 
 void BoardsDatabase::Close() {
-    for (Statement* statement :
-         {&m_top, &m_after, &m_record, &m_rankOf, &m_report, &m_seeded, &m_markSeeded, &m_scan, &m_dataVersion})
+    for (Statement* statement : {&m_top, &m_after, &m_record, &m_rankOf, &m_report, &m_seeded, &m_markSeeded,
+                                 &m_scan, &m_dataVersion})
         statement->reset();
     m_marks.clear();
     m_db.reset();
@@ -147,8 +153,8 @@ void BoardsDatabase::Close() {
 
 sqlite::OpenResult BoardsDatabase::OpenFile() {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(m_file.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db);
     if (rc != SQLITE_OK) {
         LogFailure("open");
@@ -156,8 +162,8 @@ sqlite::OpenResult BoardsDatabase::OpenFile() {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, PreferenceStore::kBusyTimeoutMs);
-    sqlite::OpenResult result =
-        sqlite::CheckFile(db, m_file, kTag, "scores", "SELECT board, player, name, value, ord FROM scores LIMIT 0");
+    sqlite::OpenResult result = sqlite::CheckFile(
+        db, m_file, kTag, "scores", "SELECT board, player, name, value, ord FROM scores LIMIT 0");
     if (result == sqlite::OpenResult::Ok) result = sqlite::UseWal(db, m_file, kTag);
     if (result != sqlite::OpenResult::Ok) return result;
     if (const int schema = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr); schema != SQLITE_OK) {
@@ -165,13 +171,15 @@ sqlite::OpenResult BoardsDatabase::OpenFile() {
         return sqlite::IsDamage(schema) ? sqlite::OpenResult::Damaged : sqlite::OpenResult::Failed;
     }
     const std::pair<Statement*, const char*> statements[] = {
-        {&m_top, "SELECT ord, player, name, value FROM scores WHERE board = ?1 ORDER BY ord, player LIMIT ?2"},
+        {&m_top,
+         "SELECT ord, player, name, value FROM scores WHERE board = ?1 ORDER BY ord, player LIMIT ?2"},
         {&m_after,
          "SELECT ord, player, name, value FROM scores WHERE board = ?1 AND (ord, player) > (?2, ?3)"
          " ORDER BY ord, player LIMIT ?4"},
         {&m_record, "SELECT ord, name, value FROM scores WHERE board = ?1 AND player = ?2"},
         {&m_rankOf,
-         "SELECT count(*) FROM scores WHERE board = ?1 AND (ord, player) >= (?2, ?3) AND (ord, player) < (?4, ?5)"},
+         "SELECT count(*) FROM scores WHERE board = ?1 AND (ord, player) >= (?2, ?3) AND (ord, player) < "
+         "(?4, ?5)"},
         {&m_scan, "SELECT ord, player FROM scores WHERE board = ?1 ORDER BY ord, player"},
         {&m_dataVersion, "PRAGMA data_version"},
         {&m_report,
@@ -193,7 +201,8 @@ sqlite::OpenResult BoardsDatabase::OpenFile() {
     return sqlite::OpenResult::Ok;
 }
 
-std::optional<std::vector<ScoreRecord>> BoardsDatabase::Page(const std::string& board, int count, Cursor& cursor) {
+std::optional<std::vector<ScoreRecord>> BoardsDatabase::Page(const std::string& board, int count,
+                                                             Cursor& cursor) {
     if (!m_db) return std::nullopt;
     sqlite3_stmt* statement = cursor.valid ? m_after.get() : m_top.get();
     const sqlite::ResetOnExit reset(statement);
@@ -252,7 +261,8 @@ std::optional<std::int32_t> BoardsDatabase::RowsBefore(const std::string& board,
                                         [](const auto& key, const Mark& mark) {
                                             return KeyLess(key.first, *key.second, mark.ord, mark.player);
                                         });
-    const Mark start = after == marks.begin() ? Mark{std::numeric_limits<std::int64_t>::min(), "", 0} : *(after - 1);
+    const Mark start =
+        after == marks.begin() ? Mark{std::numeric_limits<std::int64_t>::min(), "", 0} : *(after - 1);
     const sqlite::ResetOnExit reset(m_rankOf.get());
     BindText(m_rankOf.get(), 1, board);
     sqlite3_bind_int64(m_rankOf.get(), 2, start.ord);
@@ -307,11 +317,12 @@ void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfi
     {
         const sqlite::ResetOnExit reset(m_seeded.get());
         BindText(m_seeded.get(), 1, board);
-        if (sqlite3_step(m_seeded.get()) == SQLITE_ROW && sqlite3_column_int(m_seeded.get(), 0) >= config.rivalRows)
+        if (sqlite3_step(m_seeded.get()) == SQLITE_ROW &&
+            sqlite3_column_int(m_seeded.get(), 0) >= config.rivalRows)
             return;
     }
-    static constexpr std::array kFirst = {"Ari", "Bo", "Cel", "Dag", "Eno", "Fia", "Gus", "Hal", "Isa", "Jun",
-                                          "Kai", "Lio", "Mio", "Nel", "Oda", "Pim"};
+    static constexpr std::array kFirst = {"Ari", "Bo",  "Cel", "Dag", "Eno", "Fia", "Gus", "Hal",
+                                          "Isa", "Jun", "Kai", "Lio", "Mio", "Nel", "Oda", "Pim"};
     static constexpr std::array kLast = {"ra", "no", "vik", "lee", "mar", "tos", "ka", "den"};
     static constexpr std::array kCountries = {"KR", "US", "JP", "DE", "FR", "BR", "GB", "IN", "CA", "ES"};
     // Seeded by the board, so each board's rivals are the same at every start.
@@ -323,8 +334,8 @@ void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfi
     }
     bool ok = true;
     for (int i = 0; i < config.rivalRows && ok; ++i) {
-        const std::string name = std::string(kFirst[random() % kFirst.size()]) + kLast[random() % kLast.size()] +
-                                 std::to_string(i + 1);
+        const std::string name = std::string(kFirst[random() % kFirst.size()]) +
+                                 kLast[random() % kLast.size()] + std::to_string(i + 1);
         const std::string country = kCountries[random() % kCountries.size()];
         const auto score = static_cast<std::int64_t>(random() % 1'000'000);
         const std::int64_t value = config.packRival ? config.packRival(score, country) : score;
@@ -346,7 +357,10 @@ namespace {
 class LocalLeaderboard final : public Leaderboard {
 public:
     LocalLeaderboard(std::weak_ptr<BoardsDatabase> boards, std::string id, std::string player, int maxResults)
-        : m_boards(std::move(boards)), m_id(std::move(id)), m_player(std::move(player)), m_maxResults(maxResults) {}
+        : m_boards(std::move(boards)),
+          m_id(std::move(id)),
+          m_player(std::move(player)),
+          m_maxResults(maxResults) {}
 
     const std::string& GlobalId() const override { return m_id; }
     int MaxResults() const override { return m_maxResults; }
@@ -402,9 +416,13 @@ LocalGameServices::LocalGameServices(LocalGameServicesConfig config)
 
 LocalGameServices::~LocalGameServices() = default;
 
-const LocalPlayer* LocalGameServices::LocalUser() const { return m_config.available ? &m_player : nullptr; }
+const LocalPlayer* LocalGameServices::LocalUser() const {
+    return m_config.available ? &m_player : nullptr;
+}
 
-bool LocalGameServices::IsOpen() const { return m_boards->IsOpen(); }
+bool LocalGameServices::IsOpen() const {
+    return m_boards->IsOpen();
+}
 
 bool LocalGameServices::Defines(std::string_view globalId) const {
     return std::find(m_config.boardIds.begin(), m_config.boardIds.end(), globalId) != m_config.boardIds.end();
@@ -450,7 +468,8 @@ std::string LoadOrCreatePlayerId(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / LocalGameServices::kPlayerIdFileName;
     std::string id;
     if (std::ifstream in(file); in && std::getline(in, id) && IsPlayerId(id)) return id;
-    if (std::filesystem::exists(file)) engine::Log::Warning(kTag, ": ", file.string(), " holds no player id; made a new one");
+    if (std::filesystem::exists(file))
+        engine::Log::Warning(kTag, ": ", file.string(), " holds no player id; made a new one");
     std::random_device device;
     std::ostringstream text;
     for (int i = 0; i < 4; ++i) text << std::hex << std::setw(8) << std::setfill('0') << device();
@@ -466,7 +485,9 @@ std::string LoadOrCreatePlayerId(const std::filesystem::path& folder) {
         if (!out.flush()) engine::Log::Error(kTag, ": cannot write ", temporary.string());
     }
     std::filesystem::rename(temporary, file, error);
-    if (error) engine::Log::Error(kTag, ": cannot store the player id in ", file.string(), " (", error.message(), ")");
+    if (error)
+        engine::Log::Error(kTag, ": cannot store the player id in ", file.string(), " (", error.message(),
+                           ")");
     return id;
 }
 

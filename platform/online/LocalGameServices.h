@@ -10,7 +10,9 @@
 
 #include "platform/online/GameServices.h"
 
-namespace platform { struct SettingsValues; }
+namespace platform {
+struct SettingsValues;
+}
 
 namespace platform::online {
 
@@ -28,7 +30,8 @@ struct LocalGameServicesConfig {
     std::function<std::int64_t(std::int64_t score, const std::string& country)> packRival;
 
     /// Availability, name and rival rows from the settings.
-    static LocalGameServicesConfig FromSettings(const SettingsValues& settings, std::filesystem::path dataFolder,
+    static LocalGameServicesConfig FromSettings(const SettingsValues& settings,
+                                                std::filesystem::path dataFolder,
                                                 std::vector<std::string> boardIds);
 };
 

@@ -18,7 +18,8 @@ std::string DamagedName(const std::filesystem::path& file, const DateTime& now) 
     return file.filename().string() + ".damaged-" + stamp;
 }
 
-OpenResult Failed(sqlite3* db, const std::filesystem::path& file, std::string_view tag, const char* what, int rc) {
+OpenResult Failed(sqlite3* db, const std::filesystem::path& file, std::string_view tag, const char* what,
+                  int rc) {
     engine::Log::Error(tag, ": ", what, " failed on ", file.string(), " (", sqlite3_errmsg(db), ")");
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
 }
@@ -57,7 +58,8 @@ bool MoveDamagedAside(const std::filesystem::path& file, std::string_view tag) {
     std::error_code error;
     std::filesystem::rename(file, folder / damagedName, error);
     if (error) {
-        engine::Log::Error(tag, ": cannot move the damaged ", file.string(), " aside (", error.message(), ")");
+        engine::Log::Error(tag, ": cannot move the damaged ", file.string(), " aside (", error.message(),
+                           ")");
         return false;
     }
     for (const char* suffix : {"-wal", "-shm"}) {
@@ -75,8 +77,8 @@ bool MoveDamagedAside(const std::filesystem::path& file, std::string_view tag) {
     return true;
 }
 
-OpenResult CheckFile(sqlite3* db, const std::filesystem::path& file, std::string_view tag, std::string_view table,
-                     const char* probe) {
+OpenResult CheckFile(sqlite3* db, const std::filesystem::path& file, std::string_view tag,
+                     std::string_view table, const char* probe) {
     std::string answer;
     // Until the checks pass, closing must not checkpoint into the file or delete its -wal and
     // -shm, so a file moved aside is exactly as it was found.

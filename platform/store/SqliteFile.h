@@ -34,8 +34,8 @@ int RunOnce(sqlite3* db, const char* sql, std::string& firstColumn);
 [[nodiscard]] bool MoveDamagedAside(const std::filesystem::path& file, std::string_view tag);
 /// Quick check, then whether `probe` (a zero-row select on the expected table) runs when `table`
 /// exists. Leaves the file untouched; Damaged when it must be moved aside.
-OpenResult CheckFile(sqlite3* db, const std::filesystem::path& file, std::string_view tag, std::string_view table,
-                     const char* probe);
+OpenResult CheckFile(sqlite3* db, const std::filesystem::path& file, std::string_view tag,
+                     std::string_view table, const char* probe);
 /// WAL and FULL syncs: a write that has returned survives a power cut too.
 OpenResult UseWal(sqlite3* db, const std::filesystem::path& file, std::string_view tag);
 

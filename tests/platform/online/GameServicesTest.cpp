@@ -61,9 +61,8 @@ protected:
     }
     std::string Report(LocalGameServices& services, const std::string& id, std::int64_t value) {
         std::string error = "not answered";
-        services.ReportScore(id, value, [&](bool success, const std::string& text) {
-            error = success ? "" : text;
-        });
+        services.ReportScore(id, value,
+                             [&](bool success, const std::string& text) { error = success ? "" : text; });
         m_queue.Drain();
         return error;
     }
@@ -174,7 +173,8 @@ TEST_F(GameServicesTest, TheOwnRankMatchesItsPlaceOnALargeBoard) {
         for (const std::int64_t value : values) {
             ASSERT_EQ(Report(*services, "Level_01", value), "");
             ASSERT_TRUE(services->PlayerRecord("Level_01"));
-            EXPECT_EQ(services->PlayerRecord("Level_01")->rank, placeInWhole()) << "after reporting " << value;
+            EXPECT_EQ(services->PlayerRecord("Level_01")->rank, placeInWhole())
+                << "after reporting " << value;
         }
     };
     climb({-1, 5, 1000, 1000, 3456});
@@ -269,7 +269,8 @@ TEST_F(GameServicesTest, ADamagedFileIsMovedAsideAndAFreshBoardTakesItsPlace) {
     EXPECT_TRUE(log.Contains("boards.db was damaged"));
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(m_folder.Path())) {
-        if (entry.path().filename().string().rfind("boards.db.damaged-", 0) == 0) aside.push_back(entry.path());
+        if (entry.path().filename().string().rfind("boards.db.damaged-", 0) == 0)
+            aside.push_back(entry.path());
     }
     ASSERT_EQ(aside.size(), 1u);
     std::ifstream in(aside.front(), std::ios::binary);
