@@ -198,7 +198,9 @@ TEST_F(GameServicesTest, ExtremeValuesOrderCorrectly) {
     std::int64_t next = 0;
     const std::int64_t values[] = {std::numeric_limits<std::int64_t>::max(), -1,
                                    std::numeric_limits<std::int64_t>::min()};
-    config.packRival = [&](std::int64_t, const std::string&) { return values[next++]; };
+    config.packRival = [&](std::int64_t, const std::string&) {
+        return values[next++ % 3];
+    };  // every board gets the same three
     auto services = SignedIn(config);
     EXPECT_EQ(Report(*services, "Level_01", 0), "");
     auto board = services->CreateLeaderboard("Level_01", 10);
