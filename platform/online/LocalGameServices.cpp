@@ -59,6 +59,11 @@ bool IsPlayerId(const std::string& text) {
            });
 }
 
+// The order of a board: by ord, then by player, so equal values have one fixed order.
+bool KeyLess(std::int64_t ordA, const std::string& playerA, std::int64_t ordB, const std::string& playerB) {
+    return ordA != ordB ? ordA < ordB : playerA < playerB;
+}
+
 }  // namespace
 
 // Where the last delivered row stands, so the next page starts right after it.
@@ -77,10 +82,6 @@ struct Mark {
     std::string player;
     std::int32_t before = 0;
 };
-
-bool KeyLess(std::int64_t ordA, const std::string& playerA, std::int64_t ordB, const std::string& playerB) {
-    return ordA != ordB ? ordA < ordB : playerA < playerB;
-}
 
 class BoardsDatabase {
 public:
