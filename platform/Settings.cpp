@@ -122,6 +122,13 @@ bool Settings::ParseFrom(std::string_view text, const std::string& path, Setting
                                  "\" is not always, never or ratio; kept the previous value");
         }
     }
+    if (const auto it = json.find("game_services_available"); it != json.end() && it->is_boolean()) {
+        values.gameServicesAvailable = it->get<bool>();
+    }
+    Read(json, "player_name", values.playerName);
+    if (const auto it = json.find("rival_rows"); it != json.end() && it->is_number_integer()) {
+        values.rivalRows = it->get<int>();
+    }
     return true;
 }
 

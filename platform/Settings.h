@@ -27,6 +27,9 @@ struct SettingsValues {
     AdFill adFill = AdFill::Always;
     int adFillPercent = 100;             // house ad fill rate under AdFill::Ratio
     int adLoadDelayMs = 300;             // how long a house ad takes to load
+    bool gameServicesAvailable = true;   // false: the game plays without sign-in or leaderboards
+    std::string playerName;              // empty: the OS user's name
+    int rivalRows = 0;                   // rows of made-up rivals seeded into each board (0: none)
 };
 
 class Settings {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "platform/time/Clock.h"
+#include "platform/store/SqliteFile.h"
 
 namespace platform {
 namespace {
@@ -24,18 +24,7 @@ constexpr const char* kSchema =
     " value"
     ") WITHOUT ROWID";
 
-// A statement handed back to the cache must be reset, or it keeps its read snapshot open and
-// this connection stops seeing other writers' commits.
-class ResetOnExit {
-public:
-    explicit ResetOnExit(sqlite3_stmt* statement) : m_statement(statement) {}
-    ~ResetOnExit() { sqlite3_reset(m_statement); }
-    ResetOnExit(const ResetOnExit&) = delete;
-    ResetOnExit& operator=(const ResetOnExit&) = delete;
-
-private:
-    sqlite3_stmt* m_statement;
-};
+using sqlite::ResetOnExit;
 
 // An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
@@ -43,31 +32,8 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
                         SQLITE_UTF8);
 }
 
-bool IsDamage(int resultCode) {
-    const int primary = resultCode & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// Runs one setup statement; firstColumn gets the first column of its first row ("" without one).
-int RunOnce(sqlite3* db, const char* sql, std::string& firstColumn) {
-    firstColumn.clear();
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
-        if (text != nullptr) firstColumn = reinterpret_cast<const char*>(text);
-    }
-    sqlite3_finalize(statement);
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string DamagedName(const DateTime& now) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(),
-                  now.Hour(), now.Minute(), now.Second());
-    return std::string(PreferenceStore::kFileName) + ".damaged-" + stamp;
-}
+using sqlite::IsDamage;
+using sqlite::RunOnce;
 
 }  // namespace
 
@@ -144,45 +110,17 @@ PreferenceStore::OpenResult PreferenceStore::OpenFile() {
 }
 
 PreferenceStore::OpenResult PreferenceStore::Configure() {
+    // The file is a few pages, so checking it at every start is cheap. FULL syncs cost an fsync
+    // per write, and the game writes a few values per stage.
+    OpenResult result = sqlite::CheckFile(m_db.get(), m_filePath, "prefs", "prefs",
+                                          "SELECT key, kind, value FROM prefs LIMIT 0");
+    if (result == OpenResult::Ok) result = sqlite::UseWal(m_db.get(), m_filePath, "prefs");
+    if (result != OpenResult::Ok) return result;
     std::string answer;
-    const auto failed = [&](const char* what, int rc) {
-        LogFailure(what, "");
+    if (const int rc = RunOnce(m_db.get(), kSchema, answer); rc != SQLITE_OK) {
+        LogFailure("create table", "");
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
-    };
-    // Checks come before anything writes, so a file moved aside is exactly as it was found; until
-    // they pass, closing must not checkpoint into the file or delete its -wal and -shm.
-    // The file is a few pages, so checking it at every start is cheap.
-    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (const int rc = RunOnce(m_db.get(), "PRAGMA quick_check", answer); rc != SQLITE_OK) {
-        return failed("PRAGMA quick_check", rc);
     }
-    if (answer != "ok") {
-        engine::Log::Error("prefs: ", m_filePath.string(), " fails its check (", answer, ")");
-        return OpenResult::Damaged;
-    }
-    if (const int rc = RunOnce(m_db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", answer);
-        rc != SQLITE_OK) {
-        return failed("schema query", rc);
-    }
-    if (answer != "0" &&
-        RunOnce(m_db.get(), "SELECT key, kind, value FROM prefs LIMIT 0", answer) != SQLITE_OK) {
-        engine::Log::Error("prefs: ", m_filePath.string(), " holds a prefs table of another shape");
-        return OpenResult::Damaged;
-    }
-    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-    if (const int rc = RunOnce(m_db.get(), "PRAGMA journal_mode=WAL", answer); rc != SQLITE_OK) {
-        return failed("PRAGMA journal_mode", rc);
-    }
-    if (answer != "wal")
-        engine::Log::Warning("prefs: ", m_filePath.string(), " stays in journal mode ", answer);
-    // FULL syncs the log at every commit, so a write that has returned survives a power cut too;
-    // it costs an fsync per write, and the game writes a few values per stage.
-    if (const int rc = RunOnce(m_db.get(), "PRAGMA synchronous=FULL", answer); rc != SQLITE_OK) {
-        return failed("PRAGMA synchronous", rc);
-    }
-    if (const int rc = RunOnce(m_db.get(), kSchema, answer); rc != SQLITE_OK)
-        return failed("create table", rc);
     return OpenResult::Ok;
 }
 
@@ -243,32 +181,7 @@ std::uint64_t PreferenceStore::BusyWaits() const {
 }
 
 bool PreferenceStore::MoveDamagedFiles() const {
-    const std::filesystem::path folder = m_filePath.parent_path();
-    const std::string baseName = DamagedName(Clock::Current().NowLocal());
-    std::string damagedName = baseName;
-    for (int attempt = 2; std::filesystem::exists(folder / damagedName); ++attempt) {
-        damagedName = baseName + "-" + std::to_string(attempt);
-    }
-    std::error_code error;
-    std::filesystem::rename(m_filePath, folder / damagedName, error);
-    if (error) {
-        engine::Log::Error("prefs: cannot move the damaged ", m_filePath.string(), " aside (",
-                           error.message(), ")");
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::filesystem::path companion = m_filePath;
-        companion += suffix;
-        if (!std::filesystem::exists(companion, error)) continue;
-        std::filesystem::rename(companion, folder / (damagedName + suffix), error);
-        if (error) {
-            engine::Log::Error("prefs: cannot move ", companion.string(), " aside (", error.message(), ")");
-            return false;
-        }
-    }
-    engine::Log::Error("prefs: ", m_filePath.string(), " was damaged; moved it to ", damagedName,
-                       " and started a fresh store");
-    return true;
+    return sqlite::MoveDamagedAside(m_filePath, "prefs");
 }
 
 bool PreferenceStore::FindRow(std::string_view key, Kind kind) const {

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/SqliteFile.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -122,7 +124,7 @@ private:
         std::atomic<std::uint64_t> waits{0};
     };
     static int OnBusy(void* state, int attempt);
-    enum class OpenResult { Ok, Damaged, Failed };
+    using OpenResult = sqlite::OpenResult;
 
     OpenResult OpenFile();
     OpenResult Configure();

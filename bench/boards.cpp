@@ -1,0 +1,161 @@
+// The local leaderboards on a real boards.db of 100,000 rows: a top page of 25, the next page, the
+// player's own row at the middle and at the bottom of the board, and a score report next to one
+// bare SQLite commit with the same sync settings (WAL, FULL), which a report cannot beat.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/MainThreadQueue.h"
+#include "platform/online/LocalGameServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::online::LocalGameServices;
+using platform::online::LocalGameServicesConfig;
+using platform::online::ScorePage;
+
+constexpr int kRows = 100'000;
+constexpr int kPage = 25;
+const std::string kBoard = "Level_01";
+
+// One seeded board for every benchmark (seeding it takes about a second), in a temp folder.
+class BenchBoards {
+public:
+    BenchBoards() {
+        std::string pattern = (fs::temp_directory_path() / "crumbala-bench-boards-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
+        LocalGameServicesConfig config;
+        config.dataFolder = m_folder;
+        config.boardIds = {kBoard, "Level_02"};
+        config.displayName = "Bench";
+        config.rivalRows = kRows;
+        m_services = std::make_unique<LocalGameServices>(config);
+        m_services->Authenticate([](bool, const std::string&) {});
+        m_queue.Drain();
+    }
+    ~BenchBoards() {
+        m_services.reset();
+        std::error_code error;
+        fs::remove_all(m_folder, error);
+    }
+    BenchBoards(const BenchBoards&) = delete;
+    BenchBoards& operator=(const BenchBoards&) = delete;
+
+    LocalGameServices& Services() { return *m_services; }
+    engine::MainThreadQueue& Queue() { return m_queue; }
+    const fs::path& Folder() const { return m_folder; }
+    /// Sets the player's best on the board to exactly `value` (rivals' scores are 0 to 999,999).
+    void PlaceOwnRow(std::int64_t value) {
+        sqlite3* db = nullptr;
+        sqlite3_open((m_folder / LocalGameServices::kFileName).c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        const std::string sql = "DELETE FROM scores WHERE player = '" + m_services->LocalUser()->id + "'";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        m_services->ReportScore(kBoard, value, [](bool, const std::string&) {});
+        m_queue.Drain();
+    }
+
+private:
+    fs::path m_folder;
+    engine::MainThreadQueue m_queue;
+    std::unique_ptr<LocalGameServices> m_services;
+};
+
+BenchBoards& Boards() {
+    static BenchBoards boards;
+    return boards;
+}
+
+void CheckOpen(benchmark::State& state) {
+    if (!Boards().Services().IsOpen()) state.SkipWithError("cannot open boards.db");
+}
+
+// The request and its completion on the main loop, own row included, as the rankings panel sees it.
+void BM_TopPage25(benchmark::State& state) {
+    CheckOpen(state);
+    Boards().PlaceOwnRow(500'000);
+    auto board = Boards().Services().CreateLeaderboard(kBoard, kPage);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        board->LoadTopScores([&](const ScorePage& page) { rows = page.scores ? page.scores->size() : 0; });
+        Boards().Queue().Drain();
+    }
+    if (rows != kPage) state.SkipWithError("short page");
+}
+BENCHMARK(BM_TopPage25)->Unit(benchmark::kMicrosecond);
+
+// A page deep in the board: the cursor makes it the same range query as the top page.
+void BM_NextPageDeep(benchmark::State& state) {
+    CheckOpen(state);
+    auto board = Boards().Services().CreateLeaderboard(kBoard, kPage);
+    board->LoadTopScores([](const ScorePage&) {});
+    for (int i = 0; i < 2000; ++i) board->LoadMoreScores([](const ScorePage&) {});
+    Boards().Queue().Drain();
+    for (auto _ : state) {
+        board->LoadMoreScores([](const ScorePage&) {});
+        Boards().Queue().Drain();
+        state.PauseTiming();
+        board->LoadTopScores([](const ScorePage&) {});
+        for (int i = 0; i < 2000; ++i) board->LoadMoreScores([](const ScorePage&) {});
+        Boards().Queue().Drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NextPageDeep)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// The own row with its rank; the rank counts the rows above it, so the bottom is the worst case.
+void BM_OwnRow(benchmark::State& state) {
+    CheckOpen(state);
+    Boards().PlaceOwnRow(state.range(0));
+    std::int32_t rank = 0;
+    for (auto _ : state) {
+        const auto record = Boards().Services().PlayerRecord(kBoard);
+        rank = record ? record->rank : 0;
+        benchmark::DoNotOptimize(rank);
+    }
+    state.counters["rank"] = rank;
+}
+BENCHMARK(BM_OwnRow)->Arg(2'000'000)->Arg(500'000)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A report that raises the best, so every one writes and commits.
+void BM_ReportScore(benchmark::State& state) {
+    CheckOpen(state);
+    Boards().PlaceOwnRow(0);
+    std::int64_t value = 0;
+    for (auto _ : state) {
+        Boards().Services().ReportScore(kBoard, ++value, [](bool, const std::string&) {});
+        Boards().Queue().Drain();
+    }
+}
+BENCHMARK(BM_ReportScore)->Unit(benchmark::kMicrosecond);
+
+// The floor: one row replaced in a one-table file with WAL and FULL syncs, one commit each.
+void BM_BareCommit(benchmark::State& state) {
+    const fs::path file = Boards().Folder() / "bare.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                 " CREATE TABLE IF NOT EXISTS t (k INTEGER PRIMARY KEY, v INTEGER)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t (k, v) VALUES (1, ?1)", -1, &statement, nullptr);
+    std::int64_t value = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int64(statement, 1, ++value);
+        if (sqlite3_step(statement) != SQLITE_DONE) state.SkipWithError("bare commit failed");
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_BareCommit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
