@@ -1,5 +1,7 @@
 #include "engine/ui/Builder.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 
@@ -93,9 +95,31 @@ Ref<UIButton> Builder::Button(Parent parent, const ButtonDef& def) {
     button->SetLookSprites(def.sprite, def.pressedSprite, def.disabledSprite);
     button->SetOnClick(def.onClick);
     button->SetInteractable(def.interactable);
+    // Children sit 4 px up: the art's button face stands above its shadow.
+    float captionLeft = -def.size.x / 2;
+    if (!def.icon.empty()) {
+        const float iconSize = std::min(def.size.y - 40, 64.0f);
+        const float iconX = def.caption.empty() ? 0 : -def.size.x / 2 + 24 + iconSize / 2;
+        Sprite(object, {.name = "Icon",
+                        .pos = {iconX, 4},
+                        .size = {iconSize, iconSize},
+                        .depth = def.depth + 2,
+                        .sprite = def.icon,
+                        .type = SpriteType::Simple});
+        captionLeft = iconX + iconSize / 2 + 8;
+    }
     if (!def.caption.empty()) {
-        Label(object, {.name = "Label", .size = def.size, .depth = def.depth + 1, .text = def.caption,
-                       .fontSize = def.fontSize, .color = def.captionColor, .overflow = TextOverflow::Shrink});
+        const float right = def.icon.empty() ? def.size.x / 2 : def.size.x / 2 - 20;
+        const Vec2 at = def.icon.empty() ? Vec2{} : Vec2{(captionLeft + right) / 2, 4};
+        const Vec2 size = def.icon.empty() ? def.size : Vec2{right - captionLeft, def.size.y - 36};
+        Label(object, {.name = "Label",
+                       .pos = at,
+                       .size = size,
+                       .depth = def.depth + 2,
+                       .text = def.caption,
+                       .fontSize = def.fontSize,
+                       .color = def.captionColor,
+                       .overflow = TextOverflow::Shrink});
     }
     return Finish(object, button, def.active);
 }
@@ -106,8 +130,11 @@ Ref<UIToggle> Builder::Toggle(Parent parent, const ToggleDef& def) {
     s->SetSpriteName(def.sprite);
     s->SetRaycastTarget(true);
     UIToggle* toggle = object->AddComponent<UIToggle>();
-    const Ref<UISprite> mark = Sprite(object, {.name = "Checkmark", .size = def.size, .depth = def.depth + 1,
-                                               .sprite = def.checkSprite, .color = def.checkColor,
+    const Ref<UISprite> mark = Sprite(object, {.name = "Checkmark",
+                                               .size = def.size,
+                                               .depth = def.depth + 1,
+                                               .sprite = def.checkSprite,
+                                               .color = def.checkColor,
                                                .type = SpriteType::Simple});
     toggle->SetGroup(def.group);
     toggle->SetCheckmark(mark);
@@ -147,8 +174,12 @@ Ref<UIPopupList> Builder::PopupList(Parent parent, const PopupListDef& def) {
     list->SetItems(def.items);
     list->SetFontSize(def.fontSize);
     list->SetItemSize(def.size);
-    list->SetLabel(Label(object, {.name = "Label", .size = def.size, .depth = def.depth + 1, .fontSize = def.fontSize,
-                                  .color = def.textColor, .overflow = TextOverflow::Shrink}));
+    list->SetLabel(Label(object, {.name = "Label",
+                                  .size = def.size,
+                                  .depth = def.depth + 1,
+                                  .fontSize = def.fontSize,
+                                  .color = def.textColor,
+                                  .overflow = TextOverflow::Shrink}));
     list->SetValue(def.value);
     list->SetOnChange(def.onChange);
     return Finish(object, list, def.active);

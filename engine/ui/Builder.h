@@ -2,9 +2,9 @@
 // Layouts as code that reads like a layout: each call makes one object under a parent from a def
 // struct written with designated initializers, and returns a Ref for the panel's fields.
 //   ui::Builder ui;
-//   auto box = ui.Panel(root, {.name = "MsgBoxPanel", .depth = 100, .inputLayer = ui::InputLayer::MessageBox});
-//   m_lblText = ui.Label(box, {.name = "lblText", .pos = {0, 60}, .size = {560, 200}, .text = "..."});
-//   m_btnOk = ui.Button(box, {.name = "btnOk", .pos = {0, -180}, .size = {260, 96},
+//   auto box = ui.Panel(root, {.name = "MsgBoxPanel", .depth = 100, .inputLayer =
+//   ui::InputLayer::MessageBox}); m_lblText = ui.Label(box, {.name = "lblText", .pos = {0, 60}, .size = {560,
+//   200}, .text = "..."}); m_btnOk = ui.Button(box, {.name = "btnOk", .pos = {0, -180}, .size = {260, 96},
 //                             .sprite = "btn_green", .caption = "OK", .onClick = {{self, "OnClickOk"}}});
 // Positions and sizes are reference pixels of the canvas (origin at the parent, y up).
 #include <optional>
@@ -29,8 +29,8 @@ public:
     Parent(SceneObject* object) : m_transform(object ? object->transform() : nullptr) {}
     Parent(Transform* transform) : m_transform(transform) {}
     template <class T>
-        requires std::is_base_of_v<Component, T>
-    Parent(T* component) : m_transform(component ? component->transform() : nullptr) {}
+    requires std::is_base_of_v<Component, T> Parent(T* component)
+        : m_transform(component ? component->transform() : nullptr) {}
     template <class T>
     Parent(const Ref<T>& ref) : Parent(ref.Get()) {}
     Transform* transform() const { return m_transform; }
@@ -116,8 +116,10 @@ struct ButtonDef {
     Vec2 pivot{0.5f, 0.5f};
     int depth = 0;
     std::string sprite = {};
+    /// A child sprite "Icon": left of the caption, or centred without one.
+    std::string icon = {};
     Color color{};
-    /// A child label "Label" when not empty.
+    /// A child label "Label" when not empty (right of the icon when there is one).
     std::string caption = {};
     int fontSize = 34;
     Color captionColor{};

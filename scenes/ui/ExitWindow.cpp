@@ -26,26 +26,15 @@ void BuildExitWindow(CommonManager& common, ui::Parent parent) {
                                                 .fontSize = 38,
                                                 .color = kText,
                                                 .overflow = ui::TextOverflow::Shrink});
-    const auto exit = ui.Button(window, {.name = "btnExit",
-                                         .pos = {0, -355},
-                                         .size = {340, 104},
-                                         .depth = 2,
-                                         .sprite = "btn_red",
-                                         .onClick = {{&common, "tryExit"}},
-                                         .pressedSprite = "btn_red_pressed"});
-    ui.Sprite(exit, {.name = "Icon",
-                     .pos = {-118, 4},
-                     .size = {64, 64},
-                     .depth = 4,
-                     .sprite = "icon_exit",
-                     .type = ui::SpriteType::Simple});
-    // Right of the icon, so a long word ("Beenden") never runs under it.
-    ui.Label(exit, {.name = "Label",
-                    .pos = {34, 2},
-                    .size = {228, 90},
-                    .depth = 4,
-                    .text = "Exit",
-                    .fontSize = 42,
-                    .color = kText,
-                    .overflow = ui::TextOverflow::Shrink});
+    ui.Button(window, {.name = "btnExit",
+                       .pos = {0, -355},
+                       .size = {340, 104},
+                       .depth = 2,
+                       .sprite = "btn_red",
+                       .icon = "icon_exit",
+                       .caption = "Exit",
+                       .fontSize = 42,
+                       .captionColor = kText,
+                       .onClick = {{&common, "tryExit"}},
+                       .pressedSprite = "btn_red_pressed"});
 }

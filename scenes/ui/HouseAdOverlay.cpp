@@ -76,19 +76,14 @@ void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(
     PictureOrCard(ui, page, m_picture);
     HouseAdPage* const handler = page->GetObject()->AddComponent<HouseAdPage>();
     handler->SetClosed(std::move(closed));
-    const auto close = ui.Button(page, {.name = "btnClose",
-                                        .pos = {270, 450},
-                                        .size = {104, 104},
-                                        .depth = 4,
-                                        .sprite = "btn_gray",
-                                        .onClick = {{handler, "OnClickClose"}},
-                                        .pressedSprite = "btn_gray_pressed"});
-    ui.Sprite(close, {.name = "Icon",
-                      .pos = {0, 4},
-                      .size = {64, 64},
-                      .depth = 5,
-                      .sprite = "icon_close",
-                      .type = ui::SpriteType::Simple});
+    ui.Button(page, {.name = "btnClose",
+                     .pos = {270, 450},
+                     .size = {104, 104},
+                     .depth = 4,
+                     .sprite = "btn_gray",
+                     .icon = "icon_close",
+                     .onClick = {{handler, "OnClickClose"}},
+                     .pressedSprite = "btn_gray_pressed"});
     // Like a network's page it stands above the game's scenes: a scene change under it keeps it.
     SceneManager::MarkSurvivor(page->GetObject());
     m_pages[unitId] = Ref<SceneObject>(page->GetObject());

@@ -14,17 +14,12 @@ void BuildStartWindow(CommonManager& common, ui::Parent parent) {
     common.m_Start.textureMyAds =
         PictureButton(ui, window, {.name = "textureMyAds", .pos = {0, -20}, .size = {540, 700}, .depth = 2},
                       common, "OnClickOpenStartAds");
-    const auto close = ui.Button(window, {.name = "btnClose",
-                                          .pos = {272, 368},
-                                          .size = {104, 104},
-                                          .depth = 4,
-                                          .sprite = "btn_gray",
-                                          .onClick = {{&common, "OnClickCloseStartAds"}},
-                                          .pressedSprite = "btn_gray_pressed"});
-    ui.Sprite(close, {.name = "Icon",
-                      .pos = {0, 4},
-                      .size = {64, 64},
-                      .depth = 5,
-                      .sprite = "icon_close",
-                      .type = ui::SpriteType::Simple});
+    ui.Button(window, {.name = "btnClose",
+                       .pos = {272, 368},
+                       .size = {104, 104},
+                       .depth = 4,
+                       .sprite = "btn_gray",
+                       .icon = "icon_close",
+                       .onClick = {{&common, "OnClickCloseStartAds"}},
+                       .pressedSprite = "btn_gray_pressed"});
 }
