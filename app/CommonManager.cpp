@@ -112,6 +112,10 @@ void CommonManager::HideRemotePanels() {
     SetShown(textureAdTop, false);
 }
 
+void CommonManager::ShowRemotePanel() {
+    SetShown(objUpdateBtn, REMOTE_VERSION > Define::BUNDLE_VERSION);
+}
+
 // ---- leaving the app -------------------------------------------------------------------------
 
 void CommonManager::tryExit() {

@@ -85,6 +85,8 @@ public:
     bool IsPreScneEmpty() const { return strScenePrev.empty(); }
     /// Hides the update button and the top picture, each where it exists.
     void HideRemotePanels();
+    /// Shows the update button or the top picture, as the remote values say.
+    void ShowRemotePanel();
 
     // Leaving the app
     /// The lobby's back key: the exit window on the first press (or quitting at once when there is

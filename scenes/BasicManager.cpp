@@ -8,6 +8,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/ui/CommonWindows.h"
 #include "services/AdMobManager.h"
+#include "services/GoogleServiceManager.h"
 
 using namespace engine;
 
@@ -21,5 +22,6 @@ SceneObject* BuildBasicManager() {
     BuildFpsOverlay(common, root);
     root->AddComponent<AdMobManager>();
     root->AddComponent<SoundManager>();
+    root->AddComponent<GoogleServiceManager>();
     return root;
 }
