@@ -38,7 +38,7 @@ Vec2 PictureOrCard(ui::Builder& ui, ui::Parent parent, const std::string& path) 
         ui.Texture(parent, {.name = "Picture", .size = size, .depth = 1})->SetTexture(std::move(picture));
         return size;
     }
-    Log::Warning("# house ad: no picture at '", path, "'; showing the plain card");
+    Log::Warning("# house ad: no readable picture at '", path, "'; showing the plain card");
     ui.Sprite(parent, {.name = "Card", .size = kPictureBox, .depth = 1, .color = kCard});
     ui.Label(parent, {.name = "Title",
                       .size = {540, 120},

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/CommonManager.h"
@@ -333,10 +334,13 @@ TEST(HouseAdsLooksTest, TheFullPageShowsItsPictureAndCloseButtonOrAPlainCardWith
         return pixels->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     };
 
-    for (const bool withPicture : {true, false}) {
-        SCOPED_TRACE(withPicture ? "picture" : "plain card");
-        harness.GetBoot().AdOverlay().SetPictures(
-            {withPicture ? picture : harness.DataFolder() + "/missing.png"});
+    // A file that does not decode is no picture either.
+    const std::string broken = harness.DataFolder() + "/broken.png";
+    std::ofstream(broken) << "not a picture";
+    for (const std::string& path : {picture, harness.DataFolder() + "/missing.png", broken}) {
+        const bool withPicture = path == picture;
+        SCOPED_TRACE(path);
+        harness.GetBoot().AdOverlay().SetPictures({path});
         Heard heard;
         const auto ad = ShownInterstitial(harness, heard);
         ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(

@@ -222,6 +222,32 @@ TEST(AdMobManagerNetworksTest, TheRemoteValueChoosesTheFirstNetwork) {
     }
 }
 
+TEST(AdMobManagerNetworksTest, TheVideoPlacementIsThePackagedSetting) {
+    AdRun run;
+    EXPECT_EQ(platform::Settings::Get().adVideoPlacement, "video");
+    platform::SettingsValues values = platform::Settings::Get();
+    values.adVideoPlacement = "bonus-page";
+    platform::Settings::Set(values);
+    run.ReadyVideo(true);  // only that placement has a video
+    run.Ads().SetFirstAds(0);
+    EXPECT_TRUE(run.Ads().ViewFullPageAd());
+    EXPECT_FALSE(run.log.Contains("> Ads Fail"));
+}
+
+TEST(AdMobManagerNetworksTest, WithoutNetworksNothingLoadsOrShowsAndTheFailureIsLogged) {
+    AdRun run;
+    platform::online::AdNetworks::SetCurrent(nullptr);
+    PrefsManager::ADS_POINT(50);
+    run.Ads().tryLoadGoogleOverall();
+    EXPECT_TRUE(run.log.Contains(">> Request Full Ads FAIL"));
+    EXPECT_EQ(run.Ads().m_eOverallLoadSate, eLoad::Empty);
+    EXPECT_FALSE(run.Ads().tryViewFullPageAds());
+    EXPECT_EQ(PrefsManager::ADS_POINT(), 50);
+    EXPECT_EQ(run.Sent("AdvertiseFail", 21), 1);
+    run.Ads().InitCenterBanner();
+    EXPECT_EQ(run.Ads().m_Center.View, nullptr);
+}
+
 TEST(AdMobManagerNetworksTest, ANetworkWithoutAnAdHandsOverToTheOtherAndTheFailureIsReported) {
     struct Case {
         bool videoFirst;
