@@ -33,6 +33,15 @@ std::string LanguageName(const std::string& language) {
     return name == "Unknown" ? language : name;
 }
 
+// The house ads promote our other apps (rows 1 on of the promotion table) with their shipped
+// pictures; the table alone names the files.
+std::vector<std::string> HouseAdPictures(const std::string& root) {
+    std::vector<std::string> paths;
+    for (std::size_t row = 1; row < CommonManager::ADS_NAME.size(); ++row)
+        paths.push_back(root + "/bucket/Ad_Center/AdCenter_" + CommonManager::ADS_NAME[row] + ".jpg");
+    return paths;
+}
+
 std::string Join(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
@@ -96,6 +105,7 @@ void Boot::StartEngine(BootOptions& options) {
     RunScript::ClickButton = [](const std::string& name) {
         return engine::ui::UISystem::Current() && engine::ui::UISystem::Current()->ClickButton(name);
     };
+    m_adOverlay.SetPictures(HouseAdPictures(root));
     m_ads = std::make_unique<platform::online::HouseAds>(m_adOverlay);
     platform::online::AdNetworks::SetCurrent(m_ads.get());
     RegisterScenes();

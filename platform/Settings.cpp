@@ -94,6 +94,7 @@ bool Settings::ParseFrom(std::string_view text, const std::string& path, Setting
     Read(json, "admob_overall", values.admobOverall);
     Read(json, "admob_banner_band", values.admobBannerBand);
     Read(json, "admob_banner_center", values.admobBannerCenter);
+    Read(json, "ad_video_placement", values.adVideoPlacement);
     Read(json, "bucket", values.bucket);
     Read(json, "remote_settings_url", values.remoteSettingsUrl);
     Read(json, "support_mail", values.supportMail);

@@ -19,6 +19,7 @@ struct SettingsValues {
     std::string admobOverall;       // interstitial unit
     std::string admobBannerBand;    // empty disables the bottom banner
     std::string admobBannerCenter;  // empty disables the centre banner
+    std::string adVideoPlacement = "video";  // the video network's placement for full-page ads
     std::string bucket;             // cloud storage: a folder or an http(s) URL; empty: resources/bucket/
     std::string remoteSettingsUrl;  // file://, http:// or https://; empty reads the data folder's file
     std::string supportMail;

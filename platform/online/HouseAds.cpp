@@ -75,11 +75,15 @@ bool DecideFill() {
 /// unit hears nothing more.
 class HouseUnit {
 protected:
-    HouseUnit(HouseAds& ads, std::string unitId) : m_ads(ads), m_unitId(std::move(unitId)) {}
+    HouseUnit(HouseAds& ads, std::string unitId)
+        : m_ads(ads), m_networks(ads.Life()), m_unitId(std::move(unitId)) {}
+
+    /// The networks went before the unit (the end of a run): nothing of theirs may be touched.
+    bool NetworksGone() const { return m_networks.expired(); }
 
     /// `loaded` runs on the main loop with the unit's new state already set.
     void StartLoad(std::function<void(bool)> loaded) {
-        if (!m_alive || m_loading) return;
+        if (!m_alive || m_loading || NetworksGone()) return;
         m_loading = true;
         m_ads.Load(m_alive, [this, loaded = std::move(loaded)](bool filled) {
             m_loading = false;
@@ -90,6 +94,7 @@ protected:
     }
 
     HouseAds& m_ads;
+    std::weak_ptr<void> m_networks;
     std::string m_unitId;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_loading = false;
@@ -109,7 +114,7 @@ public:
     }
     bool IsLoaded() const override { return m_loaded; }
     void Show() override {
-        if (!m_alive || !m_loaded || m_shown) return;
+        if (!m_alive || !m_loaded || m_shown || NetworksGone()) return;
         m_loaded = false;
         m_shown = true;
         if (m_events.onOpening) m_events.onOpening();
@@ -122,7 +127,7 @@ public:
     }
     void Destroy() override {
         if (!m_alive) return;
-        if (m_shown) m_ads.Presenter().RemoveFullPage(m_unitId);
+        if (m_shown && !NetworksGone()) m_ads.Presenter().RemoveFullPage(m_unitId);
         m_alive.reset();
         m_shown = m_loaded = m_loading = false;
     }
@@ -165,7 +170,7 @@ private:
         const bool shown = m_wanted && m_loaded;
         if (shown == m_shown) return;
         m_shown = shown;
-        m_ads.Presenter().SetBannerVisible(m_unitId, m_size, shown);
+        if (!NetworksGone()) m_ads.Presenter().SetBannerVisible(m_unitId, m_size, shown);
     }
 
     BannerSize m_size;

@@ -65,8 +65,11 @@ public:
     /// unless `alive` has gone by then.
     void Load(const std::weak_ptr<void>& alive, std::function<void(bool)> done);
     AdPresenter& Presenter() { return m_presenter; }
+    /// Expires when the networks go: a unit that outlives them touches nothing of theirs.
+    std::weak_ptr<void> Life() const { return m_life; }
 
 private:
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     AdPresenter& m_presenter;
     std::unique_ptr<VideoNetwork> m_video;
     AdLoadWorker m_worker;

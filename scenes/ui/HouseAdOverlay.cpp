@@ -1,11 +1,12 @@
 #include "scenes/ui/HouseAdOverlay.h"
 
-#include <filesystem>
+#include <algorithm>
 
 #include "app/Define.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Builder.h"
 
 using namespace engine;
@@ -17,21 +18,35 @@ namespace {
 constexpr Color kBackdrop{0.04f, 0.04f, 0.08f, 0.85f};
 constexpr Color kCard{0.18f, 0.22f, 0.32f, 1};
 constexpr Color kText{0.97f, 0.95f, 0.88f, 1};
-constexpr Vec2 kPictureSize{600, 960};
+// The page's picture fits this box, keeping its shape; the plain card fills it.
+constexpr Vec2 kPictureBox{600, 960};
+constexpr float kCloseSize = 104;
+// The close button sits this far in from the picture's top-right corner.
+constexpr float kCloseInset = 30;
 
-void PictureOrCard(ui::Builder& ui, ui::Parent parent, const std::string& path) {
-    if (!path.empty() && std::filesystem::is_regular_file(path)) {
-        ui.Texture(parent, {.name = "Picture", .size = kPictureSize, .depth = 1, .path = path});
-        return;
+Vec2 FitInBox(Vec2 size) {
+    if (size.x <= 0 || size.y <= 0) return kPictureBox;
+    const float scale = std::min(kPictureBox.x / size.x, kPictureBox.y / size.y);
+    return {size.x * scale, size.y * scale};
+}
+
+/// The picture, or the plain card when it cannot be shown; answers the size it takes.
+Vec2 PictureOrCard(ui::Builder& ui, ui::Parent parent, const std::string& path) {
+    std::shared_ptr<Texture> picture = path.empty() ? nullptr : Texture::Load(path);
+    if (picture) {
+        const Vec2 size = FitInBox(picture->Size());
+        ui.Texture(parent, {.name = "Picture", .size = size, .depth = 1})->SetTexture(std::move(picture));
+        return size;
     }
-    Log::Warning("# house ad: no picture at '", path, "'; showing the plain card");
-    ui.Sprite(parent, {.name = "Card", .size = kPictureSize, .depth = 1, .color = kCard});
+    Log::Warning("# house ad: no readable picture at '", path, "'; showing the plain card");
+    ui.Sprite(parent, {.name = "Card", .size = kPictureBox, .depth = 1, .color = kCard});
     ui.Label(parent, {.name = "Title",
                       .size = {540, 120},
                       .depth = 2,
                       .text = "Crumbala",
                       .fontSize = 72,
                       .color = kText});
+    return kPictureBox;
 }
 
 void Remove(std::map<std::string, Ref<SceneObject>>& objects, const std::string& unitId) {
@@ -58,6 +73,16 @@ void HouseAdPage::Close(CloseBy by) {
     if (m_closed) m_closed(by);
 }
 
+void HouseAdOverlay::SetPictures(std::vector<std::string> paths) {
+    m_pictures = std::move(paths);
+    m_nextPicture = 0;
+}
+
+const std::string& HouseAdOverlay::NextPicture() const {
+    static const std::string none;
+    return m_pictures.empty() ? none : m_pictures[m_nextPicture % m_pictures.size()];
+}
+
 bool HouseAdOverlay::TakesBackKey() {
     std::erase_if(s_pages, [](const Ref<SceneObject>& page) { return !page; });
     return !s_pages.empty();
@@ -73,12 +98,13 @@ void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(
                      .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT},
                      .color = kBackdrop,
                      .raycastTarget = true});
-    PictureOrCard(ui, page, m_picture);
+    const Vec2 shown = PictureOrCard(ui, page, NextPicture());
+    ++m_nextPicture;
     HouseAdPage* const handler = page->GetObject()->AddComponent<HouseAdPage>();
     handler->SetClosed(std::move(closed));
     ui.Button(page, {.name = "btnClose",
-                     .pos = {270, 450},
-                     .size = {104, 104},
+                     .pos = {shown.x / 2 - kCloseInset, shown.y / 2 - kCloseInset},
+                     .size = {kCloseSize, kCloseSize},
                      .depth = 4,
                      .sprite = "btn_gray",
                      .icon = "icon_close",

@@ -32,9 +32,11 @@ private:
 
 class HouseAdOverlay final : public platform::online::AdPresenter {
 public:
-    /// The promotion picture; empty or missing draws a plain card with the game's name (logged).
-    void SetPicture(std::string path) { m_picture = std::move(path); }
-    const std::string& Picture() const { return m_picture; }
+    /// The promotion pictures, one per full page in turn; none, or one that does not load, draws
+    /// a plain card with the game's name (logged).
+    void SetPictures(std::vector<std::string> paths);
+    /// The picture the next full page shows; empty without pictures.
+    const std::string& NextPicture() const;
     /// Whether a full page is up, or went this frame: its back key is then not the game's.
     static bool TakesBackKey();
 
@@ -47,7 +49,8 @@ public:
 private:
     // Every page still in a scene; a closed one stays until the end of its frame.
     static inline std::vector<engine::Ref<engine::SceneObject>> s_pages;
-    std::string m_picture;
+    std::vector<std::string> m_pictures;
+    std::size_t m_nextPicture = 0;
     std::map<std::string, engine::Ref<engine::SceneObject>> m_pages;
     std::map<std::string, engine::Ref<engine::SceneObject>> m_banners;
 };

@@ -91,8 +91,16 @@ TEST(CommonManagerExitTest, TheFirstBackPressOpensTheWindowOnlyWhenItHasSomethin
                      << "exit switch " << c.exitNo << ", centre banner " << c.centreBannerLoaded);
         InLobby app;
         app.Common().REMOTE_AD_EXIT_NO = c.exitNo;
+        // The centre banner made and loaded, or left unfilled, by the house network.
+        platform::SettingsValues values = platform::Settings::Get();
+        values.admobBannerCenter = "house-ads-center";
+        values.adFill = c.centreBannerLoaded ? platform::AdFill::Always : platform::AdFill::Never;
+        values.adLoadDelayMs = 0;
+        platform::Settings::Set(values);
         AdMobManager& ads = *AdMobManager::instance();
-        ads.m_Center = {.View = true, .bLoaded = c.centreBannerLoaded};
+        ads.InitCenterBanner();
+        app.harness.GetBoot().Ads().WaitForLoads();
+        app.harness.RunFrame();
         app.BackKey();
         EXPECT_EQ(app.Quit(), !c.windowOpens);
         EXPECT_EQ(app.ExitWindowShown(), c.windowOpens);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/CommonManager.h"
@@ -289,6 +290,37 @@ TEST(HouseAdsEngineEndTest, ALoadThatOutlivesItsEngineReachesNoLaterEngine) {
     EXPECT_FALSE(stillLoading->IsLoaded());
 }
 
+// At the end of a run the networks go before the game's objects, which still hold their units.
+TEST(HouseAdsEngineEndTest, AUnitThatOutlivesItsNetworksTouchesNothingOfTheirs) {
+    struct Counting final : AdPresenter {
+        void ShowFullPage(const std::string&, std::function<void(CloseBy)>) override { ++calls; }
+        void RemoveFullPage(const std::string&) override { ++calls; }
+        void SetBannerVisible(const std::string&, BannerSize, bool) override { ++calls; }
+        int calls = 0;
+    } presenter;
+    Harness harness;
+    SetAdSettings(platform::AdFill::Always);
+    auto ads = std::make_unique<HouseAds>(presenter);
+    Heard heard;
+    auto banner = ads->CreateBanner("banner", BannerSize::BottomStrip, heard.Banner());
+    auto page = ads->CreateInterstitial("unit", heard.Interstitial());
+    banner->Request();
+    banner->Show();
+    page->Request();
+    ads->WaitForLoads();
+    harness.RunFrame();
+    page->Show();
+    ASSERT_EQ(presenter.calls, 2);  // the strip and the page are up
+
+    ads.reset();
+    banner->Hide();
+    banner->Request();
+    page->Destroy();
+    banner.reset();
+    page.reset();
+    EXPECT_EQ(presenter.calls, 2);
+}
+
 TEST(HouseAdsLooksTest, TheFullPageShowsItsPictureAndCloseButtonOrAPlainCardWithoutOne) {
     Harness harness({.screenWidth = 720, .screenHeight = 1280, .offscreen = true});
     const engine::SdlOffscreenBackend* pixels = harness.Offscreen();
@@ -302,10 +334,13 @@ TEST(HouseAdsLooksTest, TheFullPageShowsItsPictureAndCloseButtonOrAPlainCardWith
         return pixels->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     };
 
-    for (const bool withPicture : {true, false}) {
-        SCOPED_TRACE(withPicture ? "picture" : "plain card");
-        harness.GetBoot().AdOverlay().SetPicture(withPicture ? picture
-                                                             : harness.DataFolder() + "/missing.png");
+    // A file that does not decode is no picture either.
+    const std::string broken = harness.DataFolder() + "/broken.png";
+    std::ofstream(broken) << "not a picture";
+    for (const std::string& path : {picture, harness.DataFolder() + "/missing.png", broken}) {
+        const bool withPicture = path == picture;
+        SCOPED_TRACE(path);
+        harness.GetBoot().AdOverlay().SetPictures({path});
         Heard heard;
         const auto ad = ShownInterstitial(harness, heard);
         ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(

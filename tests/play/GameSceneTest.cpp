@@ -213,16 +213,20 @@ TEST(GameSceneTest, NextStageAtTheLastLevelLeavesForTheLobby) {
 
 TEST(GameSceneTest, ExitAsksForAFullPageAdOnlyUpToTheAdLevel) {
     for (const int playerLevel : {1, 2}) {
+        SCOPED_TRACE(playerLevel);
         PlayFixture play;
         DataManager::instance()->LEVEL(playerLevel);
+        PrefsManager::ADS_POINT(40);
+        play.PreloadFullPageAd();
         ASSERT_TRUE(play.Play(1));
         ASSERT_TRUE(play.RunToPlay());
-        const int tries = AdMobManager::instance()->FullPageTries();
         ASSERT_TRUE(play.harness.Click("btnPause"));
         play.harness.RunFrame();
         ASSERT_TRUE(play.harness.Click("btnExit"));
         play.harness.RunFrames(2);
-        EXPECT_EQ(AdMobManager::instance()->FullPageTries() - tries, playerLevel == 1 ? 1 : 0) << playerLevel;
+        const bool shown = playerLevel == 1;
+        EXPECT_EQ(FindObject("HouseAd") != nullptr, shown);
+        EXPECT_EQ(PrefsManager::ADS_POINT(), shown ? 5 : 40);
         EXPECT_EQ(SceneManager::ActiveSceneName(), "Lobby");
     }
 }

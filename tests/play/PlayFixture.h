@@ -8,10 +8,12 @@
 #include "data/TableManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
+#include "platform/Settings.h"
 #include "play/GameScene.h"
 #include "play/GameSettings.h"
 #include "play/StageManager.h"
 #include "play/TileManager.h"
+#include "services/AdMobManager.h"
 #include "support/Harness.h"
 
 class PlayFixture {
@@ -38,6 +40,17 @@ public:
         if (!engine::SceneManager::LoadSceneNow("Game")) return false;
         harness.RunFrame();
         return true;
+    }
+
+    /// The house interstitial filled at once and loaded ahead, as the saved ad points ask for.
+    void PreloadFullPageAd() {
+        platform::SettingsValues values = platform::Settings::Get();
+        values.adFill = platform::AdFill::Always;
+        values.adLoadDelayMs = 0;
+        platform::Settings::Set(values);
+        AdMobManager::instance()->InitFullPageAdPoint();
+        harness.GetBoot().Ads().WaitForLoads();
+        harness.RunFrame();
     }
 
     StageManager& Stage() { return *StageManager::instance(); }

@@ -164,13 +164,13 @@ TEST(ResultTest, OnlyARankedStageSubmitsANewBest) {
     }
 }
 
-// A full-page ad after the result holds the buttons back 3 s, unless it closes earlier, which
-// pays its gold and frees them at once.
+// A full-page ad after the result holds the buttons back 3 s, unless the player closes it
+// earlier, which pays its gold and frees them at once.
 TEST(ResultTest, AnAdShownAtTheEndHoldsTheButtonsUntilItClosesOrThreeSecondsPass) {
     for (const bool closesEarly : {false, true}) {
         PlayFixture play;
         PrefsManager::ADS_POINT(50);
-        AdMobManager::instance()->bFullAdReady = true;
+        play.PreloadFullPageAd();
         ASSERT_TRUE(play.Play(1));
         ASSERT_TRUE(play.RunToPlay());
         play.Scene().Fail();
@@ -179,7 +179,8 @@ TEST(ResultTest, AnAdShownAtTheEndHoldsTheButtonsUntilItClosesOrThreeSecondsPass
         EXPECT_EQ(PrefsManager::ADS_POINT(), 15);
         if (closesEarly) {
             LogCapture log;
-            AdMobManager::instance()->ClosedFullPageAds(1);
+            ASSERT_TRUE(play.harness.Click("btnClose"));
+            play.harness.RunFrame();
             EXPECT_TRUE(log.Contains("> Closed Ads"));
             EXPECT_FALSE(play.Scene().m_bStopBtnsClick);
             EXPECT_EQ(DataManager::instance()->GOLD(), GameSettings::GOLD_REWARD_PULLPAGE_ADS);
