@@ -51,6 +51,10 @@ void AnalyticsEmbedded::SetSessionTimeout(std::int64_t milliseconds) {
     Write({{"kind", "session_timeout"}, {"ms", milliseconds}});
 }
 
+void AnalyticsEmbedded::SetMinimumSessionDuration(std::int64_t milliseconds) {
+    Write({{"kind", "minimum_session_duration"}, {"ms", milliseconds}});
+}
+
 void AnalyticsEmbedded::Write(nlohmann::json record) {
     if (!m_out) {
         return;

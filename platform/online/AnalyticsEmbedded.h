@@ -21,6 +21,7 @@ public:
     void SetUserId(std::string_view id) override;
     void SetUserProperty(std::string_view name, std::string_view value) override;
     void SetSessionTimeout(std::int64_t milliseconds) override;
+    void SetMinimumSessionDuration(std::int64_t milliseconds) override;
 
     [[nodiscard]] const std::string& Path() const { return m_path; }
 
