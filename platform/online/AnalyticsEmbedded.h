@@ -26,7 +26,8 @@ public:
     [[nodiscard]] const std::string& Path() const { return m_path; }
 
 private:
-    void Write(nlohmann::json record);
+    /// Ordered, so an event's parameters stay in the order they were given.
+    void Write(nlohmann::ordered_json record);
 
     std::string m_path;
     std::ofstream m_out;
