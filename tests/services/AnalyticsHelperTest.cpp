@@ -111,10 +111,14 @@ TEST(AnalyticsHelperTest, TheCloudSetUpIdentifiesThePlayerByGoogleNameOrByDevice
         std::string playerId;
         std::ifstream(app.harness.DataFolder() + "/" + platform::online::LocalGameServices::kPlayerIdFileName) >>
             playerId;
-        if (!playerId.empty()) EXPECT_EQ(app.AnalyticsText().find(playerId), std::string::npos);
+        if (!playerId.empty()) {
+            EXPECT_EQ(app.AnalyticsText().find(playerId), std::string::npos);
+        }
         std::string machine;
         std::ifstream("/etc/machine-id") >> machine;
-        if (!machine.empty()) EXPECT_EQ(app.AnalyticsText().find(machine), std::string::npos);
+        if (!machine.empty()) {
+            EXPECT_EQ(app.AnalyticsText().find(machine), std::string::npos);
+        }
 
         // A second set-up in the run changes nothing.
         app.SetUpCloud(!signedIn);
