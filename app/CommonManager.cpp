@@ -68,9 +68,8 @@ std::shared_ptr<engine::Texture> LoadFileLink(const std::string& link, std::stri
         error = "not a local file link";
         return nullptr;
     }
-    // "file:///" + "/data/Ads/x.png" keeps the path's own leading slash.
-    std::string path = link.substr(scheme.size());
-    if (!path.empty() && path.front() != '/') path.insert(0, "/");
+    // The link is "file:///" + the path as the cache names it, absolute or not.
+    const std::string path = link.substr(scheme.size());
     if (!FileExists(path)) {
         error = "no such file";
         return nullptr;
