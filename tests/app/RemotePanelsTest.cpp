@@ -22,12 +22,14 @@ void WriteRemoteSettings(cloud_test::App& app, const std::string& json) {
 }
 
 TEST(RemotePanelsTest, ARemoteVersionAboveTheBuildShowsTheUpdateButton) {
-    cloud_test::App app;
+    cloud_test::App app(HarnessOptions{.offscreen = true});
     LogCapture log;
     WriteRemoteSettings(app, R"({"Version": 10108, "MyAds_Top": 3})");
     ASSERT_TRUE(app.RunUntil([&] { return app.UpdateShown(); }));
     EXPECT_TRUE(log.Contains("> Need Version Update : 10107 -> 10108"));
     EXPECT_FALSE(app.TopShown());
+    app.harness.RunFrame();
+    ASSERT_TRUE(app.harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath("lobby_update_button.png")));
 }
 
 TEST(RemotePanelsTest, TheTopRowsPictureComesFromTheShippedBucketIntoTheCacheAndTheLobby) {
