@@ -10,6 +10,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/SdlWindowBackend.h"
@@ -21,6 +22,8 @@
 #include "play/GameSettings.h"
 #include "play/PlayLayers.h"
 #include "scenes/Scenes.h"
+#include "services/AnalyticsHelper.h"
+#include "services/FireBaseManager.h"
 #include "services/gRankManager.h"
 
 using engine::Log;
@@ -108,6 +111,7 @@ void Boot::StartEngine(BootOptions& options) {
     m_adOverlay.SetPictures(HouseAdPictures(root));
     m_ads = std::make_unique<platform::online::HouseAds>(m_adOverlay);
     platform::online::AdNetworks::SetCurrent(m_ads.get());
+    StartOnlineServices();
     RegisterScenes();
     if (!options.script.empty()) {
         engine::SceneObject* player = engine::CreateObject("RunScript");
@@ -116,10 +120,35 @@ void Boot::StartEngine(BootOptions& options) {
     }
 }
 
+void Boot::StartOnlineServices() {
+    const std::string& data = platform::Device::DataFolder();
+    const platform::SettingsValues& settings = platform::Settings::Get();
+    m_analytics = std::make_unique<platform::AnalyticsEmbedded>(data);
+    AnalyticsHelper::SetService(m_analytics.get());
+    m_remoteSettings = std::make_unique<platform::RemoteSettingsEmbedded>(
+        platform::RemoteSettingsEmbedded::SourceFor(settings.remoteSettingsUrl, data),
+        engine::MainThreadQueue::CurrentPoster());
+    CommonManager::SetRemoteSettings(m_remoteSettings.get());
+    // Every frame: the source is read again when its check is due.
+    m_remoteSettingsHook =
+        m_engine->AddInputHook([remote = m_remoteSettings.get()] { remote->Update(engine::Time::RealTime()); });
+    m_cloud = std::make_unique<platform::online::EmbeddedCloudServices>(settings.bucket);
+    m_storage = std::make_unique<platform::online::EmbeddedCloudStorage>(settings.bucket, data + "/Ads/");
+    FireBaseManager::SetServices(m_cloud.get(), m_storage.get());
+}
+
 Boot::~Boot() {
     // Loads still waiting end with the run, before the engine whose queue they would post to.
     platform::online::AdNetworks::SetCurrent(nullptr);
     m_ads.reset();
+    FireBaseManager::SetServices(nullptr, nullptr);
+    m_storage.reset();
+    m_cloud.reset();
+    CommonManager::SetRemoteSettings(nullptr);
+    if (m_engine) m_engine->RemoveHook(m_remoteSettingsHook);
+    m_remoteSettings.reset();
+    AnalyticsHelper::SetService(nullptr);
+    m_analytics.reset();
     m_ui.reset();      // before the render system it draws through
     m_render.reset();  // before the engine it hooks into
     m_engine.reset();

@@ -14,7 +14,10 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
+#include "platform/online/AnalyticsEmbedded.h"
+#include "platform/online/CloudStorage.h"
 #include "platform/online/HouseAds.h"
+#include "platform/online/RemoteSettingsEmbedded.h"
 #include "scenes/ui/HouseAdOverlay.h"
 
 struct BootOptions {
@@ -65,6 +68,9 @@ public:
     /// The house ad networks and what draws them.
     platform::online::HouseAds& Ads() { return *m_ads; }
     HouseAdOverlay& AdOverlay() { return m_adOverlay; }
+    /// The analytics file, the remote settings and the cloud bucket of the run.
+    platform::AnalyticsEmbedded& Analytics() { return *m_analytics; }
+    platform::RemoteSettingsEmbedded& RemoteSettings() { return *m_remoteSettings; }
 
     /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
     static std::string StageRanges();
@@ -75,6 +81,7 @@ private:
     Boot() = default;
     bool StartPlatform(const BootOptions& options, std::string& error);
     void StartEngine(BootOptions& options);
+    void StartOnlineServices();
 
     std::uint32_t m_seed = 0;
     bool m_ownsLogFile = false;
@@ -84,4 +91,9 @@ private:
     std::unique_ptr<engine::ui::UISystem> m_ui;
     HouseAdOverlay m_adOverlay;
     std::unique_ptr<platform::online::HouseAds> m_ads;
+    std::unique_ptr<platform::AnalyticsEmbedded> m_analytics;
+    std::unique_ptr<platform::RemoteSettingsEmbedded> m_remoteSettings;
+    engine::Engine::HookId m_remoteSettingsHook = 0;
+    std::unique_ptr<platform::online::EmbeddedCloudServices> m_cloud;
+    std::unique_ptr<platform::online::EmbeddedCloudStorage> m_storage;
 };

@@ -1,6 +1,8 @@
 #include "app/CommonManager.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "app/GameUtil.h"
 #include "app/Global.h"
@@ -13,10 +15,16 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
+#include "lobby/MsgBox.h"
+#include "persistence/PrefsManager.h"
+#include "platform/Random.h"
 #include "platform/device/Device.h"
+#include "platform/online/RemoteSettings.h"
 #include "platform/time/Culture.h"
 #include "play/GameSettings.h"
 #include "services/AdMobManager.h"
+#include "services/AnalyticsHelper.h"
+#include "services/FireBaseManager.h"
 
 using engine::Log;
 
@@ -44,6 +52,33 @@ void SetCaption(const engine::Ref<engine::SceneObject>& window, std::string_view
     if (label) label->SetText(GameString::instance()->GetString(id));
 }
 
+bool IsRow(int row) {
+    return row >= 0 && row < CommonManager::ADS_COUNT;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// The picture behind a local "file:///" link, or null with the reason in `error`.
+std::shared_ptr<engine::Texture> LoadFileLink(const std::string& link, std::string& error) {
+    constexpr std::string_view scheme = "file:///";
+    if (link.rfind(scheme, 0) != 0) {
+        error = "not a local file link";
+        return nullptr;
+    }
+    // The link is "file:///" + the path as the cache names it, absolute or not.
+    const std::string path = link.substr(scheme.size());
+    if (!FileExists(path)) {
+        error = "no such file";
+        return nullptr;
+    }
+    std::shared_ptr<engine::Texture> picture = engine::Texture::Load(path);
+    if (!picture) error = "not a readable picture";
+    return picture;
+}
+
 }  // namespace
 
 const std::array<std::string, CommonManager::ADS_COUNT> CommonManager::ADS_NAME{
@@ -54,16 +89,34 @@ std::array<std::string, CommonManager::ADS_COUNT> CommonManager::ADS_URL() {
             "com.crumbala.driftnest"};
 }
 
+std::string CommonManager::TopAdsFile(int row) {
+    return IsRow(row) ? "AdTop_" + ADS_NAME[static_cast<std::size_t>(row)] + ".png" : std::string();
+}
+
+std::string CommonManager::CenterAdsFile(int row) {
+    return IsRow(row) ? "AdCenter_" + ADS_NAME[static_cast<std::size_t>(row)] + ".jpg" : std::string();
+}
+
+bool CommonManager::IsPromotionFile(const std::string& file) {
+    for (int row = 0; row < ADS_COUNT; ++row) {
+        if (file == TopAdsFile(row) || file == CenterAdsFile(row)) return true;
+    }
+    return false;
+}
+
 CommonManager::CommonManager() {
     messages().On("OnClickOpenHomeMarket", &CommonManager::OnClickOpenHomeMarket);
     messages().On("tryExit", &CommonManager::tryExit);
     messages().On("OnClickOpenExitAds", &CommonManager::OnClickOpenExitAds);
     messages().On("OnClickCloseStartAds", &CommonManager::OnClickCloseStartAds);
     messages().On("OnClickOpenStartAds", &CommonManager::OnClickOpenStartAds);
+    messages().On("OnClickOpenTopAds", &CommonManager::OnClickOpenTopAds);
+    messages().On("OnMsgOkOpenMarket", &CommonManager::OnMsgOkOpenMarket);
 }
 
 void CommonManager::Start() {
     LocalizeWindows();
+    InitRemoteSettings();
     // The developer view is read once: switching it on later does not bring the overlay.
     if (Global::IS_ADMIN_VIEW) StartRoutine(FPS());
 }
@@ -113,7 +166,143 @@ void CommonManager::HideRemotePanels() {
 }
 
 void CommonManager::ShowRemotePanel() {
-    SetShown(objUpdateBtn, REMOTE_VERSION > Define::BUNDLE_VERSION);
+    if (!m_bRemoteInited) {
+        Log::Warning("> Show Remote : Not Initialized");
+        return;
+    }
+    Log::Info("> Show Remote Panel : ", REMOTE_AD_TOP_NO);
+    if (Define::BUNDLE_VERSION < REMOTE_VERSION) {
+        Log::Warning("> Need Version Update : ", Define::BUNDLE_VERSION, " -> ", REMOTE_VERSION);
+        SetShown(textureAdTop, false);
+        SetShown(objUpdateBtn, true);
+        return;
+    }
+    if (REMOTE_AD_TOP_NO > 0) {
+        tryShowTopAds(PickTopRow());
+        return;
+    }
+    SetShown(textureAdTop, false);
+}
+
+int CommonManager::PickTopRow() const {
+    std::vector<int> digits;  // least significant first: 132 gives 2, 3, 1
+    for (int rest = REMOTE_AD_TOP_NO; rest > 0; rest /= 10) digits.push_back(rest % 10);
+    return digits[static_cast<std::size_t>(platform::Random::Shared().RangeInt(0, static_cast<int>(digits.size())))];
+}
+
+// ---- remote settings -------------------------------------------------------------------------
+
+void CommonManager::InitRemoteSettings() {
+    if (!s_remoteSettings) return;
+    const engine::Ref<CommonManager> self(this);
+    s_remoteSettings->SetUpdateListener([self] {
+        if (self) self->OnRemoteSettingsUpdate();
+    });
+}
+
+void CommonManager::OnRemoteSettingsUpdate() {
+    if (!s_remoteSettings) return;
+    const platform::RemoteSettings& remote = *s_remoteSettings;
+    REMOTE_VERSION = remote.GetInt("Version", Define::BUNDLE_VERSION);
+    REMOTE_AD_TOP_NO = remote.GetInt("MyAds_Top", 0);
+    REMOTE_AD_START_NO = remote.GetInt("MyAds_Start", 0);
+    REMOTE_AD_EXIT_NO = remote.GetInt("MyAds_Exit", 0);
+    ApplyFullAdsOrder(remote.GetInt("Ads_Full", 1));
+    Log::Info("> Remote Settings : Version ", REMOTE_VERSION, ", Top ", REMOTE_AD_TOP_NO, ", Start ",
+              REMOTE_AD_START_NO, ", Exit ", REMOTE_AD_EXIT_NO);
+
+    if (Define::BUNDLE_VERSION < remote.GetInt("Version_Minimum", Define::BUNDLE_VERSION)) {
+        MsgBox::instance()->ShowMsgBox("Install as new APK.", MsgType::MB_OK, GetObject(), "OnMsgOkOpenMarket");
+        return;
+    }
+    m_bRemoteInited = true;
+
+    // The day record is only asked (and so only moved on) while a start promotion is switched on.
+    if (REMOTE_AD_START_NO >= 1 && PrefsManager::IsFirstLoginToday()) {
+        tryShowStartAds();
+    } else {
+        SetShown(m_Start.objRoot, false);
+    }
+
+    if (REMOTE_AD_EXIT_NO >= 1 && REMOTE_AD_EXIT_NO <= 8) {
+        tryLoadExitAds();
+    } else if (REMOTE_AD_EXIT_NO == 9) {
+        PrepareCenterBanner();
+    }
+    ShowRemotePanel();
+}
+
+void CommonManager::ApplyFullAdsOrder(int adsFull) {
+    REMOTE_ADS_FULL = adsFull;
+    // The ads manager reads its network order from here: video first unless this is 1.
+}
+
+void CommonManager::PrepareCenterBanner() {
+    Log::Info("> Exit promotion : centre banner");
+}
+
+void CommonManager::OnMsgOkOpenMarket() {
+    StartRoutine(DelayExit(0.3f));
+    OpenMyMarket();
+}
+
+// ---- top promotion picture -------------------------------------------------------------------
+
+void CommonManager::tryShowTopAds(int row) {
+    if (!IsRow(row)) {
+        Log::Warning("# tryShowTopAds::Invalid Sel : ", row);
+        return;
+    }
+    m_nSelTopAds = row;
+    const eAdsState state = m_mapTopAdState.try_emplace(row, eAdsState::Empty).first->second;
+    const std::string file = TopAdsFile(row);
+    if (FileExists(Global::instance()->PATH_ADS + file)) {
+        if (state == eAdsState::LoadedMemory) {
+            ShowTopAds(row);
+        } else if (state == eAdsState::Empty || state == eAdsState::Downloaded) {
+            StartRoutine(coLoadMemoryTopAds(row));
+        }
+        return;
+    }
+    if (state == eAdsState::Downloading) return;
+    m_mapTopAdState[row] = eAdsState::Downloading;
+    FireBaseManager::instance()->DownloadAdsImage(file, row);
+}
+
+void CommonManager::OnFirebaseDownloadOkTopAds(int row) {
+    m_mapTopAdState[row] = eAdsState::Downloaded;
+    StartRoutine(coLoadMemoryTopAds(row));
+}
+
+engine::Routine CommonManager::coLoadMemoryTopAds(int row) {
+    const std::string path = Global::instance()->PATH_ADS + TopAdsFile(row);
+    m_mapTopAdState[row] = eAdsState::Loading;
+    co_await engine::NextFrame{};  // the loader answers on a later frame
+    std::string error;
+    std::shared_ptr<engine::Texture> picture = LoadFileLink("file:///" + path, error);
+    if (!picture) {
+        // Stays Loading: this run does not try the same broken file again.
+        Log::Warning("# Load AdTop Fail : ", error, ", ", path);
+        co_return;
+    }
+    m_mapTopAdImage[row] = std::move(picture);
+    Log::Info("> Top Ads Loaded : ", path);
+    m_mapTopAdState[row] = eAdsState::LoadedMemory;
+    ShowTopAds(row);
+}
+
+void CommonManager::ShowTopAds(int row) {
+    if (!IS_LOBBY_SCENE()) return;
+    Log::Info("> Show AdTop Image : ", row);
+    if (!textureAdTop) return;
+    textureAdTop->SetTexture(m_mapTopAdImage[row]);
+    SetShown(textureAdTop, !(objUpdateBtn && objUpdateBtn->activeSelf()));
+}
+
+void CommonManager::OnClickOpenTopAds() {
+    AnalyticsHelper::ClickMyAds(m_nSelTopAds);
+    // Row 0 is this game: counted, but there is nothing to open.
+    if (m_nSelTopAds > 0 && m_nSelTopAds < ADS_COUNT) OpenMyAdsMarket(m_nSelTopAds);
 }
 
 // ---- leaving the app -------------------------------------------------------------------------
@@ -168,12 +357,12 @@ engine::Routine CommonManager::DelayExit(float fDelay) {
 
 engine::Routine CommonManager::coShowExitAds() {
     const int row = REMOTE_AD_EXIT_NO;
-    if (row < 0 || row >= ADS_COUNT) co_return;  // no picture for a row outside the table
-    const std::string path =
-        Global::instance()->PATH_ADS + "AdCenter_" + ADS_NAME[static_cast<std::size_t>(row)] + ".jpg";
-    std::shared_ptr<engine::Texture> image = engine::Texture::Load(path);
+    if (!IsRow(row)) co_return;  // no picture for a row outside the table
+    const std::string path = Global::instance()->PATH_ADS + CenterAdsFile(row);
+    std::string error;
+    std::shared_ptr<engine::Texture> image = LoadFileLink("file:///" + path, error);
     if (!image) {
-        Log::Warning("# Load Exit Ads Fail : ", "no readable picture", ", ", path);
+        Log::Warning("# Load Exit Ads Fail : ", error, ", ", path);
         co_return;
     }
     if (!m_Exit.textureMyAds) co_return;
@@ -181,12 +370,55 @@ engine::Routine CommonManager::coShowExitAds() {
     SetShown(m_Exit.textureMyAds, true);
 }
 
+void CommonManager::tryLoadExitAds() {
+    const int row = REMOTE_AD_EXIT_NO;
+    if (IsRow(row) && !CenterAdsCached(row)) RequestCenterAds(row);
+}
+
+bool CommonManager::CenterAdsCached(int row) {
+    return FileExists(Global::instance()->PATH_ADS + CenterAdsFile(row));
+}
+
+void CommonManager::RequestCenterAds(int row) {
+    if (!m_mapCenterAdReq.emplace(row, true).second) return;
+    FireBaseManager::instance()->DownloadAdsImage(CenterAdsFile(row), 0);
+}
+
 void CommonManager::OnClickOpenExitAds() {
     OpenMyAdsMarket(REMOTE_AD_EXIT_NO);
+    AnalyticsHelper::ClickMyAds(12);
     StartRoutine(coExit());
 }
 
 // ---- start promotion window ------------------------------------------------------------------
+
+void CommonManager::tryShowStartAds() {
+    const int row = REMOTE_AD_START_NO;
+    if (!IsRow(row)) return;
+    // A picture fetched now is first shown on a later day's first start, from the cache.
+    if (CenterAdsCached(row)) {
+        StartRoutine(coLoadStartAds(Global::instance()->PATH_ADS + CenterAdsFile(row)));
+    } else {
+        RequestCenterAds(row);
+    }
+}
+
+engine::Routine CommonManager::coLoadStartAds(std::string path) {
+    co_await engine::NextFrame{};  // the loader answers on a later frame
+    std::string error;
+    std::shared_ptr<engine::Texture> image = LoadFileLink("file:///" + path, error);
+    if (!image) {
+        Log::Warning("# Load Start Ads Fail : ", error, ", ", path);
+        co_return;
+    }
+    if (m_Start.textureMyAds) m_Start.textureMyAds->SetTexture(std::move(image));
+    SetShown(m_Start.objRoot, true);
+    AdMobManager::instance()->HideBandBanner();
+}
+
+bool CommonManager::DontOpenBanner() const {
+    return m_Start.objRoot && m_Start.objRoot->activeSelf();
+}
 
 void CommonManager::OnClickCloseStartAds() {
     SetShown(m_Start.objRoot, false);
@@ -194,6 +426,7 @@ void CommonManager::OnClickCloseStartAds() {
 
 void CommonManager::OnClickOpenStartAds() {
     OpenMyAdsMarket(REMOTE_AD_START_NO);
+    AnalyticsHelper::ClickMyAds(11);
 }
 
 // ---- store links -----------------------------------------------------------------------------

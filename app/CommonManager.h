@@ -20,6 +20,9 @@ namespace engine {
 class SceneObject;
 class Texture;
 }  // namespace engine
+namespace platform {
+class RemoteSettings;
+}
 
 enum class GameMode;
 
@@ -49,6 +52,15 @@ public:
     static std::array<std::string, ADS_COUNT> ADS_URL();
     /// The promotion table's short names, parallel to ADS_URL; row 0 is GAME_NAME.
     static const std::array<std::string, ADS_COUNT> ADS_NAME;
+    /// "AdTop_" + the row's short name + ".png"; empty for a row outside the table.
+    static std::string TopAdsFile(int row);
+    /// "AdCenter_" + the row's short name + ".jpg" (start and exit windows); empty outside the table.
+    static std::string CenterAdsFile(int row);
+    /// Whether the name is one of the table's top or centre pictures.
+    static bool IsPromotionFile(const std::string& file);
+
+    /// The run's remote settings, set by the start-up; without them no update ever comes.
+    static void SetRemoteSettings(platform::RemoteSettings* service) { s_remoteSettings = service; }
 
     engine::Ref<engine::SceneObject> objUpdateBtn;
     engine::Ref<engine::ui::UITexture> textureAdTop;
@@ -88,6 +100,26 @@ public:
     /// Shows the update button or the top picture, as the remote values say.
     void ShowRemotePanel();
 
+    // Remote settings
+    /// Subscribes OnRemoteSettingsUpdate to the remote settings' updates.
+    void InitRemoteSettings();
+    /// Reads the switches, applies the version gate, prepares the promotions, refreshes the panels.
+    void OnRemoteSettingsUpdate();
+    /// The version gate's OK: the store page, and the app quits 0.3 s later.
+    void OnMsgOkOpenMarket();
+    /// "Ads_Full" as last read: 1 interstitials first, anything else videos first.
+    int REMOTE_ADS_FULL = 1;
+
+    // Top promotion picture
+    /// Moves the row's picture on through download, loading and showing, as far as it can go now.
+    void tryShowTopAds(int row);
+    engine::Routine coLoadMemoryTopAds(int row);
+    /// The row's top picture has arrived in the cache.
+    void OnFirebaseDownloadOkTopAds(int row);
+    /// Only in a lobby scene; hidden while the update button shows.
+    void ShowTopAds(int row);
+    void OnClickOpenTopAds();
+
     // Leaving the app
     /// The lobby's back key: the exit window on the first press (or quitting at once when there is
     /// nothing to show in it), quitting two frames after the next.
@@ -99,10 +131,17 @@ public:
     engine::Routine DelayExit(float fDelay);
     /// Shows the exit row's cached picture in the exit window once it has loaded.
     engine::Routine coShowExitAds();
+    /// Fetches the exit row's picture into the cache for a later exit (once per run).
+    void tryLoadExitAds();
     /// A tap on the exit picture: the promoted app's store page, then quitting as tryExit does.
     void OnClickOpenExitAds();
 
     // Start promotion window
+    /// Shows the start row's cached picture, or fetches it for a later day's first start.
+    void tryShowStartAds();
+    engine::Routine coLoadStartAds(std::string path);
+    /// True while the start window is open: the bottom banner stays away.
+    bool DontOpenBanner() const;
     void OnClickCloseStartAds();
     /// A tap on the start picture: the promoted app's store page; the window stays open.
     void OnClickOpenStartAds();
@@ -133,6 +172,16 @@ protected:
 
 private:
     void Start() override;
+    /// The row the player's top picture comes from: one of "MyAds_Top"'s digits, by the run's dice.
+    int PickTopRow() const;
+    /// Whether the row's centre picture is in the cache.
+    static bool CenterAdsCached(int row);
+    /// Fetches the row's centre picture, once per run.
+    void RequestCenterAds(int row);
+    /// "MyAds_Exit" 9: the centre banner is made ready for the exit window.
+    void PrepareCenterBanner();
+    /// Hands "Ads_Full" to the ads manager's network order.
+    void ApplyFullAdsOrder(int adsFull);
     void ShowExitWindow();
     /// The windows' own texts and captions in the run's language.
     void LocalizeWindows();
@@ -140,4 +189,5 @@ private:
     void ShowFigures();
 
     int m_nFramesPerSec = 0;
+    static inline platform::RemoteSettings* s_remoteSettings = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/online/AnalyticsEmbedded.h"
+#include "services/AnalyticsHelper.h"
 
 namespace {
 
@@ -33,5 +34,32 @@ void BM_AnalyticsEvent(benchmark::State& state) {
     fs::remove_all(pattern, ignored);
 }
 BENCHMARK(BM_AnalyticsEvent)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The same through the game's helper, as a screen sends it: the parameters built, the line in
+// the run's log (quiet here) and the event handed to the service.
+void BM_AnalyticsHelperEvent(benchmark::State& state) {
+    engine::Log::SetQuiet(true);
+    std::string pattern = (fs::temp_directory_path() / "crumbala-bench-analytics-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("cannot make a data folder");
+        return;
+    }
+    {
+        platform::AnalyticsEmbedded analytics(pattern);
+        AnalyticsHelper::SetService(&analytics);
+        for (auto _ : state) {
+            AnalyticsHelper::Play_Multi_Start("KR", "US");
+        }
+        AnalyticsHelper::SetService(nullptr);
+        state.SetItemsProcessed(state.iterations());
+    }
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+}
+BENCHMARK(BM_AnalyticsHelperEvent)->UseRealTime();
 
 }  // namespace

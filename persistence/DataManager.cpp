@@ -1,12 +1,14 @@
 #include "persistence/DataManager.h"
 
 #include <algorithm>
+#include <fstream>
 #include <limits>
 
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "lobby/MsgBox.h"
 #include "persistence/PrefsManager.h"
+#include "platform/Md5.h"
 #include "platform/device/Device.h"
 #include "platform/time/Clock.h"
 #include "play/GameSettings.h"
@@ -125,6 +127,13 @@ const std::string& DataManager::GOOGLE_USER_NAME() const {
     SyncWithStore();
     if (m_strUserName.empty()) m_strUserName = PrefsManager::CLIENT_USER_NAME();
     return m_strUserName;
+}
+
+std::string DataManager::USER_DEVICE_ID() {
+    // Hashed with the app's name, so the machine's own id never leaves it and other apps get others.
+    std::string machine;
+    if (std::ifstream in("/etc/machine-id"); !(in && std::getline(in, machine))) machine = "no-machine-id";
+    return platform::Md5::Hex("Crumbala:" + machine);
 }
 
 void DataManager::GOOGLE_USER_NAME(const std::string& value) {

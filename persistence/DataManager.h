@@ -44,6 +44,8 @@ public:
     void EQUIP_CHAR(int value);
     const std::string& GOOGLE_USER_NAME() const;
     void GOOGLE_USER_NAME(const std::string& value);
+    /// This device's id for the analytics identity: stable on one machine, unique to this app.
+    static std::string USER_DEVICE_ID();
     int TICKET() const;
 
     /// Adds gold (no upper bound short of the int32 range), then raises ActionUpdateGold.

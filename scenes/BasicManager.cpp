@@ -8,6 +8,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/ui/CommonWindows.h"
 #include "services/AdMobManager.h"
+#include "services/FireBaseManager.h"
 #include "services/GoogleServiceManager.h"
 
 using namespace engine;
@@ -21,6 +22,7 @@ SceneObject* BuildBasicManager() {
     BuildExitWindow(common, root);
     BuildFpsOverlay(common, root);
     root->AddComponent<AdMobManager>();
+    root->AddComponent<FireBaseManager>();
     root->AddComponent<SoundManager>();
     root->AddComponent<GoogleServiceManager>();
     return root;

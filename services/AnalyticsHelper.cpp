@@ -1,17 +1,32 @@
 #include "services/AnalyticsHelper.h"
 
+#include "app/Define.h"
 #include "engine/core/Log.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "platform/online/Analytics.h"
+
+namespace {
+
+int PlayerLevel() {
+    return DataManager::instance()->LEVEL();
+}
+
+}  // namespace
 
 void AnalyticsHelper::Play_Level_Start(int level) {
     LogCustomEvent("Play_Level_Start", {{"Stage", level}});
 }
 
 void AnalyticsHelper::Level_LevelUp(int level) {
-    LogCustomEvent("Level_10107", {{"Stage", level}});
+    if (level == 1 && PrefsManager::APK_VERSION_LEVEL() == 0) PrefsManager::APK_VERSION_LEVEL(Define::BUNDLE_VERSION);
+    const Params params{{"Stage", level}};
+    // Only players who started levelling in this build: their level-ups compare within one build.
+    if (PrefsManager::APK_VERSION_LEVEL() == Define::BUNDLE_VERSION) LogCustomEvent("Level_10107", params);
 }
 
 void AnalyticsHelper::BuyChar(int charNo) {
-    LogCustomEvent("Gold_Char", {{"CharNo", charNo}});
+    LogCustomEvent("Gold_Char", {{"CharNo", charNo}, {"Gold", DataManager::instance()->GOLD()}});
 }
 
 void AnalyticsHelper::BuyKey(int mode) {
@@ -19,7 +34,7 @@ void AnalyticsHelper::BuyKey(int mode) {
 }
 
 void AnalyticsHelper::Weekly_Reward(int gold) {
-    LogCustomEvent("Weekly_Reward", {{"Gold", gold}});
+    LogCustomEvent("Weekly_Reward", {{"Gold", gold}, {"Name", DataManager::instance()->GOOGLE_USER_NAME()}});
 }
 
 void AnalyticsHelper::Review(int star) {
@@ -31,7 +46,7 @@ void AnalyticsHelper::Secede(int level) {
 }
 
 void AnalyticsHelper::ClickMyAds(int adNo) {
-    LogCustomEvent("ClickMyAds", {{"AdNo", adNo}});
+    LogCustomEvent("ClickMyAds", {{"Level", PlayerLevel()}, {"AdNo", adNo}});
 }
 
 void AnalyticsHelper::ClickFullAds(int type) {
@@ -75,10 +90,18 @@ void AnalyticsHelper::Network_Not() {
 }
 
 void AnalyticsHelper::LogCustomEvent(const std::string& name, const Params& params) {
-    std::string text;
+    std::vector<platform::AnalyticsParameter> parameters;
+    parameters.reserve(params.size());
+    std::string text;  // the same event in the run's log, for reading a run back
     for (const auto& [key, value] : params) {
-        text += " " + key + "=";
-        text += std::holds_alternative<int>(value) ? std::to_string(std::get<int>(value)) : std::get<std::string>(value);
+        if (const int* number = std::get_if<int>(&value)) {
+            parameters.push_back({key, std::int64_t{*number}});
+            text += " " + key + "=" + std::to_string(*number);
+        } else {
+            parameters.push_back({key, std::get<std::string>(value)});
+            text += " " + key + "=" + std::get<std::string>(value);
+        }
     }
     engine::Log::Info("> Analytics : ", name, text);
+    if (s_service) s_service->LogEvent(name, parameters);
 }

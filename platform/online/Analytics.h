@@ -25,6 +25,8 @@ public:
     virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
     /// Inactivity after which a new session starts.
     virtual void SetSessionTimeout(std::int64_t milliseconds) = 0;
+    /// Engagement shorter than this is not counted as a session.
+    virtual void SetMinimumSessionDuration(std::int64_t milliseconds) = 0;
 };
 
 }  // namespace platform

@@ -29,7 +29,7 @@ void AnalyticsEmbedded::LogEvent(std::string_view name, const std::vector<Analyt
     if (!m_collecting) {
         return;
     }
-    nlohmann::json params = nlohmann::json::object();
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& parameter : parameters) {
         std::visit([&](const auto& value) { params[parameter.name] = value; }, parameter.value);
     }
@@ -51,13 +51,17 @@ void AnalyticsEmbedded::SetSessionTimeout(std::int64_t milliseconds) {
     Write({{"kind", "session_timeout"}, {"ms", milliseconds}});
 }
 
-void AnalyticsEmbedded::Write(nlohmann::json record) {
+void AnalyticsEmbedded::SetMinimumSessionDuration(std::int64_t milliseconds) {
+    Write({{"kind", "minimum_session_duration"}, {"ms", milliseconds}});
+}
+
+void AnalyticsEmbedded::Write(nlohmann::ordered_json record) {
     if (!m_out) {
         return;
     }
     record["time"] = NowMilliseconds();
     // Replacing bad UTF-8 keeps one odd caller text from stopping the program.
-    m_out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    m_out << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     m_out.flush();
 }
 

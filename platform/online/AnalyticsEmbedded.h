@@ -21,11 +21,13 @@ public:
     void SetUserId(std::string_view id) override;
     void SetUserProperty(std::string_view name, std::string_view value) override;
     void SetSessionTimeout(std::int64_t milliseconds) override;
+    void SetMinimumSessionDuration(std::int64_t milliseconds) override;
 
     [[nodiscard]] const std::string& Path() const { return m_path; }
 
 private:
-    void Write(nlohmann::json record);
+    /// Ordered, so an event's parameters stay in the order they were given.
+    void Write(nlohmann::ordered_json record);
 
     std::string m_path;
     std::ofstream m_out;

@@ -32,11 +32,11 @@ std::string TempPathFor(const std::string& target) {
     return target + ".part" + std::to_string(counter.fetch_add(1));
 }
 
-bool IsWithin(const fs::path& inner, const fs::path& outer) {
-    auto o = outer.begin();
+bool IsWithin(const fs::path& inner, const fs::path& folder) {
+    // "cache/Ads/" names the same folder as "cache/Ads".
+    const fs::path outer = folder.has_filename() ? folder : folder.parent_path();
     auto i = inner.begin();
-    for (; o != outer.end(); ++o, ++i) {
-        if (o->empty()) continue;  // the trailing separator of a folder path
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
         if (i == inner.end() || *i != *o) return false;
     }
     return i != inner.end() && !i->empty();

@@ -26,6 +26,8 @@ void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
                       .color = kText,
                       .overflow = ui::TextOverflow::Shrink});
     common.objUpdateBtn = Ref<SceneObject>(update->GetObject());
-    common.textureAdTop =
-        ui.Texture(panels, {.name = "textureAdTop", .pos = {0, 470}, .size = {680, 170}, .active = false});
+    // A tap on the picture opens the promoted app's store page.
+    common.textureAdTop = PictureButton(
+        ui, panels, {.name = "textureAdTop", .pos = {0, 470}, .size = {680, 170}, .active = false}, common,
+        "OnClickOpenTopAds");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Define.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UILabel.h"
@@ -111,6 +112,7 @@ TEST(ResultTest, OnlyAStageAtThePlayersLevelRaisesItAndPays) {
     }
     PlayFixture play;
     DataManager::instance()->LEVEL(7);
+    PrefsManager::APK_VERSION_LEVEL(Define::BUNDLE_VERSION);  // level-ups are counted from this build's
     LogCapture log;
     ASSERT_TRUE(play.Play(7));
     ASSERT_TRUE(play.RunToPlay());

@@ -1,0 +1,146 @@
+// The cloud set-up and the promotion pictures' downloads: the queue before the set-up, the two
+// bucket folders, the failures and their texts, from a real bucket folder and a loopback server.
+#include "services/FireBaseManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "services/CloudTestApp.h"
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using platform::online::DownloadOutcome;
+using platform::online::DownloadResult;
+using platform::online::StorageErrorKind;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FireBaseManagerTest : public ::testing::Test {
+protected:
+    FireBaseManagerTest() {
+        cloud_test::WritePicture(bucket.Str() + "/Ad_Top/AdTop_Tilewright.png", {0.9f, 0.5f, 0.1f, 1});
+        cloud_test::WritePicture(bucket.Str() + "/Ad_Center/AdCenter_Glowmaze.jpg", {0.1f, 0.8f, 0.7f, 1}, 54, 54);
+    }
+    bool Downloaded(const std::string& file) {
+        return app.RunUntil([&] { return fs::exists(app.CachePath(file)); });
+    }
+
+    TempDir bucket;
+    cloud_test::App app;
+};
+
+TEST_F(FireBaseManagerTest, DownloadsAskedForBeforeTheSetUpWaitOnceEachAndStartAfterIt) {
+    app.UseBucket(bucket.Str());
+    LogCapture log;
+    EXPECT_FALSE(app.Cloud().DownloadAdsImage("AdTop_Tilewright.png", 2));
+    EXPECT_FALSE(app.Cloud().DownloadAdsImage("AdTop_Tilewright.png", 2));
+    EXPECT_FALSE(app.Cloud().DownloadAdsImage("AdCenter_Glowmaze.jpg", 0));
+    EXPECT_EQ(log.Count("> Add Ads image to download List: AdTop_Tilewright.png"), 1);
+    EXPECT_EQ(app.Cloud().m_mapDownload, (std::map<std::string, int>{{"AdCenter_Glowmaze.jpg", 0}, {"AdTop_Tilewright.png", 2}}));
+    app.harness.RunFrames(3);
+    EXPECT_FALSE(fs::exists(app.CachePath("AdTop_Tilewright.png")));  // nothing moves before the set-up
+
+    app.SetUpCloud();
+    EXPECT_TRUE(app.Cloud().m_bInitialized);
+    EXPECT_TRUE(app.Cloud().m_mapDownload.empty());
+    ASSERT_TRUE(app.RunUntil([&] {
+        return log.Contains("> Ads downloaded : AdCenter_Glowmaze.jpg, 0") &&
+               log.Contains("> Ads downloaded : AdTop_Tilewright.png, 2");
+    }));
+    EXPECT_EQ(ReadAll(app.CachePath("AdTop_Tilewright.png")), ReadAll(bucket.Str() + "/Ad_Top/AdTop_Tilewright.png"));
+    EXPECT_TRUE(fs::exists(app.CachePath("AdCenter_Glowmaze.jpg")));
+    EXPECT_TRUE(log.Contains("> Start download Ads image [Ad_Top/AdTop_Tilewright.png] : " +
+                             app.CachePath("AdTop_Tilewright.png")));
+    // A top picture's arrival is told to the app manager, which loads it; a centre one is not.
+    EXPECT_TRUE(app.RunUntil([&] { return app.TopState(2, CommonManager::eAdsState::LoadedMemory); }));
+    EXPECT_EQ(app.Common().m_mapTopAdState.count(0), 0u);
+
+    // Once set up, a download starts at once.
+    EXPECT_TRUE(app.Cloud().DownloadAdsImage("AdCenter_Glowmaze.jpg", 0));
+}
+
+TEST_F(FireBaseManagerTest, AnUnavailableCloudKeepsTheQueueForALaterSetUp) {
+    app.UseBucket("");
+    LogCapture log;
+    app.Cloud().DownloadAdsImage("AdTop_Tilewright.png", 2);
+    app.SetUpCloud();
+    EXPECT_TRUE(log.Contains("# Could not resolve all Firebase dependencies: UnavailableOther"));
+    EXPECT_FALSE(app.Cloud().m_bInitialized);
+    EXPECT_EQ(app.Cloud().m_mapDownload.size(), 1u);
+    EXPECT_TRUE(app.Analytics("user_id").empty());
+
+    app.UseBucket(bucket.Str());
+    app.SetUpCloud();
+    EXPECT_TRUE(app.Cloud().m_bInitialized);
+    EXPECT_TRUE(Downloaded("AdTop_Tilewright.png"));
+}
+
+TEST_F(FireBaseManagerTest, EveryStorageErrorKindHasItsText) {
+    const struct {
+        StorageErrorKind kind;
+        const char* text;
+    } cases[] = {
+        {StorageErrorKind::ObjectNotFound, "Object Not Found"}, {StorageErrorKind::BucketNotFound, "Bucket Not Found"},
+        {StorageErrorKind::ProjectNotFound, "Project Not Found"}, {StorageErrorKind::QuotaExceeded, "Quota Exceeded"},
+        {StorageErrorKind::NotAuthenticated, "Not Authenticated"}, {StorageErrorKind::NotAuthorized, "Not Authorized"},
+        {StorageErrorKind::RetryLimitExceeded, "Retry Exceeded"}, {StorageErrorKind::InvalidChecksum, "Invalid Checksum"},
+        {StorageErrorKind::Cancelled, "Canceled"}, {StorageErrorKind::Unknown, "Error Unknown"},
+        {StorageErrorKind::None, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FireBaseManager::FirebaseStorageException({DownloadOutcome::Faulted, c.kind, "x"}), c.text) << c.text;
+    }
+}
+
+TEST_F(FireBaseManagerTest, AMissingObjectIsLoggedAndNamesOutsideThePromotionTableAreRefused) {
+    app.UseBucket(bucket.Str());
+    app.SetUpCloud();
+    LogCapture log;
+    EXPECT_TRUE(app.Cloud().DownloadAdsImage("AdTop_Driftnest.png", 4));
+    EXPECT_TRUE(app.RunUntil([&] { return log.Contains("> Ads download Failed[AdTop_Driftnest.png] : Object Not Found"); }));
+    for (const char* name : {"../AdTop_Driftnest.png", "AdTop_Elsewhere.png", "AdTop_Driftnest.jpg", ""}) {
+        EXPECT_FALSE(app.Cloud().DownloadAdsImage(name, 4)) << name;
+    }
+    app.harness.RunFrames(2);
+    EXPECT_EQ(Names(app.CachePath("")), std::vector<std::string>{});
+    EXPECT_EQ(log.Count("# Ads download refused, not a promotion picture"), 4);
+}
+
+TEST_F(FireBaseManagerTest, ALoopbackBucketServesThePictureAndADroppedConnectionKeepsTheGoodFile) {
+    const cloud_test::LoopbackBucket server(bucket.Str(), "Ad_Top/AdTop_Driftnest.png");
+    app.UseBucket(server.Url());
+    app.SetUpCloud();
+    LogCapture log;
+    ASSERT_TRUE(app.Cloud().DownloadAdsImage("AdTop_Tilewright.png", 2));
+    ASSERT_TRUE(Downloaded("AdTop_Tilewright.png"));
+    EXPECT_EQ(ReadAll(app.CachePath("AdTop_Tilewright.png")), ReadAll(bucket.Str() + "/Ad_Top/AdTop_Tilewright.png"));
+
+    const std::string good = "an earlier good picture";
+    std::ofstream(app.CachePath("AdTop_Driftnest.png"), std::ios::binary) << good;
+    ASSERT_TRUE(app.Cloud().DownloadAdsImage("AdTop_Driftnest.png", 4));
+    EXPECT_TRUE(app.RunUntil([&] { return log.Contains("> Ads download Failed[AdTop_Driftnest.png] : Error Unknown"); }));
+    EXPECT_EQ(ReadAll(app.CachePath("AdTop_Driftnest.png")), good);
+    EXPECT_EQ(Names(app.CachePath("")), (std::vector<std::string>{"AdTop_Driftnest.png", "AdTop_Tilewright.png"}));
+    EXPECT_FALSE(log.Contains("> Ads downloaded : AdTop_Driftnest.png"));
+}
+
+}  // namespace
