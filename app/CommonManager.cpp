@@ -234,11 +234,11 @@ void CommonManager::OnRemoteSettingsUpdate() {
 
 void CommonManager::ApplyFullAdsOrder(int adsFull) {
     REMOTE_ADS_FULL = adsFull;
-    // The ads manager reads its network order from here: video first unless this is 1.
+    AdMobManager::instance()->SetFirstAds(adsFull);
 }
 
 void CommonManager::PrepareCenterBanner() {
-    Log::Info("> Exit promotion : centre banner");
+    AdMobManager::instance()->InitCenterBanner();
 }
 
 void CommonManager::OnMsgOkOpenMarket() {

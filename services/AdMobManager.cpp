@@ -56,8 +56,7 @@ bool ShowLoaded(AdMobManager::cBanner& banner, std::string_view failLine) {
 // The start promotion window holds the screen: no bottom banner over it.
 bool StartWindowOpen() {
     const CommonManager* common = CommonManager::existing();
-    const engine::SceneObject* window = common ? common->m_Start.objRoot.Get() : nullptr;
-    return window && window->activeSelf();
+    return common && common->DontOpenBanner();
 }
 
 const char* ResultName(VideoResult result) {

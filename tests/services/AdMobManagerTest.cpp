@@ -95,7 +95,9 @@ public:
         const int logged = log.Count("> Analytics : " + name + " Type=" + std::to_string(type));
         int recorded = 0;
         std::ifstream in(harness.DataFolder() + "/analytics.jsonl");
+        std::size_t index = 0;
         for (std::string line; std::getline(in, line);) {
+            if (index++ < forgotten) continue;
             const auto record = nlohmann::json::parse(line, nullptr, false);
             const bool match = record.is_object() && record.value("name", "") == name &&
                                record.contains("params") && record["params"].value("Type", 0) == type;
@@ -104,8 +106,17 @@ public:
         return std::max(logged, recorded);
     }
 
+    /// Events sent so far no longer count.
+    void Forget() {
+        log.Clear();
+        std::ifstream in(harness.DataFolder() + "/analytics.jsonl");
+        forgotten = 0;
+        for (std::string line; std::getline(in, line);) ++forgotten;
+    }
+
     Harness harness;
     LogCapture log;
+    std::size_t forgotten = 0;
 };
 
 // ---- ad points -------------------------------------------------------------------------------
@@ -200,7 +211,7 @@ TEST(AdMobManagerNetworksTest, TheNetworkTriedFirstAlternatesFromOneShowingToThe
         ASSERT_TRUE(run.Ads().ViewFullPageAd());
         run.ClosePage();
         EXPECT_EQ(run.Sent("ClickFullAds", expected), 1);
-        run.log.Clear();
+        run.Forget();
     }
     EXPECT_FALSE(run.log.Contains("> Ads Fail"));
 }
@@ -265,7 +276,7 @@ TEST(AdMobManagerNetworksTest, ANetworkWithoutAnAdHandsOverToTheOtherAndTheFailu
         run.LoadInterstitial(c.interstitial);
         run.ReadyVideo(c.video);
         run.Ads().SetFirstAds(c.videoFirst ? 0 : 1);
-        run.log.Clear();
+        run.Forget();
         EXPECT_EQ(run.Ads().ViewFullPageAd(), c.shown);
         EXPECT_EQ(run.Sent("AdvertiseFail", c.report), 1);
         EXPECT_TRUE(run.log.Contains("> Ads Fail : " + std::to_string(c.report)));
