@@ -12,7 +12,7 @@ using namespace extra_panels;
 
 namespace {
 
-constexpr Vec2 kFrame{640, 900};
+constexpr Vec2 kFrame{640, 800};
 constexpr Vec2 kWide{270, 96};
 
 struct Action {
@@ -37,7 +37,7 @@ void Buttons(ui::Builder& ui, ui::Parent parent, AdminPanel& admin, std::initial
 }
 
 void BuildLevelRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, AdminPanel& admin) {
-    const auto row = ui.Sprite(frame, {.name = "LevelRow", .pos = {0, 200}, .size = {560, 110}, .sprite = "panel_dark"});
+    const auto row = ui.Sprite(frame, {.name = "LevelRow", .pos = {0, 120}, .size = {560, 110}, .sprite = "panel_dark"});
     admin.labelLevel = ui.Label(row, {.name = "labelLevel",
                                       .size = {200, 60},
                                       .text = "Lv 1",
@@ -92,7 +92,7 @@ Ref<SceneObject> BuildAdminPanelLayout(ui::Parent parent) {
     AdminPanel& admin = *built.panel->GetObject()->AddComponent<AdminPanel>();
     const auto adminOff = Button(ui, built.frame,
                                  {.name = "btnAdminOff",
-                                  .pos = {-140, 320},
+                                  .pos = {-140, 240},
                                   .size = kWide,
                                   .sprite = "btn_green",
                                   .caption = "Admin On",
@@ -101,7 +101,7 @@ Ref<SceneObject> BuildAdminPanelLayout(ui::Parent parent) {
     admin.labelAdmin = Ref<ui::UILabel>(adminOff->GetComponentInChildren<ui::UILabel>(true));
     const std::vector<std::string> languages(Global::LANGUAGE_CODES.begin(), Global::LANGUAGE_CODES.end());
     admin.popLanguage = ui.PopupList(built.frame, {.name = "popLanguage",
-                                                   .pos = {140, 320},
+                                                   .pos = {140, 240},
                                                    .size = kWide,
                                                    .sprite = "btn_gray",
                                                    .items = languages,
@@ -111,11 +111,11 @@ Ref<SceneObject> BuildAdminPanelLayout(ui::Parent parent) {
                                                    .onChange = {{&admin, "OnChangeLanguage"}}});
     BuildLevelRow(ui, built.frame, admin);
     Buttons(ui, built.frame, admin,
-            {{"btnLevelFull", "OnClickLevelFull", "btn_blue", "All Levels", {-140, 60}},
-             {"btnLevelStar", "OnClickLevelStar", "btn_blue", "Clear Stars", {140, 60}},
-             {"btnMultiSolo", "OnClickMultiSolo", "btn_blue", "Multi Mode", {-140, -60}},
-             {"btnCloudClear", "OnClickCloudClear", "btn_gray", "Cloud Clear", {140, -60}},
-             {"btnLevelInit", "OnClickLevelInit", "btn_red", "Clear Data", {0, -180}}});
+            {{"btnLevelFull", "OnClickLevelFull", "btn_blue", "All Levels", {-140, -20}},
+             {"btnLevelStar", "OnClickLevelStar", "btn_blue", "Clear Stars", {140, -20}},
+             {"btnMultiSolo", "OnClickMultiSolo", "btn_blue", "Multi Mode", {-140, -140}},
+             {"btnCloudClear", "OnClickCloudClear", "btn_gray", "Cloud Clear", {140, -140}},
+             {"btnLevelInit", "OnClickLevelInit", "btn_red", "Clear Data", {0, -260}}});
     BuildHiddenControls(ui, built.frame, admin);
     return Ref<SceneObject>(built.panel->GetObject());
 }

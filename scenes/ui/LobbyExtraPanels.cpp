@@ -24,7 +24,7 @@ FramedPanel BuildFramedPanel(ui::Builder& ui, ui::Parent parent, const FramedPan
     const float top = def.frameSize.y / 2;
     built.title = ui.Label(built.frame, {.name = "labelTitle",
                            .pos = {0, top - 64},
-                           .size = {def.frameSize.x - 220, 72},
+                           .size = {def.frameSize.x - 250, 72},
                            .text = def.title,
                            .fontSize = 52,
                            .color = kGold,

@@ -45,7 +45,7 @@ SceneObject* BuildReviewPanel() {
     const FramedPanel built = BuildFramedPanel(ui, nullptr,
                                                {.name = "ReviewPanel",
                                                 .frameSize = kFrame,
-                                                .title = "Enjoying Crumbala?",
+                                                .title = "Like Crumbala?",
                                                 .depth = kReviewDepth,
                                                 .inputLayer = ui::InputLayer::MessageBox,
                                                 .active = true});
