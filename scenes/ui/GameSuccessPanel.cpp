@@ -74,8 +74,9 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
         const char* icon;
         const char* caption;
         float x;
-    } rows[] = {{"btnExit", "OnClickExit", "btn_red", "icon_exit", "Exit", -190},
-                {"btnRetry", "OnClickRetryGame", "btn_blue", "icon_retry", "Retry", 0},
+    } rows[] = {{"btnRetry", "OnClickRetryGame", "btn_blue", "icon_retry", "Retry", -190},
+                // In the middle, so it stands alone there after a weekly game.
+                {"btnExit", "OnClickExit", "btn_red", "icon_exit", "Exit", 0},
                 {"btnNext", "OnClickNextStage", "btn_green", "icon_next", "Next", 190}};
     for (const auto& row : rows) {
         const auto button = IconButton(ui, buttons,

@@ -3,11 +3,14 @@
 // retries without a second payment, and leaving returns to the weekly panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UILabel.h"
 #include "lobby/PanelFixture.h"
+#include "lobby/WeeklyPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "play/GameScene.h"
@@ -130,6 +133,25 @@ TEST_F(WeeklyPlayTest, LeavingAFailedRunReturnsToTheWeeklyPanel) {
     EXPECT_TRUE(fixture.harness.RunUntil([] { return SceneManager::ActiveSceneName() == "Lobby"; }, 10));
     EXPECT_EQ(GameSettings::eLobbyReturnMode, eLobbyPanel::Weekly);
     EXPECT_EQ(PrefsManager::LAST_LEVEL_STAGE(), 1);  // the default: a weekly stage is no level to mark
+}
+
+}  // namespace
+
+namespace {
+
+// A weekly game's result drawn for real: the score and the one way out.
+TEST(WeeklyPlayPictureTest, TheWeeklyResultAtPhoneSize) {
+    PanelFixture fixture({.offscreen = true});
+    ASSERT_NE(fixture.harness.Offscreen(), nullptr);
+    ASSERT_TRUE(fixture.Host(BuildWeeklyPanel));
+    fixture.Open();
+    fixture.Component<WeeklyPanel>().OnClickPlayByTicket();
+    ASSERT_TRUE(fixture.harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120));
+    GameScene::instance()->GoalPass(StageManager::instance()->transGoal->position().x + 0.4f);
+    ASSERT_TRUE(fixture.harness.RunUntil([] { return !GameScene::instance()->m_bStopBtnsClick; }, 600));
+    const std::string path = Harness::PicturePath("weekly_result.png");
+    ASSERT_TRUE(fixture.harness.GetBoot().Render().SaveScreenshot(path));
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 }  // namespace
