@@ -4,7 +4,10 @@
 #include "app/Global.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
 #include "lobby/MsgBox.h"
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
@@ -53,6 +56,10 @@ WeeklyPanel::WeeklyPanel() {
 }
 
 void WeeklyPanel::OnEnable() {
+    if (objKeyWidget) {
+        m_objKeyWidgetShown = Ref<SceneObject>(engine::Instantiate(objKeyWidget.Get(), objKeyWidget->transform()->parent()));
+        m_objKeyWidgetShown->SetActive(true);
+    }
     CommonManager::instance()->HideRemotePanels();
     UpdateLeftTime();
     OnClickChangeCurWeek();
@@ -63,6 +70,7 @@ void WeeklyPanel::OnEnable() {
 
 void WeeklyPanel::OnDisable() {
     m_subTicket.Reset();
+    if (m_objKeyWidgetShown) engine::Destroy(m_objKeyWidgetShown.Get());
 }
 
 void WeeklyPanel::OnFirstShown() {

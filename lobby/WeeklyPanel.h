@@ -49,6 +49,9 @@ public:
     cMyReward m_MyReward;
     /// How the rewards are paid, worded by the switch below at the first showing.
     engine::Ref<engine::ui::UILabel> labelRewardRule;
+    /// The key widget as laid out, kept hidden: each showing puts up a fresh copy of it, since a
+    /// key widget's countdown (which also regenerates the keys) ends for good once it is hidden.
+    engine::Ref<engine::SceneObject> objKeyWidget;
     /// The board switch of the leaderboards, held here so the panel can run with it either way.
     bool bLastRankDisable = gRankManager::WEEKLY_LAST_RANK_DISABLE;
 
@@ -85,6 +88,7 @@ private:
     static std::string RewardText(const std::array<int, 3>& rewards);
 
     bool m_bFirstShown = false;
+    engine::Ref<engine::SceneObject> m_objKeyWidgetShown;
     engine::Subscription m_subTicket;
     engine::Subscription m_subConnectedCur;
     engine::Subscription m_subConnectedLast;

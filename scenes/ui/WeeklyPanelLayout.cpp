@@ -3,6 +3,7 @@
 // (the key button while the player has a key, else the gold button).
 #include "lobby/RankPanel.h"
 #include "lobby/WeeklyPanel.h"
+#include "persistence/Ticket.h"
 #include "scenes/ui/CurrencyWidgets.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 #include "scenes/ui/RankPanelLayout.h"
@@ -17,7 +18,7 @@ constexpr Vec2 kBoard{620, 540};
 constexpr float kBoardY = 20;
 
 void BuildHeader(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& weekly) {
-    BuildTicketWidget(frame, {.name = "Ticket", .pos = {0, 464}});
+    weekly.objKeyWidget = Ref<SceneObject>(BuildTicketWidget(frame, {.name = "Ticket", .pos = {0, 464}, .active = false})->GetObject());
     const auto left = ui.Object(frame, {.name = "LeftTime", .pos = {0, 392}});
     ui.Sprite(left, {.name = "Icon",
                      .pos = {-160, 0},

@@ -18,6 +18,7 @@
 #include "lobby/WeeklyPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
+#include "persistence/Ticket.h"
 #include "play/GameSettings.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 #include "support/TempDir.h"
@@ -109,10 +110,15 @@ TEST_F(WeeklyPanelTest, TheWeekNumberReadOutShowsInTheDeveloperViewOnly) {
     }
 }
 
-// The key widget on the panel regenerates keys, and the play button follows at once both ways.
+// The key widget on the panel regenerates keys at every showing, not only the first, and the play
+// button follows at once both ways.
 TEST_F(WeeklyPanelTest, ThePlayButtonFollowsTheKeysWhileThePanelIsOpen) {
     SetKeys(0);
     fixture.Open();
+    Weekly().OnClickClose();
+    fixture.harness.RunFrame();
+    fixture.Open();
+    EXPECT_EQ(engine::FindObjectsOfType<Ticket>().size(), 1u);
     EXPECT_FALSE(Shown(Weekly().objTicketBtn));
     EXPECT_TRUE(Shown(Weekly().objGoldBtn));
     EXPECT_EQ(Weekly().labelStartGold->text(), "Play 300");
