@@ -312,7 +312,9 @@ TEST_F(WeeklyPanelTest, AStoredRewardIsPaidOnceInALaterWeek) {
         EXPECT_EQ(weekly.labelRewardGold->text(), "10,000\n5,000\n1,000");
         EXPECT_EQ(DataManager::instance()->GOLD(), c.paid ? 1500 : 0);
         EXPECT_EQ(MsgBox::instance()->IsBoxVisible(), c.paid);
-        if (c.paid) EXPECT_EQ(MsgBox::instance()->BoxText(), "Weekly Reward : 1,500");
+        if (c.paid) {
+            EXPECT_EQ(MsgBox::instance()->BoxText(), "Weekly Reward : 1,500");
+        }
         EXPECT_EQ(log.Count("> Analytics : Weekly_Reward Gold=1500"), c.paid ? 1 : 0);
         EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_WEEK(), c.paid ? 0 : 229);
         EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), c.paid ? 0 : 1500);
