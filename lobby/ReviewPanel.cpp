@@ -49,7 +49,9 @@ Review::Review() {
 // inside an argument is not redirected when the template is copied.
 void Review::Awake() {
     for (const Ref<engine::ui::UIButton>& button : m_StarBtns) {
-        if (button) button->onClick().push_back({this, "OnClickStar", std::any(Ref<SceneObject>(button->GetObject()))});
+        if (button)
+            button->onClick().push_back(
+                {this, "OnClickStar", std::any(Ref<SceneObject>(button->GetObject()))});
     }
 }
 
@@ -91,7 +93,8 @@ void Review::OnClickStar(const std::any& star) {
 
 void Review::ShowStars() const {
     for (const Ref<engine::ui::UIButton>& button : m_StarBtns) {
-        const std::optional<int> number = button ? NumberAfterUnderscore(button->GetObject()->name()) : std::nullopt;
+        const std::optional<int> number =
+            button ? NumberAfterUnderscore(button->GetObject()->name()) : std::nullopt;
         // The pressed look tints the star, so only the normal sprite changes.
         if (number) button->SetLookSprites(*number <= m_nStarCount ? kStarOn : kStarOff, "", "");
     }

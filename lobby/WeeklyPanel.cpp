@@ -57,14 +57,16 @@ WeeklyPanel::WeeklyPanel() {
 
 void WeeklyPanel::OnEnable() {
     if (objKeyWidget) {
-        m_objKeyWidgetShown = Ref<SceneObject>(engine::Instantiate(objKeyWidget.Get(), objKeyWidget->transform()->parent()));
+        m_objKeyWidgetShown =
+            Ref<SceneObject>(engine::Instantiate(objKeyWidget.Get(), objKeyWidget->transform()->parent()));
         m_objKeyWidgetShown->SetActive(true);
     }
     CommonManager::instance()->HideRemotePanels();
     UpdateLeftTime();
     OnClickChangeCurWeek();
     OnActionUpdateTicket(DataManager::instance()->TICKET() > 0);
-    m_subTicket = DataManager::ActionUpdateTicket.Subscribe([this](bool hasTicket) { OnActionUpdateTicket(hasTicket); });
+    m_subTicket = DataManager::ActionUpdateTicket.Subscribe(
+        [this](bool hasTicket) { OnActionUpdateTicket(hasTicket); });
     if (!m_bFirstShown) OnFirstShown();
 }
 
@@ -82,9 +84,10 @@ void WeeklyPanel::OnFirstShown() {
     }
     SetText(labelRewardGold, RewardText(GameSettings::REWARD));
     SetText(labelStartGold, "Play " + N0(GameSettings::GOLD_WEEKLY_PLAY));
-    SetText(labelRewardRule, bLastRankDisable ? "One board for every week: no gold is paid for ranks."
-                                              : "Ranks 1 to 3 win gold when the week ends,\npaid when you next open "
-                                                "this panel.");
+    SetText(labelRewardRule, bLastRankDisable
+                                 ? "One board for every week: no gold is paid for ranks."
+                                 : "Ranks 1 to 3 win gold when the week ends,\npaid when you next open "
+                                   "this panel.");
 }
 
 std::string WeeklyPanel::RewardText(const std::array<int, 3>& rewards) {
@@ -124,7 +127,8 @@ void WeeklyPanel::OnClickChangeCurWeek() {
         return;
     }
     MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, LOGIN_HINT_SECONDS);
-    m_subConnectedCur = GoogleServiceManager::ActionGoogleConnected.Subscribe([this] { OnActionGoogleConnectedCur(); });
+    m_subConnectedCur =
+        GoogleServiceManager::ActionGoogleConnected.Subscribe([this] { OnActionGoogleConnectedCur(); });
 }
 
 void WeeklyPanel::OnClickChangeLastWeek() {
@@ -179,7 +183,8 @@ void WeeklyPanel::OnClickPlayByGold() {
 }
 
 bool WeeklyPanel::WeeklyStageExists() const {
-    const int stageNo = gRankManager::WEEKLY_RANKNO_OFFSET + GameSettings::WEEK_OF_YEAR % GameSettings::WEEKLY_STAGE_COUNT;
+    const int stageNo =
+        gRankManager::WEEKLY_RANKNO_OFFSET + GameSettings::WEEK_OF_YEAR % GameSettings::WEEKLY_STAGE_COUNT;
     if (TableManager::instance()->GetTbStage(stageNo)) return true;
     Log::Warning("# no weekly stage ", stageNo, " in Table/tb_stage: nothing is paid");
     return false;
@@ -214,7 +219,8 @@ void WeeklyPanel::OnActionWeeklyReward(int nMyRank) {
     if (PrefsManager::DB_WEEKLY_REWARD_GOLD() == 0) {
         const bool ranked = nMyRank >= 1 && nMyRank <= static_cast<int>(GameSettings::REWARD.size());
         PrefsManager::DB_WEEKLY_REWARD_WEEK(GameSettings::GetWeeklyLastRankNo());
-        PrefsManager::DB_WEEKLY_REWARD_GOLD(ranked ? GameSettings::REWARD[static_cast<std::size_t>(nMyRank - 1)] : 0);
+        PrefsManager::DB_WEEKLY_REWARD_GOLD(
+            ranked ? GameSettings::REWARD[static_cast<std::size_t>(nMyRank - 1)] : 0);
     }
     Show(m_MyReward.objRoot, true);
     SetText(m_MyReward.labelGold, N0(PrefsManager::DB_WEEKLY_REWARD_GOLD()));

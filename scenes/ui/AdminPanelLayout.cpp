@@ -37,7 +37,8 @@ void Buttons(ui::Builder& ui, ui::Parent parent, AdminPanel& admin, std::initial
 }
 
 void BuildLevelRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, AdminPanel& admin) {
-    const auto row = ui.Sprite(frame, {.name = "LevelRow", .pos = {0, 120}, .size = {560, 110}, .sprite = "panel_dark"});
+    const auto row =
+        ui.Sprite(frame, {.name = "LevelRow", .pos = {0, 120}, .size = {560, 110}, .sprite = "panel_dark"});
     admin.labelLevel = ui.Label(row, {.name = "labelLevel",
                                       .size = {200, 60},
                                       .text = "Lv 1",
@@ -65,7 +66,8 @@ void BuildLevelRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, AdminPanel& 
 void BuildHiddenControls(ui::Builder& ui, const Ref<ui::UISprite>& frame, AdminPanel& admin) {
     const auto quest = ui.Object(frame, {.name = "objQuest", .pos = {0, -300}, .active = false});
     const auto label = [&](const char* name, float x) {
-        return ui.Label(quest, {.name = name, .pos = {x, 60}, .size = {140, 40}, .fontSize = 28, .color = kMuted});
+        return ui.Label(quest,
+                        {.name = name, .pos = {x, 60}, .size = {140, 40}, .fontSize = 28, .color = kMuted});
     };
     admin.labelLevelGrade = label("labelLevelGrade", -225);
     admin.labelQuestStep = label("labelQuestStep", -75);
@@ -79,7 +81,8 @@ void BuildHiddenControls(ui::Builder& ui, const Ref<ui::UISprite>& frame, AdminP
              {"btnOpenQuestTime", "OnClickOpenQuestTime", "btn_gray", "Quest Time", {-150, -200}},
              {"btnCloseQuestTime", "OnClickCloseQuestTime", "btn_gray", "Close Time", {150, -200}}});
     const auto cloudLoad = ui.Object(frame, {.name = "objCloudLoad", .active = false});
-    Buttons(ui, cloudLoad, admin, {{"btnLoadDataFromCloud", "OnClickLoadDataFromCloud", "btn_gray", "Cloud Load", {150, -260}}});
+    Buttons(ui, cloudLoad, admin,
+            {{"btnLoadDataFromCloud", "OnClickLoadDataFromCloud", "btn_gray", "Cloud Load", {150, -260}}});
 }
 
 }  // namespace
@@ -88,7 +91,8 @@ namespace extra_panels {
 
 Ref<SceneObject> BuildAdminPanelLayout(ui::Parent parent) {
     ui::Builder ui;
-    const FramedPanel built = BuildFramedPanel(ui, parent, {.name = "AdminPanel", .frameSize = kFrame, .title = "Developer"});
+    const FramedPanel built =
+        BuildFramedPanel(ui, parent, {.name = "AdminPanel", .frameSize = kFrame, .title = "Developer"});
     AdminPanel& admin = *built.panel->GetObject()->AddComponent<AdminPanel>();
     const auto adminOff = Button(ui, built.frame,
                                  {.name = "btnAdminOff",

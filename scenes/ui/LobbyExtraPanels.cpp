@@ -9,7 +9,8 @@ namespace extra_panels {
 
 FramedPanel BuildFramedPanel(ui::Builder& ui, ui::Parent parent, const FramedPanelDef& def) {
     FramedPanel built;
-    built.panel = ui.Panel(parent, {.name = def.name, .depth = def.depth, .inputLayer = def.inputLayer, .active = def.active});
+    built.panel = ui.Panel(
+        parent, {.name = def.name, .depth = def.depth, .inputLayer = def.inputLayer, .active = def.active});
     // Wider than the canvas, so the letterbox bars of a wide window take no taps either.
     ui.Sprite(built.panel, {.name = "Dim",
                             .size = {Define::SCREEN_WIDTH * 3, Define::SCREEN_HEIGHT * 3},
@@ -23,12 +24,12 @@ FramedPanel BuildFramedPanel(ui::Builder& ui, ui::Parent parent, const FramedPan
                                           .sprite = "panel_frame"});
     const float top = def.frameSize.y / 2;
     built.title = ui.Label(built.frame, {.name = "labelTitle",
-                           .pos = {0, top - 64},
-                           .size = {def.frameSize.x - 250, 72},
-                           .text = def.title,
-                           .fontSize = 52,
-                           .color = kGold,
-                           .overflow = ui::TextOverflow::Shrink});
+                                         .pos = {0, top - 64},
+                                         .size = {def.frameSize.x - 250, 72},
+                                         .text = def.title,
+                                         .fontSize = 52,
+                                         .color = kGold,
+                                         .overflow = ui::TextOverflow::Shrink});
     Button(ui, built.frame,
            {.name = "btnClose",
             .pos = {def.frameSize.x / 2 - 62, top - 62},

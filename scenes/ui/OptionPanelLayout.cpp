@@ -13,10 +13,14 @@ namespace {
 
 constexpr Vec2 kFrame{620, 860};
 
-Ref<ui::UIToggle> MuteRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, float y, const char* name, const char* icon,
-                          const char* caption, OptionPanel& options, const char* method) {
-    const auto row = ui.Sprite(frame, {.name = std::string(name) + "Row", .pos = {0, y}, .size = {540, 110}, .sprite = "panel_dark"});
-    ui.Sprite(row, {.name = "Icon", .pos = {-210, 0}, .size = {76, 76}, .sprite = icon, .type = ui::SpriteType::Simple});
+Ref<ui::UIToggle> MuteRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, float y, const char* name,
+                          const char* icon, const char* caption, OptionPanel& options, const char* method) {
+    const auto row = ui.Sprite(
+        frame,
+        {.name = std::string(name) + "Row", .pos = {0, y}, .size = {540, 110}, .sprite = "panel_dark"});
+    ui.Sprite(
+        row,
+        {.name = "Icon", .pos = {-210, 0}, .size = {76, 76}, .sprite = icon, .type = ui::SpriteType::Simple});
     ui.Label(row, {.name = "Label",
                    .pos = {-40, 0},
                    .size = {250, 56},
@@ -41,8 +45,8 @@ Ref<SceneObject> BuildSecedePopup(ui::Builder& ui, const Ref<ui::UIPanel>& panel
                       .depth = kBackdropDepth,
                       .color = kBackdrop,
                       .raycastTarget = true});
-    const auto frame =
-        ui.Sprite(popup, {.name = "Frame", .size = {580, 520}, .depth = kFrameDepth, .sprite = "panel_frame"});
+    const auto frame = ui.Sprite(
+        popup, {.name = "Frame", .size = {580, 520}, .depth = kFrameDepth, .sprite = "panel_frame"});
     ui.Label(frame, {.name = "labelTitle",
                      .pos = {0, 178},
                      .size = {480, 64},
@@ -80,11 +84,13 @@ Ref<SceneObject> BuildSecedePopup(ui::Builder& ui, const Ref<ui::UIPanel>& panel
 
 Ref<SceneObject> BuildOptionPanel(ui::Parent parent) {
     ui::Builder ui;
-    const FramedPanel built = BuildFramedPanel(ui, parent, {.name = "OptionPanel", .frameSize = kFrame, .title = "Options"});
+    const FramedPanel built =
+        BuildFramedPanel(ui, parent, {.name = "OptionPanel", .frameSize = kFrame, .title = "Options"});
     OptionPanel& options = *built.panel->GetObject()->AddComponent<OptionPanel>();
-    options.tgBgm = MuteRow(ui, built.frame, 230, "tgBgm", "icon_music_off", "Mute Music", options, "OnClickToggleBGM");
-    options.tgSound =
-        MuteRow(ui, built.frame, 100, "tgSound", "icon_sound_off", "Mute Sound", options, "OnClickToggleSound");
+    options.tgBgm =
+        MuteRow(ui, built.frame, 230, "tgBgm", "icon_music_off", "Mute Music", options, "OnClickToggleBGM");
+    options.tgSound = MuteRow(ui, built.frame, 100, "tgSound", "icon_sound_off", "Mute Sound", options,
+                              "OnClickToggleSound");
     Button(ui, built.frame,
            {.name = "btnMail",
             .pos = {0, -50},
@@ -101,13 +107,14 @@ Ref<SceneObject> BuildOptionPanel(ui::Parent parent) {
             .caption = "Delete Data",
             .fontSize = 40,
             .onClick = {{&options, "OnClickSecedeConfirm"}}});
-    ui.Label(built.frame, {.name = "labelVersion",
-                           .pos = {0, -335},
-                           .size = {400, 44},
-                           .text = std::string(Define::GAME_NAME) + "  " + std::to_string(Define::BUNDLE_VERSION),
-                           .fontSize = 30,
-                           .color = kMuted,
-                           .overflow = ui::TextOverflow::Shrink});
+    ui.Label(built.frame,
+             {.name = "labelVersion",
+              .pos = {0, -335},
+              .size = {400, 44},
+              .text = std::string(Define::GAME_NAME) + "  " + std::to_string(Define::BUNDLE_VERSION),
+              .fontSize = 30,
+              .color = kMuted,
+              .overflow = ui::TextOverflow::Shrink});
     options.objSecedePopup = BuildSecedePopup(ui, built.panel, options);
     return Ref<SceneObject>(built.panel->GetObject());
 }

@@ -73,13 +73,14 @@ SceneObject* BuildReviewPanel() {
     review.labelRateBtn = Ref<ui::UILabel>(rate->GetComponentInChildren<ui::UILabel>(true));
     const auto noGood = ui.Object(built.frame, {.name = "objNoGood", .active = false});
     review.objNoGood = noGood;
-    review.labelNoGoodText = ui.Label(noGood, {.name = "labelNoGoodText",
-                                               .pos = {0, 40},
-                                               .size = {520, 220},
-                                               .text = "Thank you for rating!\nWe read every rating to make\nthe game better.",
-                                               .fontSize = 36,
-                                               .color = kText,
-                                               .overflow = ui::TextOverflow::Shrink});
+    review.labelNoGoodText =
+        ui.Label(noGood, {.name = "labelNoGoodText",
+                          .pos = {0, 40},
+                          .size = {520, 220},
+                          .text = "Thank you for rating!\nWe read every rating to make\nthe game better.",
+                          .fontSize = 36,
+                          .color = kText,
+                          .overflow = ui::TextOverflow::Shrink});
     Button(ui, noGood,
            {.name = "btnOk",
             .pos = {0, -170},

@@ -18,7 +18,8 @@ constexpr Vec2 kBoard{620, 540};
 constexpr float kBoardY = 20;
 
 void BuildHeader(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& weekly) {
-    weekly.objKeyWidget = Ref<SceneObject>(BuildTicketWidget(frame, {.name = "Ticket", .pos = {0, 464}, .active = false})->GetObject());
+    weekly.objKeyWidget = Ref<SceneObject>(
+        BuildTicketWidget(frame, {.name = "Ticket", .pos = {0, 464}, .active = false})->GetObject());
     const auto left = ui.Object(frame, {.name = "LeftTime", .pos = {0, 392}});
     ui.Sprite(left, {.name = "Icon",
                      .pos = {-160, 0},
@@ -69,15 +70,20 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
             .caption = "Previous",
             .fontSize = 30,
             .onClick = {{&weekly, "OnClickChangeLastWeek"}}});
-    ui.Sprite(frame, {.name = "BoardBack", .pos = {0, kBoardY}, .size = kBoard + Vec2{12, 12}, .sprite = "panel_dark"});
+    ui.Sprite(
+        frame,
+        {.name = "BoardBack", .pos = {0, kBoardY}, .size = kBoard + Vec2{12, 12}, .sprite = "panel_dark"});
     weekly.m_RankPanelCur = Ref<RankPanel>(BuildRankPanel(
-        frame, {.name = "RankPanelCur", .pos = {0, kBoardY}, .size = kBoard, .depth = 1, .title = "This Week"}));
+        frame,
+        {.name = "RankPanelCur", .pos = {0, kBoardY}, .size = kBoard, .depth = 1, .title = "This Week"}));
     weekly.m_RankPanelLast = Ref<RankPanel>(BuildRankPanel(
-        frame, {.name = "RankPanelLast", .pos = {0, kBoardY}, .size = kBoard, .depth = 1, .title = "Last Week"}));
+        frame,
+        {.name = "RankPanelLast", .pos = {0, kBoardY}, .size = kBoard, .depth = 1, .title = "Last Week"}));
 }
 
 void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& weekly) {
-    const auto rewards = ui.Sprite(frame, {.name = "Rewards", .pos = {0, -345}, .size = {620, 170}, .sprite = "panel_dark"});
+    const auto rewards =
+        ui.Sprite(frame, {.name = "Rewards", .pos = {0, -345}, .size = {620, 170}, .sprite = "panel_dark"});
     ui.Sprite(rewards, {.name = "IconGold",
                         .pos = {-252, 58},
                         .size = {40, 40},
@@ -154,7 +160,8 @@ void BuildPlayButtons(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPan
 
 Ref<SceneObject> BuildWeeklyPanel(ui::Parent parent) {
     ui::Builder ui;
-    const FramedPanel built = BuildFramedPanel(ui, parent, {.name = "WeeklyPanel", .frameSize = kFrame, .title = "Weekly Challenge"});
+    const FramedPanel built = BuildFramedPanel(
+        ui, parent, {.name = "WeeklyPanel", .frameSize = kFrame, .title = "Weekly Challenge"});
     WeeklyPanel& weekly = *built.panel->GetObject()->AddComponent<WeeklyPanel>();
     BuildHeader(ui, built.frame, weekly);
     BuildBoard(ui, built.frame, weekly);

@@ -30,7 +30,8 @@ TEST(AdminPanelBuildTest, ReleaseBuildsCarryNoDeveloperControls) {
     fixture.Open();
     const bool built = fixture.panel->GetComponent<AdminPanel>() != nullptr;
     EXPECT_EQ(built, Define::READONLY_IS_ADMIN);
-    EXPECT_EQ(fixture.panel->GetComponentsInChildren<engine::ui::UIButton>(true).empty(), !Define::READONLY_IS_ADMIN);
+    EXPECT_EQ(fixture.panel->GetComponentsInChildren<engine::ui::UIButton>(true).empty(),
+              !Define::READONLY_IS_ADMIN);
     EXPECT_EQ(fixture.harness.Click("btnLevelUp"), Define::READONLY_IS_ADMIN);
 }
 
@@ -59,13 +60,14 @@ TEST_F(AdminPanelTest, LevelStepsStayWithinTheLevels) {
         const char* button;
         int to;
     } cases[] = {
-        {5, false, "btnLevelUp", 6},     {40, true, "btnLevelUp", 41},    {39, true, "btnLevelUp", 41},
-        {41, false, "btnLevelUp", 41},   {41, true, "btnLevelUp", 41},    {5, false, "btnLevelDown", 4},
-        {3, true, "btnLevelDown", 1},    {10, true, "btnLevelDown", 5},   {1, false, "btnLevelDown", 1},
+        {5, false, "btnLevelUp", 6},   {40, true, "btnLevelUp", 41},  {39, true, "btnLevelUp", 41},
+        {41, false, "btnLevelUp", 41}, {41, true, "btnLevelUp", 41},  {5, false, "btnLevelDown", 4},
+        {3, true, "btnLevelDown", 1},  {10, true, "btnLevelDown", 5}, {1, false, "btnLevelDown", 1},
         {1, true, "btnLevelDown", 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.from) + (c.control ? " with Control" : ""));
+        SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.from) +
+                     (c.control ? " with Control" : ""));
         DataManager::instance()->LEVEL(c.from);
         fixture.Open();
         EXPECT_EQ(Admin().labelLevel->text(), "Lv " + std::to_string(c.from));

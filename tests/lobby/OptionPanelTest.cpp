@@ -54,9 +54,7 @@ protected:
 };
 
 TEST_F(OptionPanelTest, TheSwitchesOpenAsTheStoredFlagsSay) {
-    const struct {
-        bool bgm, sound;
-    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const struct { bool bgm, sound; } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bgm) + " " + std::to_string(c.sound));
         SoundManager::instance()->SetMuteBgm(c.bgm);

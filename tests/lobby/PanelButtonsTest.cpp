@@ -15,7 +15,8 @@ using engine::ui::UIButton;
 using engine::ui::UISprite;
 
 engine::Ref<engine::SceneObject> BuildReview(engine::ui::Parent) {
-    return engine::Ref<engine::SceneObject>(engine::Instantiate(engine::Templates::Load("ReviewPanel").Get()));
+    return engine::Ref<engine::SceneObject>(
+        engine::Instantiate(engine::Templates::Load("ReviewPanel").Get()));
 }
 
 TEST(PanelButtonsTest, EveryButtonLooksPressedWhileHeld) {

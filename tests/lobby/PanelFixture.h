@@ -32,7 +32,8 @@ public:
 
     /// Loads a scene with the panel built under its root, still hidden.
     bool Host(const PanelBuilder& build) {
-        engine::SceneManager::Register(kHostScene, [this, build] { panel = build(engine::CreateObject("LobbyRoot")); });
+        engine::SceneManager::Register(kHostScene,
+                                       [this, build] { panel = build(engine::CreateObject("LobbyRoot")); });
         return harness.Load(kHostScene);
     }
     /// Shows the panel and runs the frame that starts it.

@@ -42,7 +42,8 @@ protected:
     }
     int LitStars() const {
         int lit = 0;
-        for (const auto& star : review->m_StarBtns) lit += star->GetComponent<engine::ui::UISprite>()->spriteName() == "icon_star_on";
+        for (const auto& star : review->m_StarBtns)
+            lit += star->GetComponent<engine::ui::UISprite>()->spriteName() == "icon_star_on";
         return lit;
     }
 
@@ -80,7 +81,8 @@ TEST_F(ReviewPanelTest, AStarNamedWithoutItsNumberIsIgnored) {
         SceneObject* odd = engine::CreateObject(name);
         LogCapture log;
         review->OnClickStar(std::any(Ref<SceneObject>(odd)));
-        EXPECT_TRUE(log.Contains(std::string("# a review star needs its number 1 to 5 after the first _: ") + name));
+        EXPECT_TRUE(
+            log.Contains(std::string("# a review star needs its number 1 to 5 after the first _: ") + name));
         EXPECT_EQ(review->m_nStarCount, 2);
         EXPECT_FLOAT_EQ(review->sprFill->fillAmount(), 0.4f);
     }

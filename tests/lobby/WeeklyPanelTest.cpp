@@ -69,11 +69,11 @@ TEST_F(WeeklyPanelTest, TheTimeLeftCountsToSundayMidnightSevenHoursBehindUtc) {
         const char* text;
         int week;  // US calendar: 1 March 2026 starts week 10
     } cases[] = {
-        {Utc(2026, 3, 1, 6, 59), "Left Time : 0d 0h", 9},   // Saturday 23:59 there
-        {Utc(2026, 3, 1, 7, 0), "Left Time : 7d 0h", 10},   // Sunday 00:00 there: a whole week
-        {Utc(2026, 3, 1, 17, 0), "Left Time : 6d 14h", 10},  // Sunday 10:00 there
-        {Utc(2026, 3, 1, 10, 0), "Left Time : 6d 21h", 10},  // Sunday 03:00 there
-        {Utc(2026, 3, 7, 12, 30), "Left Time : 0d 18h", 10}, // Saturday 05:30 there
+        {Utc(2026, 3, 1, 6, 59), "Left Time : 0d 0h", 9},     // Saturday 23:59 there
+        {Utc(2026, 3, 1, 7, 0), "Left Time : 7d 0h", 10},     // Sunday 00:00 there: a whole week
+        {Utc(2026, 3, 1, 17, 0), "Left Time : 6d 14h", 10},   // Sunday 10:00 there
+        {Utc(2026, 3, 1, 10, 0), "Left Time : 6d 21h", 10},   // Sunday 03:00 there
+        {Utc(2026, 3, 7, 12, 30), "Left Time : 0d 18h", 10},  // Saturday 05:30 there
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utc.ToIsoText());
@@ -168,7 +168,8 @@ TEST_F(WeeklyPanelTest, PlayingWithGoldNeedsThreeHundred) {
 
     DataManager::instance()->GOLD(300);
     ASSERT_TRUE(fixture.harness.Click("btnPlayByGold"));
-    ASSERT_TRUE(fixture.harness.RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Quest"; }, 10));
+    ASSERT_TRUE(
+        fixture.harness.RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Quest"; }, 10));
     EXPECT_EQ(DataManager::instance()->GOLD(), 0);
     EXPECT_EQ(log.Count("> Analytics : Gold_Key Mode=2"), 1);
     EXPECT_EQ(GameSettings::instance()->GAME_MODE, GameMode::Quest);
@@ -181,7 +182,8 @@ public:
         namespace fs = std::filesystem;
         const fs::path packaged = Harness::PackagedResources();
         for (const fs::directory_entry& entry : fs::directory_iterator(packaged)) {
-            if (entry.path().filename() != "Table") fs::create_directory_symlink(entry.path(), m_root.Path() / entry.path().filename());
+            if (entry.path().filename() != "Table")
+                fs::create_directory_symlink(entry.path(), m_root.Path() / entry.path().filename());
         }
         fs::create_directory(m_root.Path() / "Table");
         for (const char* name : {"tb_char.xml", "tb_gamestring.xml"})
@@ -307,7 +309,8 @@ TEST_F(WeeklyPanelTest, AStoredRewardIsPaidOnceInALaterWeek) {
         LogCapture log;
         local.Open();
         EXPECT_EQ(GameSettings::GetWeeklyLastRankNo(), c.lastBoard);
-        EXPECT_TRUE(log.Contains("> try Receive Weekly Reward : " + std::to_string(c.lastBoard) + ", 229, 1500"));
+        EXPECT_TRUE(
+            log.Contains("> try Receive Weekly Reward : " + std::to_string(c.lastBoard) + ", 229, 1500"));
         EXPECT_TRUE(Shown(weekly.objLastWeekBtn));
         EXPECT_EQ(weekly.labelRewardGold->text(), "10,000\n5,000\n1,000");
         EXPECT_EQ(DataManager::instance()->GOLD(), c.paid ? 1500 : 0);

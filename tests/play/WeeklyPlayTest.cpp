@@ -42,7 +42,10 @@ protected:
     bool PlayWithKey() {
         if (!fixture.harness.Click("btnPlayByTicket")) return false;
         return fixture.harness.RunUntil(
-            [] { return SceneManager::ActiveSceneName() == "Quest" && GameScene::existing() && GameScene::existing()->IS_PLAYING(); },
+            [] {
+                return SceneManager::ActiveSceneName() == "Quest" && GameScene::existing() &&
+                       GameScene::existing()->IS_PLAYING();
+            },
             120);
     }
     bool RunToButtons() {
@@ -146,7 +149,8 @@ TEST(WeeklyPlayPictureTest, TheWeeklyResultAtPhoneSize) {
     ASSERT_TRUE(fixture.Host(BuildWeeklyPanel));
     fixture.Open();
     fixture.Component<WeeklyPanel>().OnClickPlayByTicket();
-    ASSERT_TRUE(fixture.harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120));
+    ASSERT_TRUE(fixture.harness.RunUntil(
+        [] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120));
     GameScene::instance()->GoalPass(StageManager::instance()->transGoal->position().x + 0.4f);
     ASSERT_TRUE(fixture.harness.RunUntil([] { return !GameScene::instance()->m_bStopBtnsClick; }, 600));
     const std::string path = Harness::PicturePath("weekly_result.png");
