@@ -99,7 +99,9 @@ void Boot::StartEngine(BootOptions& options) {
         return engine::ui::UISystem::Current() && engine::ui::UISystem::Current()->ClickButton(name);
     };
     // Every button of every screen clicks as it is pressed.
-    engine::ui::UIButton::PressSound = [](engine::ui::UIButton&) { SoundManager::instance()->PlaySound(eSound::UI_CLICK, 0.5f); };
+    engine::ui::UIButton::PressSound = [](engine::ui::UIButton&) {
+        SoundManager::instance()->PlaySound(eSound::UI_CLICK, 0.5f);
+    };
     m_ads = std::make_unique<platform::online::HouseAds>(m_adOverlay);
     platform::online::AdNetworks::SetCurrent(m_ads.get());
     RegisterScenes();

@@ -80,23 +80,23 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                 {"btnNext", "OnClickNextStage", "btn_green", "icon_next", "Next", 190}};
     for (const auto& row : rows) {
         const auto button = IconButton(ui, buttons,
-                   {.name = row.name,
-                    .pos = {row.x, 0},
-                    .size = {160, 120},
-                    .depth = 2,
-                    .sprite = row.sprite,
-                    .onClick = {{&scene, row.method}},
-                    .pressedSprite = std::string(row.sprite) + "_pressed"},
-                   row.icon, "");
+                                       {.name = row.name,
+                                        .pos = {row.x, 0},
+                                        .size = {160, 120},
+                                        .depth = 2,
+                                        .sprite = row.sprite,
+                                        .onClick = {{&scene, row.method}},
+                                        .pressedSprite = std::string(row.sprite) + "_pressed"},
+                                       row.icon, "");
         // Named under the icon, so the three read without guessing; it goes with its button.
         ui.Label(button, {.name = std::string(row.name) + "Caption",
-                           .pos = {0, -92},
-                           .size = {170, 44},
-                           .depth = 2,
-                           .text = row.caption,
-                           .fontSize = 32,
-                           .color = kText,
-                           .overflow = ui::TextOverflow::Shrink});
+                          .pos = {0, -92},
+                          .size = {170, 44},
+                          .depth = 2,
+                          .text = row.caption,
+                          .fontSize = 32,
+                          .color = kText,
+                          .overflow = ui::TextOverflow::Shrink});
     }
     success.objNextBtn = Ref<SceneObject>(buttons->transform()->Find("btnNext")->GetObject());
     success.objRetryBtn = Ref<SceneObject>(buttons->transform()->Find("btnRetry")->GetObject());
