@@ -5,6 +5,7 @@
 
 #include "app/CommonManager.h"
 #include "app/Global.h"
+#include "app/SoundManager.h"
 #include "data/TableManager.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/SdlWindowBackend.h"
+#include "engine/ui/UIButton.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -109,6 +111,10 @@ void Boot::StartEngine(BootOptions& options) {
         return engine::ui::UISystem::Current() && engine::ui::UISystem::Current()->ClickButton(name);
     };
     m_adOverlay.SetPictures(HouseAdPictures(root));
+    // Every button of every screen clicks as it is pressed.
+    engine::ui::UIButton::PressSound = [](engine::ui::UIButton&) {
+        SoundManager::instance()->PlaySound(eSound::UI_CLICK, 0.5f);
+    };
     m_ads = std::make_unique<platform::online::HouseAds>(m_adOverlay);
     platform::online::AdNetworks::SetCurrent(m_ads.get());
     StartOnlineServices();

@@ -47,6 +47,10 @@ bool InLevelMode() {
     return GameSettings::instance()->GAME_MODE == GameMode::Level;
 }
 
+bool InQuestMode() {
+    return GameSettings::instance()->GAME_MODE == GameMode::Quest;
+}
+
 }  // namespace
 
 GameScene::GameScene() {
@@ -165,7 +169,8 @@ void GameScene::OnClickRetryGame() {
 }
 
 void GameScene::OnClickNextStage() {
-    if (m_bStopBtnsClick) return;
+    // A weekly entry plays the week's stage only; the next stage would be another week's, unpaid.
+    if (m_bStopBtnsClick || InQuestMode()) return;
     if (GameSettings::instance()->IS_MAX_STAGE()) {
         OnClickExit();
         return;
@@ -245,18 +250,34 @@ int GameScene::LevelUp() {
     return gold;
 }
 
+Routine GameScene::coShowScore(float fScore) {
+    const bool level = InLevelMode();
+    Show(m_Success.objButtons, false);
+    Show(m_Success.objScore, false);
+    Show(m_Success.objNextBtn, level);
+    Show(m_Success.objRetryBtn, level);
+    Show(m_Success.objRoot, true);
+    co_await StageManager::instance()->coBeamDirect(fScore);
+    SetText(m_Success.labelScore, TwoDecimals(fScore) + "%");
+    Show(m_Success.objScore, true);
+    if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(false);
+    Show(m_Success.objBest, false);
+}
+
+void GameScene::SubmitWeeklyScore(float fScore) {
+    AnalyticsHelper::Play_Weekly_Success();
+    gRankManager::instance()->SubmitScore(GameSettings::GetWeeklyCurRankNo(), StoredScore(fScore));
+}
+
 Routine GameScene::coSuccess(float fScore) {
     SoundManager::instance()->PlaySound(eSound::UI_SUCCESS, 0.4f);
     AdMobManager::eAdPoint kind = AdMobManager::eAdPoint::Success;
-    if (InLevelMode()) {
-        Show(m_Success.objButtons, false);
-        Show(m_Success.objScore, false);
-        Show(m_Success.objRoot, true);
-        co_await StageManager::instance()->coBeamDirect(fScore);
-        SetText(m_Success.labelScore, TwoDecimals(fScore) + "%");
-        Show(m_Success.objScore, true);
-        if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(false);
-        Show(m_Success.objBest, false);
+    if (InQuestMode()) {
+        co_await coShowScore(fScore);
+        SubmitWeeklyScore(fScore);
+        co_await Seconds{0.5f};
+    } else if (InLevelMode()) {
+        co_await coShowScore(fScore);
         const int gold = LevelUp();
         SetText(m_Success.labelGold, std::to_string(gold) + " Gold");
         if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(gold != 0);

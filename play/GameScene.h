@@ -2,6 +2,8 @@
 // Controller of the play scene: resets a stage, releases the balls 0.7 s later, handles pause,
 // retry, next stage and exit, and ends the stage on the first outcome the balls report: the score,
 // the level-up and its gold, the best score and the ad point, then the result panel's buttons.
+// A weekly game ("Quest") keeps no level bookkeeping: its success shows the score and sends it to
+// the week's board; its retries are free until the player leaves, back to the weekly panel.
 #include <optional>
 #include <string>
 
@@ -39,6 +41,9 @@ public:
         engine::Ref<engine::SceneObject> objScore;
         engine::Ref<engine::ui::UILabel> labelScore;
         engine::Ref<engine::SceneObject> objButtons;
+        /// Hidden after a weekly game: its entry is spent, so only the exit is offered.
+        engine::Ref<engine::SceneObject> objNextBtn;
+        engine::Ref<engine::SceneObject> objRetryBtn;
     };
     struct cRetry {
         engine::Ref<engine::SceneObject> objRoot;
@@ -101,6 +106,10 @@ private:
     engine::Routine coPlayStart();
     engine::Routine coTutorial();
     engine::Routine coSuccess(float fScore);
+    /// The success panel up, the beam run, then the score shown.
+    engine::Routine coShowScore(float fScore);
+    /// A weekly game's success: its score goes to the week's board only.
+    void SubmitWeeklyScore(float fScore);
     engine::Routine coFail();
     engine::Routine coAdStep(AdMobManager::eAdPoint kind);
     /// Level-up: the new level and its gold; the gold paid (0 when no level-up).

@@ -15,6 +15,7 @@
 #include "engine/core/Templates.h"
 #include "lobby/LobbyManager.h"
 #include "scenes/PlayLooks.h"
+#include "scenes/ui/LobbyExtraPanels.h"
 #include "scenes/ui/MsgBoxPanel.h"
 
 using namespace engine;
@@ -96,5 +97,6 @@ void RegisterScenes() {
     SceneManager::Register("Lobby", BuildLobbyScene);
     Templates::Register("MsgBoxPanel", MsgBoxPanel::Build);
     Templates::Register("BasicManager", BuildBasicManager);
+    Templates::Register("ReviewPanel", BuildReviewPanel);
     RegisterPlayScenes();
 }

@@ -1,5 +1,6 @@
 // The success panel: the score, a new-best mark, the gold paid and the next / retry / exit buttons.
 #include "app/Define.h"
+#include "engine/core/Transform.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -73,27 +74,30 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
         const char* icon;
         const char* caption;
         float x;
-    } rows[] = {{"btnExit", "OnClickExit", "btn_red", "icon_exit", "Exit", -190},
-                {"btnRetry", "OnClickRetryGame", "btn_blue", "icon_retry", "Retry", 0},
+    } rows[] = {{"btnRetry", "OnClickRetryGame", "btn_blue", "icon_retry", "Retry", -190},
+                // In the middle, so it stands alone there after a weekly game.
+                {"btnExit", "OnClickExit", "btn_red", "icon_exit", "Exit", 0},
                 {"btnNext", "OnClickNextStage", "btn_green", "icon_next", "Next", 190}};
     for (const auto& row : rows) {
-        IconButton(ui, buttons,
-                   {.name = row.name,
-                    .pos = {row.x, 0},
-                    .size = {160, 120},
-                    .depth = 2,
-                    .sprite = row.sprite,
-                    .onClick = {{&scene, row.method}},
-                    .pressedSprite = std::string(row.sprite) + "_pressed"},
-                   row.icon, "");
-        // Named under the icon, so the three read without guessing.
-        ui.Label(buttons, {.name = std::string(row.name) + "Caption",
-                           .pos = {row.x, -92},
-                           .size = {170, 44},
-                           .depth = 2,
-                           .text = row.caption,
-                           .fontSize = 32,
-                           .color = kText,
-                           .overflow = ui::TextOverflow::Shrink});
+        const auto button = IconButton(ui, buttons,
+                                       {.name = row.name,
+                                        .pos = {row.x, 0},
+                                        .size = {160, 120},
+                                        .depth = 2,
+                                        .sprite = row.sprite,
+                                        .onClick = {{&scene, row.method}},
+                                        .pressedSprite = std::string(row.sprite) + "_pressed"},
+                                       row.icon, "");
+        // Named under the icon, so the three read without guessing; it goes with its button.
+        ui.Label(button, {.name = std::string(row.name) + "Caption",
+                          .pos = {0, -92},
+                          .size = {170, 44},
+                          .depth = 2,
+                          .text = row.caption,
+                          .fontSize = 32,
+                          .color = kText,
+                          .overflow = ui::TextOverflow::Shrink});
     }
+    success.objNextBtn = Ref<SceneObject>(buttons->transform()->Find("btnNext")->GetObject());
+    success.objRetryBtn = Ref<SceneObject>(buttons->transform()->Find("btnRetry")->GetObject());
 }

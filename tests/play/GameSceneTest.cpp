@@ -231,9 +231,10 @@ TEST(GameSceneTest, ExitAsksForAFullPageAdOnlyUpToTheAdLevel) {
     }
 }
 
+// The weekly mode shows and submits its score (WeeklyPlayTest); the match mode shows nothing.
 TEST(GameSceneTest, OtherModesKeepNoLevelBookkeeping) {
     PlayFixture play;
-    GameSettings::instance()->SetMode(GameMode::Quest);
+    GameSettings::instance()->SetMode(GameMode::Multi);
     LogCapture log;
     ASSERT_TRUE(play.Play(1));
     GameScene& scene = play.Scene();

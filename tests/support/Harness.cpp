@@ -23,7 +23,8 @@ std::string Harness::PackagedResources() {
     return CRUMBALA_SOURCE_RESOURCES;
 }
 
-Harness::Harness(HarnessOptions options) {
+Harness::Harness(HarnessOptions options)
+    : m_dataFolder(options.dataFolder.empty() ? m_data.Str() : options.dataFolder) {
     GlobalState::Pristine().Restore();  // also after a test that ran without a harness
     m_clock.Set(*platform::DateTime::FromCivil(2026, 3, 2, 9, 0, 0));
     platform::Clock::SetCurrent(&m_clock);
@@ -41,7 +42,7 @@ Harness::Harness(HarnessOptions options) {
             .resourceRoot = options.resourceRoot.empty() ? PackagedResources() : options.resourceRoot,
             .executablePath = {},
             .settingsRoot = PackagedResources(),
-            .dataFolder = m_data.Str(),
+            .dataFolder = m_dataFolder,
             .logFile = false,
             .language = options.language,
             .country = options.country,

@@ -32,6 +32,8 @@ struct HarnessOptions {
     bool offscreen = false;
     /// Played from the first frame, as --script plays it.
     std::vector<ScriptCommand> script = {};
+    /// Empty: a fresh temporary folder. Another harness's folder starts the app again on its data.
+    std::string dataFolder = {};
 };
 
 class Harness {
@@ -50,7 +52,7 @@ public:
     const engine::SdlOffscreenBackend* Offscreen();
     /// The manual clock the game reads while the harness lives (starts 2026-03-02 09:00 local).
     platform::ManualClock& Clock() { return m_clock; }
-    const std::string DataFolder() const { return m_data.Str(); }
+    const std::string DataFolder() const { return m_dataFolder; }
     void RunFrames(int count) { Engine().RunFrames(count); }
     void RunFrame() { Engine().RunFrame(); }
     /// Loads a scene now, as a run that starts in it (with a stage: as `--scene S --stage N`).
@@ -74,6 +76,7 @@ public:
 
 private:
     TempDir m_data;
+    std::string m_dataFolder;
     platform::ManualClock m_clock;
     const engine::NullBackend* m_backend = nullptr;
     std::unique_ptr<Boot> m_boot;

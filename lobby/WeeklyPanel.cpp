@@ -1,0 +1,234 @@
+#include "lobby/WeeklyPanel.h"
+
+#include "app/CommonManager.h"
+#include "app/Global.h"
+#include "data/TableManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Transform.h"
+#include "lobby/MsgBox.h"
+#include "lobby/RankPanel.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Culture.h"
+#include "play/GameSettings.h"
+#include "services/AnalyticsHelper.h"
+#include "services/GoogleServiceManager.h"
+
+using engine::Log;
+using engine::Ref;
+using engine::SceneObject;
+
+namespace {
+
+void Show(const Ref<SceneObject>& object, bool show) {
+    if (object) object->SetActive(show);
+}
+
+template <class T>
+void ShowOwner(const Ref<T>& component, bool show) {
+    if (component) component->GetObject()->SetActive(show);
+}
+
+void SetText(const Ref<engine::ui::UILabel>& label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+
+std::string N0(int value) {
+    return platform::Culture::Current().FormatN0(value);
+}
+
+bool SignedIn() {
+    return GoogleServiceManager::instance()->IS_CONNECTED();
+}
+
+}  // namespace
+
+WeeklyPanel::WeeklyPanel() {
+    messages().On("OnClickChangeCurWeek", &WeeklyPanel::OnClickChangeCurWeek);
+    messages().On("OnClickChangeLastWeek", &WeeklyPanel::OnClickChangeLastWeek);
+    messages().On("OnClickPlayByTicket", &WeeklyPanel::OnClickPlayByTicket);
+    messages().On("OnClickPlayByGold", &WeeklyPanel::OnClickPlayByGold);
+    messages().On("OnClickClose", &WeeklyPanel::OnClickClose);
+}
+
+void WeeklyPanel::OnEnable() {
+    if (objKeyWidget) {
+        m_objKeyWidgetShown =
+            Ref<SceneObject>(engine::Instantiate(objKeyWidget.Get(), objKeyWidget->transform()->parent()));
+        m_objKeyWidgetShown->SetActive(true);
+    }
+    CommonManager::instance()->HideRemotePanels();
+    UpdateLeftTime();
+    OnClickChangeCurWeek();
+    OnActionUpdateTicket(DataManager::instance()->TICKET() > 0);
+    m_subTicket = DataManager::ActionUpdateTicket.Subscribe(
+        [this](bool hasTicket) { OnActionUpdateTicket(hasTicket); });
+    if (!m_bFirstShown) OnFirstShown();
+}
+
+void WeeklyPanel::OnDisable() {
+    m_subTicket.Reset();
+    if (m_objKeyWidgetShown) engine::Destroy(m_objKeyWidgetShown.Get());
+}
+
+void WeeklyPanel::OnFirstShown() {
+    m_bFirstShown = true;
+    if (bLastRankDisable) {
+        Show(objLastWeekBtn, false);
+    } else {
+        tryReceiveReward();
+    }
+    SetText(labelRewardGold, RewardText(GameSettings::REWARD));
+    SetText(labelStartGold, "Play " + N0(GameSettings::GOLD_WEEKLY_PLAY));
+    SetText(labelRewardRule, bLastRankDisable
+                                 ? "One board for every week: no gold is paid for ranks."
+                                 : "Ranks 1 to 3 win gold when the week ends,\npaid when you next open "
+                                   "this panel.");
+}
+
+std::string WeeklyPanel::RewardText(const std::array<int, 3>& rewards) {
+    return N0(rewards[0]) + "\n" + N0(rewards[1]) + "\n" + N0(rewards[2]);
+}
+
+WeeklyPanel::WeekLeft WeeklyPanel::ComputeWeekLeft(const platform::DateTime& utcNow) {
+    const platform::DateTime t = utcNow.AddSeconds(CHALLENGE_UTC_OFFSET_HOURS * 3600.0);
+    WeekLeft left;
+    left.nWeek = platform::Culture::Current().WeekOfYear(t);
+    // Days counted Sunday 0 to Saturday 6: on a Sunday the week runs to the next Sunday.
+    left.tEnd = t.Date().AddDays(7 - static_cast<int>(t.WeekDay()));
+    const std::int64_t seconds = left.tEnd.MillisecondsSince(t) / 1000;
+    left.nDays = static_cast<int>(seconds / 86400);
+    left.nHours = static_cast<int>(seconds % 86400 / 3600);
+    left.nMinutes = static_cast<int>(seconds % 3600 / 60);
+    return left;
+}
+
+std::string WeeklyPanel::LeftTimeText(const WeekLeft& left) {
+    return "Left Time : " + std::to_string(left.nDays) + "d " + std::to_string(left.nHours) + "h";
+}
+
+void WeeklyPanel::UpdateLeftTime() {
+    const WeekLeft left = ComputeWeekLeft(platform::Clock::Current().NowUtc());
+    GameSettings::WEEK_OF_YEAR = left.nWeek;
+    SetText(labelLeftTime, LeftTimeText(left));
+    ShowOwner(labelAdminWeekNo, Global::IS_ADMIN_VIEW);
+    SetText(labelAdminWeekNo, "Week " + std::to_string(left.nWeek));
+    Log::Info("> Update Date[", left.nWeek, "] : ", left.nDays, " ", left.nHours, ":", left.nMinutes, ", ",
+              left.tEnd.ToIsoText());
+}
+
+void WeeklyPanel::OnClickChangeCurWeek() {
+    if (SignedIn()) {
+        OpenCurRankPanel();
+        return;
+    }
+    MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, LOGIN_HINT_SECONDS);
+    m_subConnectedCur =
+        GoogleServiceManager::ActionGoogleConnected.Subscribe([this] { OnActionGoogleConnectedCur(); });
+}
+
+void WeeklyPanel::OnClickChangeLastWeek() {
+    if (SignedIn()) {
+        OpenLastRankPanel();
+        return;
+    }
+    MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, LOGIN_HINT_SECONDS);
+    m_subConnectedLast =
+        GoogleServiceManager::ActionGoogleConnected.Subscribe([this] { OnActionGoogleConnectedLast(); });
+}
+
+void WeeklyPanel::OnActionGoogleConnectedCur() {
+    m_subConnectedCur.Reset();
+    OpenCurRankPanel();
+}
+
+void WeeklyPanel::OnActionGoogleConnectedLast() {
+    m_subConnectedLast.Reset();
+    OpenLastRankPanel();
+}
+
+void WeeklyPanel::OpenCurRankPanel() {
+    Show(m_MyReward.objRoot, false);
+    ShowOwner(m_RankPanelCur, true);
+    ShowOwner(m_RankPanelLast, false);
+    SetText(labelWeekOfYear, "This Week");
+    if (m_RankPanelCur) m_RankPanelCur->View(GameSettings::GetWeeklyCurRankNo(), true, false);
+}
+
+void WeeklyPanel::OpenLastRankPanel() {
+    ShowOwner(m_RankPanelCur, false);
+    ShowOwner(m_RankPanelLast, true);
+    SetText(labelWeekOfYear, "Last Week");
+    if (m_RankPanelLast) m_RankPanelLast->View(GameSettings::GetWeeklyLastRankNo(), true, false);
+}
+
+void WeeklyPanel::OnClickPlayByTicket() {
+    if (!WeeklyStageExists()) return;
+    if (!DataManager::instance()->ConsumeTicket()) {
+        MsgBox::instance()->ShowStatusBar("Not enough Key", NOT_ENOUGH_KEY_SECONDS);
+        return;
+    }
+    GotoWeeklyGame();
+}
+
+void WeeklyPanel::OnClickPlayByGold() {
+    if (!WeeklyStageExists()) return;
+    if (!DataManager::instance()->ConsumeGold(GameSettings::GOLD_WEEKLY_PLAY)) return;
+    AnalyticsHelper::BuyKey(2);
+    GotoWeeklyGame();
+}
+
+bool WeeklyPanel::WeeklyStageExists() const {
+    const int stageNo =
+        gRankManager::WEEKLY_RANKNO_OFFSET + GameSettings::WEEK_OF_YEAR % GameSettings::WEEKLY_STAGE_COUNT;
+    if (TableManager::instance()->GetTbStage(stageNo)) return true;
+    Log::Warning("# no weekly stage ", stageNo, " in Table/tb_stage: nothing is paid");
+    return false;
+}
+
+void WeeklyPanel::GotoWeeklyGame() {
+    GameSettings::instance()->SetWeeklyCurStageNo();
+    GameSettings::eLobbyReturnMode = eLobbyPanel::Weekly;
+    CommonManager::instance()->ChangeGameScene(GameMode::Quest);
+}
+
+void WeeklyPanel::OnActionUpdateTicket(bool bHasTicket) {
+    Show(objTicketBtn, bHasTicket);
+    Show(objGoldBtn, !bHasTicket);
+}
+
+void WeeklyPanel::tryReceiveReward() {
+    const int lastRankNo = GameSettings::GetWeeklyLastRankNo();
+    const int rewardWeek = PrefsManager::DB_WEEKLY_REWARD_WEEK();
+    const int rewardGold = PrefsManager::DB_WEEKLY_REWARD_GOLD();
+    Log::Info("> try Receive Weekly Reward : ", lastRankNo, ", ", rewardWeek, ", ", rewardGold);
+    // A reward recorded for last week's board belongs to a week that was still running then.
+    if (rewardWeek == 0 || rewardWeek == lastRankNo || rewardGold <= 0) return;
+    MsgBox::instance()->ShowMsgBox("Weekly Reward : " + N0(rewardGold), MsgType::MB_OK);
+    DataManager::instance()->IncreaseGold(rewardGold);
+    AnalyticsHelper::Weekly_Reward(rewardGold);
+    PrefsManager::DB_WEEKLY_REWARD_WEEK(0);
+    PrefsManager::DB_WEEKLY_REWARD_GOLD(0);
+}
+
+void WeeklyPanel::OnActionWeeklyReward(int nMyRank) {
+    if (PrefsManager::DB_WEEKLY_REWARD_GOLD() == 0) {
+        const bool ranked = nMyRank >= 1 && nMyRank <= static_cast<int>(GameSettings::REWARD.size());
+        PrefsManager::DB_WEEKLY_REWARD_WEEK(GameSettings::GetWeeklyLastRankNo());
+        PrefsManager::DB_WEEKLY_REWARD_GOLD(
+            ranked ? GameSettings::REWARD[static_cast<std::size_t>(nMyRank - 1)] : 0);
+    }
+    Show(m_MyReward.objRoot, true);
+    SetText(m_MyReward.labelGold, N0(PrefsManager::DB_WEEKLY_REWARD_GOLD()));
+}
+
+void WeeklyPanel::OnClickClose() {
+    m_subConnectedCur.Reset();
+    m_subConnectedLast.Reset();
+    GetObject()->SetActive(false);
+    CommonManager::instance()->ShowRemotePanel();
+}

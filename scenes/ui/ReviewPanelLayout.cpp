@@ -1,0 +1,93 @@
+// The rating prompt: a title, a line of text, five stars over the bar they fill, the rate button,
+// and the thank-you view that replaces them after a rating under five stars.
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "lobby/ReviewPanel.h"
+#include "scenes/ui/LobbyExtraPanels.h"
+
+using namespace engine;
+using namespace extra_panels;
+
+namespace {
+
+constexpr Vec2 kFrame{620, 680};
+constexpr float kStarGap = 104;
+constexpr float kStarsY = 40;
+
+void BuildStars(ui::Builder& ui, const Ref<SceneObject>& rating, Review& review) {
+    ui.Sprite(rating, {.name = "FillTrack",
+                       .pos = {0, kStarsY - 70},
+                       .size = {500, 18},
+                       .sprite = "white",
+                       .color = {0.2f, 0.22f, 0.3f, 1}});
+    review.sprFill = ui.Sprite(rating, {.name = "sprFill",
+                                        .pos = {0, kStarsY - 70},
+                                        .size = {500, 18},
+                                        .depth = 1,
+                                        .sprite = "white",
+                                        .color = kGold,
+                                        .type = ui::SpriteType::Filled,
+                                        .fill = 0});
+    for (int n = 1; n <= Review::MAX_STAR; ++n) {
+        review.m_StarBtns.push_back(ui.Button(rating, {.name = "Star_" + std::to_string(n),
+                                                       .pos = {kStarGap * static_cast<float>(n - 3), kStarsY},
+                                                       .size = {96, 96},
+                                                       .depth = 2,
+                                                       .sprite = "icon_star_off"}));
+    }
+}
+
+}  // namespace
+
+SceneObject* BuildReviewPanel() {
+    ui::Builder ui;
+    const FramedPanel built = BuildFramedPanel(ui, nullptr,
+                                               {.name = "ReviewPanel",
+                                                .frameSize = kFrame,
+                                                .title = "Like Crumbala?",
+                                                .depth = kReviewDepth,
+                                                .inputLayer = ui::InputLayer::MessageBox,
+                                                .active = true});
+    SceneObject* root = built.panel->GetObject();
+    Review& review = *root->AddComponent<Review>();
+    review.labelTitle = built.title;
+    const auto rating = ui.Object(built.frame, {.name = "objRating"});
+    review.objRating = rating;
+    review.labelText = ui.Label(rating, {.name = "labelText",
+                                         .pos = {0, 170},
+                                         .size = {520, 100},
+                                         .text = "Tap the stars to rate the game.",
+                                         .fontSize = 36,
+                                         .color = kText,
+                                         .overflow = ui::TextOverflow::Shrink});
+    BuildStars(ui, rating, review);
+    const auto rate = Button(ui, rating,
+                             {.name = "btnRate",
+                              .pos = {0, -170},
+                              .size = {320, 108},
+                              .sprite = "btn_green",
+                              .caption = "Rate",
+                              .fontSize = 42,
+                              .onClick = {{&review, "OnClickRate"}}});
+    review.labelRateBtn = Ref<ui::UILabel>(rate->GetComponentInChildren<ui::UILabel>(true));
+    const auto noGood = ui.Object(built.frame, {.name = "objNoGood", .active = false});
+    review.objNoGood = noGood;
+    review.labelNoGoodText =
+        ui.Label(noGood, {.name = "labelNoGoodText",
+                          .pos = {0, 40},
+                          .size = {520, 220},
+                          .text = "Thank you for rating!\nWe read every rating to make\nthe game better.",
+                          .fontSize = 36,
+                          .color = kText,
+                          .overflow = ui::TextOverflow::Shrink});
+    Button(ui, noGood,
+           {.name = "btnOk",
+            .pos = {0, -170},
+            .size = {260, 104},
+            .sprite = "btn_blue",
+            .caption = "OK",
+            .fontSize = 42,
+            .onClick = {{&review, "OnClickOk"}}});
+    return root;
+}

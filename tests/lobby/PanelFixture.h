@@ -1,0 +1,52 @@
+#pragma once
+// Lobby panel tests: the app set up as the lobby has it, a scene of the test's own holding one
+// panel as the lobby places it (hidden under a root), and sign-in to the game services.
+#include <functional>
+#include <string>
+
+#include "app/Global.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Builder.h"
+#include "platform/time/Culture.h"
+#include "services/GoogleServiceManager.h"
+#include "support/Harness.h"
+
+/// Signs the player in as the game services do: the manager's flag, then its notification.
+struct SignIn : GoogleServiceManager {
+    static void Now() {
+        GoogleServiceManager::instance()->*(&SignIn::m_bConnected) = true;
+        ActionGoogleConnected.Raise();
+    }
+};
+
+class PanelFixture {
+public:
+    using PanelBuilder = std::function<engine::Ref<engine::SceneObject>(engine::ui::Parent)>;
+
+    explicit PanelFixture(HarnessOptions options = {}) : harness(std::move(options)) {
+        Global::instance()->CheckInitSetting();
+        // The week numbers below are those of the US calendar (weeks from Sunday, week 1 holds 1 January).
+        platform::Culture::SetCurrent("en_US");
+    }
+
+    /// Loads a scene with the panel built under its root, still hidden.
+    bool Host(const PanelBuilder& build) {
+        engine::SceneManager::Register(kHostScene,
+                                       [this, build] { panel = build(engine::CreateObject("LobbyRoot")); });
+        return harness.Load(kHostScene);
+    }
+    /// Shows the panel and runs the frame that starts it.
+    void Open() {
+        panel->SetActive(true);
+        harness.RunFrame();
+    }
+    template <class T>
+    T& Component() {
+        return *panel->GetComponent<T>();
+    }
+
+    static constexpr const char* kHostScene = "PanelHost";
+    Harness harness;
+    engine::Ref<engine::SceneObject> panel;
+};
