@@ -261,6 +261,7 @@ TEST_F(WeeklyPanelTest, ClosingStopsWaitingForSignIn) {
 TEST_F(WeeklyPanelTest, TheRemotePanelsGiveWayWhileThePanelIsUp) {
     CommonManager& common = *CommonManager::instance();
     ASSERT_TRUE(common.objUpdateBtn);
+    common.m_bRemoteInited = true;  // the remote values have arrived
     common.REMOTE_VERSION = Define::BUNDLE_VERSION + 1;  // an update is offered
     common.ShowRemotePanel();
     ASSERT_TRUE(common.objUpdateBtn->activeSelf());
