@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 #include "platform/online/HouseAds.h"
+#include "platform/online/LocalGameServices.h"
 #include "scenes/ui/HouseAdOverlay.h"
 
 struct BootOptions {
@@ -65,6 +66,8 @@ public:
     /// The house ad networks and what draws them.
     platform::online::HouseAds& Ads() { return *m_ads; }
     HouseAdOverlay& AdOverlay() { return m_adOverlay; }
+    /// The game services: sign-in and the leaderboards in the data folder.
+    platform::online::LocalGameServices& GameServices() { return *m_gameServices; }
 
     /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
     static std::string StageRanges();
@@ -84,4 +87,5 @@ private:
     std::unique_ptr<engine::ui::UISystem> m_ui;
     HouseAdOverlay m_adOverlay;
     std::unique_ptr<platform::online::HouseAds> m_ads;
+    std::unique_ptr<platform::online::LocalGameServices> m_gameServices;
 };
