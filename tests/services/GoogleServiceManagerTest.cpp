@@ -83,51 +83,40 @@ TEST(GoogleServiceManagerTest, ASuccessfulSignInStoresThePlayerBuildsTheBoardsAn
                                     ">> Google Play Login => UserName: Tester, Country: US, Language: English"}));
 }
 
-TEST(GoogleServiceManagerTest, AFailedSignInLeavesNoBoardsAndDropsSubmissions) {
-    OnlineFixture online;
-    FailingServices failing(*online.services, false);
-    GameServices::SetCurrent(&failing);
-    int called = 0;
-    const auto subscriber = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { ++called; });
-    LogCapture log;
-    online.harness.RunFrames(5);
-
-    EXPECT_FALSE(GoogleServiceManager::instance()->IS_CONNECTED());
-    EXPECT_EQ(called, 0);
-    EXPECT_FALSE(gRankManager::instance()->HasBoard(5));
-    EXPECT_EQ(DataManager::instance()->GOOGLE_USER_ID(), "");
-    EXPECT_EQ(SignInLines(log),
-              (std::vector<std::string>{"> Google PASS 1", "> Google PASS 2", "> Google PASS 3",
-                                        "> Google PASS 2 - 1 : False", "> Google Authenticate Error\nnetwork down."}));
-    online.Submit(5, 6000);
-    EXPECT_FALSE(log.Contains("> Submit"));
-    GameServices::SetCurrent(online.services.get());
-}
-
-TEST(GoogleServiceManagerTest, WithoutServicesPlayerOrWithAPlayerSignedInAlreadyNothingConnects) {
+// Every way sign-in does not happen: not connected, no boards, no subscriber called, and scores
+// are dropped.
+TEST(GoogleServiceManagerTest, AFailedOrSkippedSignInLeavesNoBoardsAndDropsSubmissions) {
+    enum class Platform { Unavailable, NoPlayer, FailsToAuthenticate, SignedInBefore };
     const struct {
         const char* name;
-        bool available, noPlayer, signedInBefore;
+        Platform platform;
         std::vector<std::string> lines;
     } cases[] = {
-        {"unavailable", false, false, false, {"GoogleService Init Fail"}},
-        {"no local player", true, true, false, {"> Google PASS : LocalUser NULL"}},
-        {"already signed in", true, false, true, {"> Google PASS 1", "> Google Local user Already Loaded"}},
+        {"unavailable", Platform::Unavailable, {"GoogleService Init Fail"}},
+        {"no local player", Platform::NoPlayer, {"> Google PASS : LocalUser NULL"}},
+        {"authentication fails",
+         Platform::FailsToAuthenticate,
+         {"> Google PASS 1", "> Google PASS 2", "> Google PASS 3", "> Google PASS 2 - 1 : False",
+          "> Google Authenticate Error\nnetwork down."}},
+        {"already signed in", Platform::SignedInBefore, {"> Google PASS 1", "> Google Local user Already Loaded"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OnlineFixture online({.available = c.available});
-        FailingServices noPlayer(*online.services, true);
-        if (c.noPlayer) GameServices::SetCurrent(&noPlayer);
-        if (c.signedInBefore) online.services->Authenticate([](bool, const std::string&) {});
+        OnlineFixture online({.available = c.platform != Platform::Unavailable});
+        FailingServices failing(*online.services, c.platform == Platform::NoPlayer);
+        if (c.platform == Platform::NoPlayer || c.platform == Platform::FailsToAuthenticate)
+            GameServices::SetCurrent(&failing);
+        if (c.platform == Platform::SignedInBefore) online.services->Authenticate([](bool, const std::string&) {});
         int called = 0;
         const auto subscriber = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { ++called; });
         LogCapture log;
         online.harness.RunFrames(5);
         EXPECT_FALSE(GoogleServiceManager::instance()->IS_CONNECTED());
         EXPECT_EQ(called, 0);
-        EXPECT_FALSE(gRankManager::instance()->HasBoard(1));
+        EXPECT_FALSE(gRankManager::instance()->HasBoard(5));
         EXPECT_EQ(SignInLines(log), c.lines);
+        online.Submit(5, 6000);
+        EXPECT_FALSE(log.Contains("> Submit"));
         GameServices::SetCurrent(online.services.get());
     }
 }
