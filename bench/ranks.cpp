@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/AllocationCount.h"
 #include "app/Boot.h"
 #include "app/Global.h"
 #include "engine/core/Log.h"
@@ -24,28 +25,6 @@
 #include "scenes/ui/RankPanelLayout.h"
 #include "services/GoogleServiceManager.h"
 #include "services/gRankManager.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -103,7 +82,12 @@ public:
         m_boot.reset();
     }
 
-    bool Ready() const { return m_boot && GoogleServiceManager::instance()->IS_CONNECTED(); }
+    /// Whether the app started and signed in; a benchmark without that says so and skips.
+    bool Ready(benchmark::State& state) const {
+        const bool ready = m_boot && GoogleServiceManager::instance()->IS_CONNECTED();
+        if (!ready) state.SkipWithError("the app did not start or sign in");
+        return ready;
+    }
 
     /// Opens the board and runs the frames until its rows are shown, and one that draws them;
     /// the number of frames.
@@ -136,10 +120,7 @@ private:
 
 void Open(benchmark::State& state, bool offscreen, bool coldText) {
     Rankings ranks(offscreen, 1000);
-    if (!ranks.Ready()) {
-        state.SkipWithError("the app did not start or sign in");
-        return;
-    }
+    if (!ranks.Ready(state)) return;
     ranks.Open(true);
     long long frames = 0;
     for (auto _ : state) {
@@ -168,10 +149,7 @@ BENCHMARK(BM_OpenRankPanel25Offscreen)->ArgName("coldText")->Arg(0)->Arg(1)->Uni
 // recycling: moving a row widget, naming it and filling its labels.
 void BM_ScrollThousandRows(benchmark::State& state) {
     Rankings ranks(false, 1000);
-    if (!ranks.Ready()) {
-        state.SkipWithError("the app did not start or sign in");
-        return;
-    }
+    if (!ranks.Ready(state)) return;
     ranks.Open(true);
     ranks.ScrollToEnd(1000);
     long long allocations = 0, recycled = 0, frames = 0;
@@ -195,10 +173,7 @@ BENCHMARK(BM_ScrollThousandRows)->Unit(benchmark::kMillisecond);
 // and filled with the next cached row.
 void BM_RecycleRow(benchmark::State& state) {
     Rankings ranks(false, 1000);
-    if (!ranks.Ready()) {
-        state.SkipWithError("the app did not start or sign in");
-        return;
-    }
+    if (!ranks.Ready(state)) return;
     ranks.Open(true);
     ranks.ScrollToEnd(1000);
     RankPanel& panel = ranks.Panel();
