@@ -9,9 +9,9 @@
 #include <memory>
 #include <new>
 
-#include "bench/AllocationCount.h"
 #include "app/Boot.h"
 #include "app/Global.h"
+#include "bench/AllocationCount.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -71,7 +71,8 @@ public:
         };
         m_services = std::make_unique<platform::online::LocalGameServices>(std::move(config));
         platform::online::GameServices::SetCurrent(m_services.get());
-        for (int i = 0; i < 10 && !GoogleServiceManager::instance()->IS_CONNECTED(); ++i) m_boot->Engine().RunFrame();
+        for (int i = 0; i < 10 && !GoogleServiceManager::instance()->IS_CONNECTED(); ++i)
+            m_boot->Engine().RunFrame();
         m_panel = BuildRankPanel(nullptr, {.title = "Level 1"});
         m_panel->GetObject()->SetActive(true);
     }
@@ -165,7 +166,8 @@ void BM_ScrollThousandRows(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(recycled) / static_cast<double>(state.iterations());
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs/frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_ScrollThousandRows)->Unit(benchmark::kMillisecond);
 
@@ -196,7 +198,8 @@ void BM_RecycleRow(benchmark::State& state) {
         allocations += g_allocations.load() - before;
         ++recycled;
     }
-    state.counters["allocs/row"] = recycled ? static_cast<double>(allocations) / static_cast<double>(recycled) : 0;
+    state.counters["allocs/row"] =
+        recycled ? static_cast<double>(allocations) / static_cast<double>(recycled) : 0;
 }
 BENCHMARK(BM_RecycleRow)->Unit(benchmark::kMicrosecond);
 

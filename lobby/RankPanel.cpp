@@ -229,7 +229,8 @@ void RankPanel::Recycle() {
         const int k = v + m_nGridCnt;
         if (HasRank(k)) {
             const int i = RepositionNext();
-            if (i >= 0) m_RankBars[i]->SetScrollInfo(m_Ranks->at(k), -cell * static_cast<float>(m_nGridCnt - 1));
+            if (i >= 0)
+                m_RankBars[i]->SetScrollInfo(m_Ranks->at(k), -cell * static_cast<float>(m_nGridCnt - 1));
         }
         if (!(m_bMaxDowned || HasRank(k + Ranks().LoadCount() / 2))) StartRoutine(DownLoadRanks(m_nMaxRank));
     }

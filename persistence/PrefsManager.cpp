@@ -388,7 +388,8 @@ bool PrefsManager::SetHaveChar(int nCharNo) {
 
 std::int32_t PrefsManager::GetLevelBestScore(int nStageId) {
     // A stage never scored reads as the leaderboards' empty own score.
-    return EncyptGetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), static_cast<std::int32_t>(gRankManager::INIT_RANK_SCORE));
+    return EncyptGetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId),
+                        static_cast<std::int32_t>(gRankManager::INIT_RANK_SCORE));
 }
 bool PrefsManager::SetLevelBestScore(int nStageId, std::int32_t nScore) {
     return EncyptSetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), nScore);

@@ -39,9 +39,10 @@ void GoogleServiceManager::AuthenticateUser() {
         return;
     }
     Log::Info("> Google PASS 2");
-    services->Authenticate([self = engine::Ref<GoogleServiceManager>(this)](bool success, const std::string& error) {
-        if (GoogleServiceManager* manager = self.Get()) manager->OnAuthenticated(success, error);
-    });
+    services->Authenticate(
+        [self = engine::Ref<GoogleServiceManager>(this)](bool success, const std::string& error) {
+            if (GoogleServiceManager* manager = self.Get()) manager->OnAuthenticated(success, error);
+        });
     Log::Info("> Google PASS 3");
 }
 
@@ -63,8 +64,8 @@ void GoogleServiceManager::LoadLocalUser() {
         data->GOOGLE_USER_NAME(player->displayName);
         data->GOOGLE_USER_ID(player->id);
     }
-    Log::Info(">> Google Play Login => UserName: ", data->GOOGLE_USER_NAME(), ", Country: ", data->COUNTRY_CODE(),
-              ", Language: ", platform::Device::SystemLanguage());
+    Log::Info(">> Google Play Login => UserName: ", data->GOOGLE_USER_NAME(),
+              ", Country: ", data->COUNTRY_CODE(), ", Language: ", platform::Device::SystemLanguage());
 }
 
 void GoogleServiceManager::Connected() {

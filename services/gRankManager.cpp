@@ -197,7 +197,8 @@ bool gRankManager::ReqRanking(int nRankNo, int nStartRank) {
     m_nRankNo = nRankNo;
     m_nStartRank = nStartRank;
     m_nLoadCount = PageSize();
-    Log::Info("> Request Load Ranking[", nRankNo, "] : startRank(", nStartRank, "), Count(", m_nLoadCount, ")");
+    Log::Info("> Request Load Ranking[", nRankNo, "] : startRank(", nStartRank, "), Count(", m_nLoadCount,
+              ")");
     cRank* board = Board(nRankNo);
     platform::online::Leaderboard* handle = nullptr;
     if (board) {
@@ -290,12 +291,11 @@ void gRankManager::SubmitScore(int nRankNo, std::int64_t nScore) {
         OnSubmitted(nRankNo, nScore, false, "");
         return;
     }
-    services->ReportScore(board->szId, MergeScore_3(nScore),
-                          [self = engine::Ref<gRankManager>(this), nRankNo, nScore](bool success,
-                                                                                   const std::string& error) {
-                              if (gRankManager* manager = self.Get())
-                                  manager->OnSubmitted(nRankNo, nScore, success, error);
-                          });
+    services->ReportScore(
+        board->szId, MergeScore_3(nScore),
+        [self = engine::Ref<gRankManager>(this), nRankNo, nScore](bool success, const std::string& error) {
+            if (gRankManager* manager = self.Get()) manager->OnSubmitted(nRankNo, nScore, success, error);
+        });
 }
 
 void gRankManager::OnSubmitted(int nRankNo, std::int64_t nScore, bool success, const std::string& error) {

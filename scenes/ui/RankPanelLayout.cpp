@@ -23,7 +23,8 @@ RankSlot* BuildSlot(ui::Builder& ui, ui::Parent parent, const std::string& name,
     const auto object = ui.Object(parent, {.name = name, .pos = pos});
     RankSlot* slot = object->AddComponent<RankSlot>();
     const float left = -width / 2;
-    slot->sprBg = ui.Sprite(object, {.name = "sprBg", .size = {width, kRowHeight}, .depth = 1, .sprite = "white"});
+    slot->sprBg =
+        ui.Sprite(object, {.name = "sprBg", .size = {width, kRowHeight}, .depth = 1, .sprite = "white"});
     slot->labelRank = ui.Label(object, {.name = "labelRank",
                                         .pos = {left + 52, 0},
                                         .size = {84, 50},
@@ -85,22 +86,27 @@ void BuildList(ui::Builder& ui, RankPanel& panel, ui::Parent parent, Vec2 centre
                                                  .arrangement = ui::GridArrangement::Vertical});
     const int rows = static_cast<int>(std::ceil(size.y / kRowPitch)) + 2;
     for (int i = 0; i < rows; ++i) {
-        BuildSlot(ui, panel.gridItem, "RankSlot_" + std::to_string(i), {0, -kRowPitch * static_cast<float>(i)},
-                  size.x);
+        BuildSlot(ui, panel.gridItem, "RankSlot_" + std::to_string(i),
+                  {0, -kRowPitch * static_cast<float>(i)}, size.x);
     }
 }
 
 void BuildLoading(ui::Builder& ui, RankPanel& panel, ui::Parent parent, Vec2 centre) {
     const auto loading = ui.Panel(parent, {.name = "objLoading", .pos = centre, .depth = 2, .active = false});
     panel.objLoading = Ref<SceneObject>(loading->GetObject());
-    ui.Sprite(loading, {.name = "Backdrop", .size = {300, 220}, .sprite = "panel_dark", .color = {0, 0, 0, 0.7f}});
+    ui.Sprite(loading,
+              {.name = "Backdrop", .size = {300, 220}, .sprite = "panel_dark", .color = {0, 0, 0, 0.7f}});
     ui.Sprite(loading, {.name = "sprClock",
                         .pos = {0, 24},
                         .size = {96, 96},
                         .depth = 1,
                         .sprite = "icon_clock",
                         .type = ui::SpriteType::Simple});
-    ui.Label(loading, {.name = "labelLoading", .pos = {0, -62}, .depth = 1, .text = "Loading...", .fontSize = 32,
+    ui.Label(loading, {.name = "labelLoading",
+                       .pos = {0, -62},
+                       .depth = 1,
+                       .text = "Loading...",
+                       .fontSize = 32,
                        .color = kText});
 }
 
@@ -139,8 +145,12 @@ RankPanel* BuildRankPanel(ui::Parent parent, const RankPanelPlace& place) {
     BuildLoading(ui, *panel, root, listCentre);
 
     // The player's own row, outlined apart from the list.
-    ui.Sprite(root, {.name = "MyBarFrame", .pos = {0, barY}, .size = {listWidth + 12, kRowHeight + 12}, .depth = 1,
-                     .sprite = "white", .color = kMine});
+    ui.Sprite(root, {.name = "MyBarFrame",
+                     .pos = {0, barY},
+                     .size = {listWidth + 12, kRowHeight + 12},
+                     .depth = 1,
+                     .sprite = "white",
+                     .color = kMine});
     const Ref<RankSlot> mine(BuildSlot(ui, root, "MyRankingBar", {0, barY}, listWidth));
     panel->m_myRankingBar = mine;
     return panel;

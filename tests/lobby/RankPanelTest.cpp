@@ -1,5 +1,3 @@
-#include "lobby/RankPanel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
 #include "lobby/MsgBox.h"
+#include "lobby/RankPanel.h"
 #include "lobby/RankSlot.h"
 #include "scenes/ui/RankPanelLayout.h"
 #include "services/OnlineFixture.h"
@@ -50,7 +49,8 @@ public:
         std::vector<Row> rows;
         for (const Ref<RankSlot>& bar : panel->RankBars()) {
             if (!bar->GetObject()->activeSelf()) continue;
-            rows.push_back({bar->transform()->localPosition().y, bar->labelRank->text(), bar->labelName->text(),
+            rows.push_back({bar->transform()->localPosition().y, bar->labelRank->text(),
+                            bar->labelName->text(),
                             bar->sprFlag->GetObject()->activeSelf() ? bar->sprFlag->spriteName() : ""});
         }
         std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.y > b.y; });
@@ -140,7 +140,8 @@ TEST(RankPanelTest, AShortBoardFillsTheTopWidgetsAndAsksNoMore) {
     ranks.ExpectConsecutiveRows();
     EXPECT_TRUE(ranks.panel->MaxDowned());
     // The first three widgets, in child order, hold ranks 1 to 3.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(ranks.panel->RankBars()[i]->labelRank->text(), std::to_string(i + 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ranks.panel->RankBars()[i]->labelRank->text(), std::to_string(i + 1));
     for (int frame = 0; frame < 20; ++frame) ranks.Scroll(150);
     EXPECT_EQ(log.Count("> Req Ranks to leaderboard"), 1);
     EXPECT_EQ(ranks.Rows().size(), 3u);
@@ -232,7 +233,8 @@ TEST(RankPanelTest, FlagsByCountryCodeWithTheNeutralFlagForUnknownCodes) {
         const char* country;
         bool flagShown;
         const char* sprite;
-    } cases[] = {{"KR", true, "KR"}, {"QQ", true, RankSlot::NEUTRAL_FLAG}, {"Empty", false, ""}, {"", false, ""}};
+    } cases[] = {
+        {"KR", true, "KR"}, {"QQ", true, RankSlot::NEUTRAL_FLAG}, {"Empty", false, ""}, {"", false, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.country);
         slot.SetInfo(Someone(0, 1234, c.country));
@@ -264,14 +266,13 @@ TEST(RankPanelTest, MultiFieldTypesWriteToTheSplitLabel) {
 }
 
 TEST(RankPanelPictureTest, ABoardWithRivalsIsLegibleAtPhoneSize) {
-    RankPanelFixture ranks({.rivalRows = 40,
-                            .boardIds = {"Level_01"},
-                            .harness = {.offscreen = true}});
+    RankPanelFixture ranks({.rivalRows = 40, .boardIds = {"Level_01"}, .harness = {.offscreen = true}});
     ASSERT_NE(ranks.online.harness.Offscreen(), nullptr);
     ranks.online.Submit(1, 420000);
     ASSERT_TRUE(ranks.Open());
     ranks.online.harness.RunFrame();
-    ASSERT_TRUE(ranks.online.harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath("rank_panel.png")));
+    ASSERT_TRUE(
+        ranks.online.harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath("rank_panel.png")));
     std::vector<const ui::UILabel*> labels = {ranks.panel->labelTitle.Get()};
     for (const Ref<RankSlot>& bar : ranks.panel->RankBars())
         labels.insert(labels.end(), {bar->labelRank.Get(), bar->labelName.Get(), bar->labelScore.Get()});

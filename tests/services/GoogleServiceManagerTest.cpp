@@ -1,5 +1,3 @@
-#include "services/GoogleServiceManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "persistence/DataManager.h"
+#include "services/GoogleServiceManager.h"
 #include "services/OnlineFixture.h"
 
 using engine::LogCapture;
@@ -27,7 +26,8 @@ public:
     void Authenticate(platform::online::AuthenticateDone done) override {
         engine::MainThreadQueue::Post([done = std::move(done)] { done(false, "network down"); });
     }
-    std::unique_ptr<platform::online::Leaderboard> CreateLeaderboard(std::string_view id, int count) override {
+    std::unique_ptr<platform::online::Leaderboard> CreateLeaderboard(std::string_view id,
+                                                                     int count) override {
         return m_real.CreateLeaderboard(id, count);
     }
     void ReportScore(std::string_view id, std::int64_t value, platform::online::ReportDone done) override {
@@ -55,10 +55,10 @@ std::vector<std::string> SignInLines(const LogCapture& log) {
 TEST(GoogleServiceManagerTest, ASuccessfulSignInStoresThePlayerBuildsTheBoardsAndTellsSubscribersInOrder) {
     OnlineFixture online;
     std::vector<std::string> calls;
-    const auto first = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] {
-        calls.push_back("first:" + gRankManager::instance()->MY_RANK(5).strName);
-    });
-    const auto second = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { calls.push_back("second"); });
+    const auto first = GoogleServiceManager::ActionGoogleConnected.Subscribe(
+        [&] { calls.push_back("first:" + gRankManager::instance()->MY_RANK(5).strName); });
+    const auto second =
+        GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { calls.push_back("second"); });
     auto gone = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { calls.push_back("gone"); });
     gone.Reset();
     EXPECT_EQ(DataManager::instance()->GOOGLE_USER_ID(), "");
@@ -77,10 +77,10 @@ TEST(GoogleServiceManagerTest, ASuccessfulSignInStoresThePlayerBuildsTheBoardsAn
             EXPECT_EQ(gRankManager::instance()->MY_RANK(stage->nRankNo).strName, "Tester");
         }
     }
-    EXPECT_EQ(SignInLines(log), (std::vector<std::string>{
-                                    "> Google PASS 1", "> Google PASS 2", "> Google PASS 3",
-                                    "> Google PASS 2 - 1 : True",
-                                    ">> Google Play Login => UserName: Tester, Country: US, Language: English"}));
+    EXPECT_EQ(SignInLines(log),
+              (std::vector<std::string>{
+                  "> Google PASS 1", "> Google PASS 2", "> Google PASS 3", "> Google PASS 2 - 1 : True",
+                  ">> Google Play Login => UserName: Tester, Country: US, Language: English"}));
 }
 
 // Every way sign-in does not happen: not connected, no boards, no subscriber called, and scores
@@ -98,7 +98,9 @@ TEST(GoogleServiceManagerTest, AFailedOrSkippedSignInLeavesNoBoardsAndDropsSubmi
          Platform::FailsToAuthenticate,
          {"> Google PASS 1", "> Google PASS 2", "> Google PASS 3", "> Google PASS 2 - 1 : False",
           "> Google Authenticate Error\nnetwork down."}},
-        {"already signed in", Platform::SignedInBefore, {"> Google PASS 1", "> Google Local user Already Loaded"}},
+        {"already signed in",
+         Platform::SignedInBefore,
+         {"> Google PASS 1", "> Google Local user Already Loaded"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +108,8 @@ TEST(GoogleServiceManagerTest, AFailedOrSkippedSignInLeavesNoBoardsAndDropsSubmi
         FailingServices failing(*online.services, c.platform == Platform::NoPlayer);
         if (c.platform == Platform::NoPlayer || c.platform == Platform::FailsToAuthenticate)
             GameServices::SetCurrent(&failing);
-        if (c.platform == Platform::SignedInBefore) online.services->Authenticate([](bool, const std::string&) {});
+        if (c.platform == Platform::SignedInBefore)
+            online.services->Authenticate([](bool, const std::string&) {});
         int called = 0;
         const auto subscriber = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { ++called; });
         LogCapture log;

@@ -61,7 +61,8 @@ public:
         gRankManager& ranks = *gRankManager::instance();
         ranks.eLOADED_STATUS(gRankManager::eLoadStatus::None);
         if (!ranks.ReqRanking(nRankNo, nStartRank)) return false;
-        return harness.RunUntil([&] { return ranks.eLOADED_STATUS() != gRankManager::eLoadStatus::Request; }, 10);
+        return harness.RunUntil([&] { return ranks.eLOADED_STATUS() != gRankManager::eLoadStatus::Request; },
+                                10);
     }
 
     /// Submits through the manager and runs until the platform has answered.

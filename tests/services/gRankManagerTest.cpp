@@ -1,5 +1,3 @@
-#include "services/gRankManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "lobby/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "services/OnlineFixture.h"
+#include "services/gRankManager.h"
 
 using engine::LogCapture;
 
@@ -25,8 +24,9 @@ std::string Stage(int level, int rankNo) {
 
 TEST(gRankManagerBoardsTest, OneBoardPerRankNumberOfTheStageTable) {
     Harness harness;
-    TableManager::instance()->ParseXml("<Table>" + Stage(1, 1) + Stage(2, 0) + Stage(3, 5) + Stage(4, 200) + "</Table>",
-                                       TableManager::eType_Xml::eStage);
+    TableManager::instance()->ParseXml(
+        "<Table>" + Stage(1, 1) + Stage(2, 0) + Stage(3, 5) + Stage(4, 200) + "</Table>",
+        TableManager::eType_Xml::eStage);
     DataManager::instance()->GOOGLE_USER_NAME("Mina");
     gRankManager& ranks = *gRankManager::instance();
     ranks.InitRank();
@@ -59,8 +59,8 @@ TEST(gRankManagerPackingTest, OnlyTwoCapitalLettersCarryACountry) {
         const char* code;
         int number;
         const char* readBack;
-    } cases[] = {{"KR", 337, "KR"}, {"kr", 0, "AA"}, {"K1", 0, "AA"}, {"KOR", 0, "AA"},
-                 {"Empty", 0, "AA"}, {"", 0, "AA"}, {"ZZ", 825, "ZZ"}, {"AA", 0, "AA"}};
+    } cases[] = {{"KR", 337, "KR"},  {"kr", 0, "AA"}, {"K1", 0, "AA"},   {"KOR", 0, "AA"},
+                 {"Empty", 0, "AA"}, {"", 0, "AA"},   {"ZZ", 825, "ZZ"}, {"AA", 0, "AA"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         DataManager::instance()->COUNTRY_CODE(c.code);
@@ -82,7 +82,8 @@ TEST(gRankManagerPackingTest, EveryCodeAndScoreComesBackAndNegativeValuesAreRefu
                 const std::string code{a, b};
                 std::string country;
                 std::int64_t back = -1;
-                ASSERT_TRUE(gRankManager::SplitScore_3(gRankManager::MergeScore_3(score, code), country, back));
+                ASSERT_TRUE(
+                    gRankManager::SplitScore_3(gRankManager::MergeScore_3(score, code), country, back));
                 ASSERT_EQ(back, score) << code;
                 ASSERT_EQ(country, code) << score;
             }
@@ -98,7 +99,8 @@ TEST(gRankManagerPackingTest, EveryCodeAndScoreComesBackAndNegativeValuesAreRefu
 }
 
 TEST(gRankManagerTextTest, EveryTypeReadsAsItsDisplaySays) {
-    const std::int64_t star = (std::int64_t{12} << 32) | (std::int64_t{3} << 24) | (std::int64_t{0} << 16) | 0xFFFF;
+    const std::int64_t star =
+        (std::int64_t{12} << 32) | (std::int64_t{3} << 24) | (std::int64_t{0} << 16) | 0xFFFF;
     const struct {
         std::int64_t value;
         RankType type;
@@ -193,8 +195,9 @@ TEST(gRankManagerPagesTest, PagesFollowTheCursorAndASecondTopPageReplacesOnlyIts
 
 TEST(gRankManagerPagesTest, OneRequestAtATimeAndAFailedPageLeavesTheRequestStanding) {
     OnlineFixture online({.boardIds = {"Level_01"}, .prepare = [](const std::string& folder) {
-        std::filesystem::create_directories(std::filesystem::path(folder) / "boards.db");  // never opens
-    }});
+                              std::filesystem::create_directories(std::filesystem::path(folder) /
+                                                                  "boards.db");  // never opens
+                          }});
     ASSERT_TRUE(online.SignIn());
     gRankManager& ranks = *gRankManager::instance();
     LogCapture log;
