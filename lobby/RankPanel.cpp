@@ -66,6 +66,12 @@ void RankPanel::HideRows() {
     }
 }
 
+// Hiding the panel ends its fetch routine, so the indicator goes too: shown again, the panel
+// fetches anew instead of waiting out a fetch that no longer runs.
+void RankPanel::OnDisable() {
+    ShowLoading(false);
+}
+
 void RankPanel::SetTitle(const std::string& title) {
     if (labelTitle) labelTitle->SetText(title);
 }

@@ -32,7 +32,8 @@ public:
 
     RankPanel();
 
-    /// Shows board nRankNo from its top; bMultiUse takes the board's display type.
+    /// Shows board nRankNo from its top; bMultiUse takes the board's display type. Call it once
+    /// the panel is shown: a hidden panel runs no fetch.
     void View(int nRankNo, bool bForceRefresh, bool bMultiUse);
     void SetTitle(const std::string& title);
     /// Hides the panel unless a fetch is running.
@@ -68,6 +69,7 @@ public:
 private:
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
     void WakeUp();
     void ApplyLook();

@@ -181,6 +181,22 @@ TEST(RankPanelTest, TheIndicatorTimesOutAfterTenSecondsAndCloseWaitsForIt) {
     EXPECT_FALSE(ranks.panel->GetObject()->activeSelf());
 }
 
+TEST(RankPanelTest, APanelHiddenByItsOwnerWhileLoadingFetchesAgainWhenShown) {
+    RankPanelFixture ranks({.rivalRows = 30, .boardIds = {"Level_01"}});
+    ranks.panel->GetObject()->SetActive(true);
+    ranks.panel->View(1, true, false);
+    ASSERT_TRUE(ranks.panel->IsLoading());
+    ranks.panel->GetObject()->SetActive(false);  // as the level select hides it
+    ranks.online.harness.RunFrames(2);
+
+    ASSERT_TRUE(ranks.Open());
+    EXPECT_FALSE(ranks.panel->IsLoading());
+    EXPECT_EQ(ranks.Rows().size(), ranks.panel->RankBars().size());
+    EXPECT_TRUE(ranks.online.harness.Click("btnClose"));
+    ranks.online.harness.RunFrames(2);
+    EXPECT_FALSE(ranks.panel->GetObject()->activeSelf());
+}
+
 TEST(RankPanelTest, TwoFetchesInOneFrameMakeOneRequest) {
     RankPanelFixture ranks({.rivalRows = 30, .boardIds = {"Level_01"}});
     ASSERT_TRUE(ranks.Open());
