@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,18 @@ TEST(gRankManagerPagesTest, AShortPageEndsTheBoardAndAFullOneDoesNot) {
         EXPECT_EQ(gRankManager::MergeScore_3(row.nScore, row.strCountry), record.value);
     }
     EXPECT_EQ(ranks.WORLD_SCORE(1), ranks.RANKS(1).at(1).nScore);
+
+    // In the developer view the page is dumped as one message, a row a line.
+    Global::IS_ADMIN_VIEW = true;
+    log.Clear();
+    ASSERT_TRUE(online.LoadPage(1, 0));
+    const cUser& first = ranks.RANKS(1).at(1);
+    char line[128];
+    std::snprintf(line, sizeof line, "\n    1 %-20s %4lld %s %lld\n", first.strName.c_str(),
+                  static_cast<long long>(first.nScore), first.strCountry.c_str(),
+                  static_cast<long long>(gRankManager::MergeScore_3(first.nScore, first.strCountry)));
+    EXPECT_EQ(log.Count("> Leaderboard : Level_01\n"), 1);
+    EXPECT_TRUE(log.Contains(line)) << line;
 }
 
 TEST(gRankManagerPagesTest, PagesFollowTheCursorAndASecondTopPageReplacesOnlyItsRanks) {
