@@ -1,6 +1,7 @@
 #include "app/Boot.h"
 
 #include <algorithm>
+#include <pugixml.hpp>
 #include <random>
 
 #include "app/CommonManager.h"
@@ -16,6 +17,8 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/SdlWindowBackend.h"
 #include "engine/ui/UIButton.h"
+#include "engine/ui/UIAtlas.h"
+#include "lobby/RankSlot.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -51,6 +54,21 @@ std::string Join(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
     return text;
+}
+
+// The boards the game services define: one per rank number of the packaged stage table, which the
+// run itself reads only later, in the start scene.
+std::vector<std::string> PackagedBoardIds() {
+    std::vector<std::string> ids;
+    const auto text = platform::Resources::LoadText("Table/tb_stage");
+    pugi::xml_document table;
+    if (!text || !table.load_buffer(text->data(), text->size())) return ids;
+    for (const pugi::xpath_node& row : table.select_nodes("//Object[@nRankNo]")) {
+        const int rankNo = row.node().attribute("nRankNo").as_int();
+        const std::string id = gRankManager::BoardId(rankNo);
+        if (rankNo != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    return ids;
 }
 
 }  // namespace
@@ -118,6 +136,16 @@ void Boot::StartEngine(BootOptions& options) {
     m_ads = std::make_unique<platform::online::HouseAds>(m_adOverlay);
     platform::online::AdNetworks::SetCurrent(m_ads.get());
     StartOnlineServices();
+    {
+        auto config = platform::online::LocalGameServicesConfig::FromSettings(
+            platform::Settings::Get(), platform::Device::DataFolder(), PackagedBoardIds());
+        config.packRival = [](std::int64_t score, const std::string& country) {
+            return gRankManager::MergeScore_3(score, country);
+        };
+        m_gameServices = std::make_unique<platform::online::LocalGameServices>(std::move(config));
+        platform::online::GameServices::SetCurrent(m_gameServices.get());
+    }
+    RankSlot::SetFlagAtlas(engine::ui::UIAtlas::Load(root + "/Images/flags.json"));
     RegisterScenes();
     if (!options.script.empty()) {
         engine::SceneObject* player = engine::CreateObject("RunScript");
@@ -155,6 +183,9 @@ Boot::~Boot() {
     m_remoteSettings.reset();
     AnalyticsHelper::SetService(nullptr);
     m_analytics.reset();
+    platform::online::GameServices::SetCurrent(nullptr);
+    m_gameServices.reset();
+    RankSlot::SetFlagAtlas(nullptr);
     m_ui.reset();      // before the render system it draws through
     m_render.reset();  // before the engine it hooks into
     m_engine.reset();

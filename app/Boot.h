@@ -18,6 +18,7 @@
 #include "platform/online/CloudStorage.h"
 #include "platform/online/HouseAds.h"
 #include "platform/online/RemoteSettingsEmbedded.h"
+#include "platform/online/LocalGameServices.h"
 #include "scenes/ui/HouseAdOverlay.h"
 
 struct BootOptions {
@@ -71,6 +72,8 @@ public:
     /// The analytics file, the remote settings and the cloud bucket of the run.
     platform::AnalyticsEmbedded& Analytics() { return *m_analytics; }
     platform::RemoteSettingsEmbedded& RemoteSettings() { return *m_remoteSettings; }
+    /// The game services: sign-in and the leaderboards in the data folder.
+    platform::online::LocalGameServices& GameServices() { return *m_gameServices; }
 
     /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
     static std::string StageRanges();
@@ -96,4 +99,5 @@ private:
     engine::Engine::HookId m_remoteSettingsHook = 0;
     std::unique_ptr<platform::online::EmbeddedCloudServices> m_cloud;
     std::unique_ptr<platform::online::EmbeddedCloudStorage> m_storage;
+    std::unique_ptr<platform::online::LocalGameServices> m_gameServices;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/AllocationCount.h"
 #include "app/Boot.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -19,28 +20,6 @@
 #include "play/PlayLayers.h"
 #include "play/Tile.h"
 #include "play/TileManager.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/Clock.h"
 #include "play/GameSettings.h"
+#include "services/gRankManager.h"
 
 using engine::Log;
 
 namespace {
 
 constexpr int kSignificantDigits = 7;
-constexpr std::int32_t kInitRankScore = 0;  // the leaderboards' value of a stage never scored
 constexpr std::uint32_t kRecordTotalMask = 0x7FFu;
 
 std::string Joined(std::string_view key, std::string_view suffix) {
@@ -387,7 +387,9 @@ bool PrefsManager::SetHaveChar(int nCharNo) {
 }
 
 std::int32_t PrefsManager::GetLevelBestScore(int nStageId) {
-    return EncyptGetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), kInitRankScore);
+    // A stage never scored reads as the leaderboards' empty own score.
+    return EncyptGetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId),
+                        static_cast<std::int32_t>(gRankManager::INIT_RANK_SCORE));
 }
 bool PrefsManager::SetLevelBestScore(int nStageId, std::int32_t nScore) {
     return EncyptSetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), nScore);

@@ -753,15 +753,15 @@ def preview(atlas, text, path):
 
 # ---------------------------------------------------------------- main
 
-def verify(atlas, text):
+def verify(atlas, text, json_name=JSON_NAME, png_name=PNG_NAME, script="make_art.py"):
     """Compares pixels and the table with the committed files; returns a list of problems."""
     problems = []
-    json_path = os.path.join(OUT_DIR, JSON_NAME)
-    png_path = os.path.join(OUT_DIR, PNG_NAME)
+    json_path = os.path.join(OUT_DIR, json_name)
+    png_path = os.path.join(OUT_DIR, png_name)
     try:
         with open(json_path, encoding="utf-8") as f:
             if f.read() != text:
-                problems.append(f"{json_path} differs from what make_art.py writes")
+                problems.append(f"{json_path} differs from what {script} writes")
     except OSError as e:
         problems.append(f"cannot read {json_path}: {e}")
     try:
@@ -772,7 +772,7 @@ def verify(atlas, text):
                                 f"expected RGBA {atlas.size[0]}x{atlas.size[1]}")
             elif ImageChops.difference(disk, atlas).getbbox() is not None:
                 box = ImageChops.difference(disk, atlas).getbbox()
-                problems.append(f"{png_path} pixels differ from what make_art.py draws (in {box})")
+                problems.append(f"{png_path} pixels differ from what {script} draws (in {box})")
             if disk.info.keys() - {"dpi", "gamma"}:
                 problems.append(f"{png_path} carries extra metadata: {sorted(disk.info)}")
     except OSError as e:

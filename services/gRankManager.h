@@ -1,35 +1,118 @@
 #pragma once
-// Leaderboard constants shared with the play settings, the display text of board values, and
-// score submission. Boards and sign-in join it with the online services; until then a submission
-// is logged and kept as the last one sent.
+// The game's one contact with the leaderboards: a board per ranked stage, pages of rows cached by
+// rank, the player's own row per board, score reports, and the display text of board values.
+// Every value a board holds carries a country in its last three digits (score × 1000 + country
+// number), so each row can show a flag.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/SingletonComponent.h"
 
+namespace platform::online {
+class Leaderboard;
+struct ScorePage;
+struct ScoreRecord;
+}  // namespace platform::online
+
 enum class RankType { Point = 0, Star = 1, Distance = 2, Score = 3, Zorvik = 4, Percent = 5 };
+
+/// One leaderboard row.
+struct cUser {
+    std::int32_t nRank = 0;  // 1-based; 0 or less: no rank
+    std::string strName;
+    std::int64_t nScore = 0;  // with the country split off
+    std::string strCountry;
+    std::string strPlayerId;
+};
 
 class gRankManager : public SingletonComponent<gRankManager> {
 public:
-    static constexpr int WEEKLY_RANKNO_OFFSET = 200;
-    /// Weekly boards are all one board (200) while this holds.
-    static constexpr bool WEEKLY_LAST_RANK_DISABLE = true;
+    enum class eLoadStatus { None = 0, Request = 1, Loaded = 2 };
+
+    static constexpr int LOAD_COUNT_AT_BASE = 10;
+    static constexpr int LOAD_COUNT_AT_WIFI = 25;
     static constexpr int INIT_RANK_TIME = 99999;
     static constexpr std::int64_t INIT_RANK_SCORE = 0;
     static constexpr std::int64_t INIT_RANK_SCORE_LOST = 999999999;
+    static constexpr std::int64_t INIT_RANK_STAR = 0;
+    static constexpr std::int64_t INIT_RANK_DISTANCE = 0;
+    static constexpr int QUEST_RANKNO = 98;
+    static constexpr int LEVEL_STAR_RANKNO = 99;
+    static constexpr int WEEKLY_RANKNO_OFFSET = 200;
+    /// Weekly boards are all one board (200) while this holds.
+    static constexpr bool WEEKLY_LAST_RANK_DISABLE = true;
 
-    struct cSubmission {
-        int nRankNo = 0;
-        std::int64_t nScore = 0;
+    /// One board.
+    struct cRank {
+        std::string szId;
+        RankType eType = RankType::Score;
+        std::int64_t nInitValue = INIT_RANK_SCORE;
+        cUser myInfo;
+        std::map<int, cUser> Ranks;  // added or replaced, never removed
+        bool bMaxDowned = false;
+        // Kept between requests: the platform's cursor lives in it, so "more" goes on from there.
+        std::shared_ptr<platform::online::Leaderboard> handle;
     };
 
     static bool IsWeekly(int nRankNo) { return nRankNo >= WEEKLY_RANKNO_OFFSET; }
+    /// "Level_" + the board number, at least two digits.
+    static std::string BoardId(int nRankNo);
     static std::string GetScoreString(std::int64_t nScore, RankType type);
 
+    /// Country number of a code: two capital letters give 0..825, anything else 0.
+    static int CountryNo(const std::string& country);
+    /// score × 1000 + the country number of the code.
+    static std::int64_t MergeScore_3(std::int64_t nScore, const std::string& country);
+    /// With the device's country.
+    static std::int64_t MergeScore_3(std::int64_t nScore);
+    /// False (logged, outputs untouched) for a negative value.
+    static bool SplitScore_3(std::int64_t nValue, std::string& strCountry, std::int64_t& nScore);
+
+    /// The boards of the stage table; called once sign-in succeeds.
+    void InitRank();
+    /// Starts loading one page (the top page for start rank 0); false when refused.
+    bool ReqRanking(int nRankNo, int nStartRank);
     void SubmitScore(int nRankNo, std::int64_t nScore);
-    const std::optional<cSubmission>& LastSubmission() const { return m_lastSubmission; }
+
+    // A board number without a board reads as an empty board.
+    const cUser& MY_RANK(int nRankNo) const;
+    void ClearMyRank(int nRankNo);
+    const std::map<int, cUser>& RANKS(int nRankNo) const;
+    RankType GET_TYPE(int nRankNo) const;
+    std::int64_t BEST_SCORE(int nRankNo) const;
+    std::int64_t WORLD_SCORE(int nRankNo) const;
+    /// Whether the rankings panel must load the board from the top again.
+    bool IsNeedDownload(int nRankNo);
+    bool IsEmptyRanks(int nRankNo) const;
+    /// The end of the board of the latest request has been reached (the argument is not used).
+    bool IsMaxDowned(int nMaxRank) const;
+    bool HasBoard(int nRankNo) const { return m_RankLBs.contains(nRankNo); }
+
+    eLoadStatus eLOADED_STATUS() const { return m_eLoadedStatus; }
+    void eLOADED_STATUS(eLoadStatus status) { m_eLoadedStatus = status; }
+    /// Rows asked for by the request in flight; once it arrived, the rows received.
+    int LoadCount() const { return m_nLoadCount; }
+    bool SUBMIT_BEST() const { return m_bSubmitBest; }
 
 private:
-    std::optional<cSubmission> m_lastSubmission;
+    cRank* Board(int nRankNo);
+    const cRank* Board(int nRankNo) const;
+    /// The board's handle, made once; null (logged) when the platform does not know the board.
+    platform::online::Leaderboard* CreateLeaderboardWithGlobalID(cRank& board, int nCount);
+    void OnLoadedScoresList(const platform::online::ScorePage& page);
+    void UpdateMyScore(const std::optional<platform::online::ScoreRecord>& record);
+    void StoreRows(cRank& board, const platform::online::ScorePage& page);
+    void OnSubmitted(int nRankNo, std::int64_t nScore, bool success, const std::string& error);
+    static int PageSize();
+
+    eLoadStatus m_eLoadedStatus = eLoadStatus::None;
+    std::map<int, cRank> m_RankLBs;
+    int m_nLoadCount = 0;
+    int m_nRankNo = 0;
+    int m_nStartRank = 0;
+    bool m_bSubmitBest = false;
+    cRank m_noBoard;  // what lookups of a missing board read
 };

@@ -12,9 +12,13 @@ namespace engine::ui {
 
 void UISprite::SetFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 
+const UIAtlas* UISprite::atlas() const {
+    return m_atlas ? m_atlas.get() : UIAtlas::Shared().get();
+}
+
 const AtlasSprite* UISprite::atlasSprite() const {
     if (m_spriteName.empty()) return nullptr;
-    const std::shared_ptr<UIAtlas>& atlas = UIAtlas::Shared();
+    const UIAtlas* atlas = this->atlas();
     const AtlasSprite* found = atlas ? atlas->Find(m_spriteName) : nullptr;
     if (!found && atlas) {
         static std::unordered_set<std::string> reported;  // once per name, not every frame
@@ -40,7 +44,7 @@ void UISprite::Draw(const UIDrawContext& context) const {
         DrawSliced(context, *sprite);
         return;
     }
-    const Texture& picture = UIAtlas::Shared()->texture();
+    const Texture& picture = atlas()->texture();
     const float tw = static_cast<float>(picture.Width()), th = static_cast<float>(picture.Height());
     Rect uv{sprite->x / tw, sprite->y / th, sprite->w / tw, sprite->h / th};
     if (m_type == SpriteType::Filled) {
@@ -57,7 +61,7 @@ void UISprite::Draw(const UIDrawContext& context) const {
 }
 
 void UISprite::DrawSliced(const UIDrawContext& context, const AtlasSprite& sprite) const {
-    const Texture& picture = UIAtlas::Shared()->texture();
+    const Texture& picture = atlas()->texture();
     const float tw = static_cast<float>(picture.Width()), th = static_cast<float>(picture.Height());
     const Rect box = localRect();
     // Insets in canvas units equal their pixels, shrunk when the widget is smaller than the corners.

@@ -1,6 +1,8 @@
 #pragma once
-// A named sprite of the shared atlas, stretched, nine-sliced (corners kept, edges and centre
-// stretched) or partly filled; without the name in the atlas, a plain-coloured rectangle.
+// A named sprite of an atlas (the shared one unless it was given its own), stretched, nine-sliced
+// (corners kept, edges and centre stretched) or partly filled; without the name in the atlas, a
+// plain-coloured rectangle.
+#include <memory>
 #include <string>
 
 #include "engine/ui/UIWidget.h"
@@ -8,6 +10,7 @@
 namespace engine::ui {
 
 struct AtlasSprite;
+class UIAtlas;
 
 enum class SpriteType { Simple, Sliced, Filled };
 enum class FillDirection { Horizontal, Vertical };
@@ -24,6 +27,9 @@ public:
     FillDirection fillDirection() const { return m_fillDirection; }
     void SetFillDirection(FillDirection direction) { m_fillDirection = direction; }
 
+    /// The atlas the name is looked up in: its own when it was given one, else the shared one.
+    const UIAtlas* atlas() const;
+    void SetAtlas(std::shared_ptr<const UIAtlas> atlas) { m_atlas = std::move(atlas); }
     /// The atlas entry drawn, or null (plain colour).
     const AtlasSprite* atlasSprite() const;
 
@@ -33,6 +39,7 @@ private:
     void DrawSliced(const UIDrawContext& context, const AtlasSprite& sprite) const;
 
     std::string m_spriteName;
+    std::shared_ptr<const UIAtlas> m_atlas;
     SpriteType m_type = SpriteType::Simple;
     float m_fillAmount = 1;
     FillDirection m_fillDirection = FillDirection::Horizontal;

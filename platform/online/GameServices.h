@@ -59,6 +59,13 @@ public:
     virtual std::unique_ptr<Leaderboard> CreateLeaderboard(std::string_view globalId, int maxResults) = 0;
     /// The board keeps the player's best value; a lower one still succeeds and changes nothing.
     virtual void ReportScore(std::string_view globalId, std::int64_t value, ReportDone done) = 0;
+
+    /// The run's services, made by the start-up; null before it and after it ends.
+    static GameServices* Current() { return s_current; }
+    static void SetCurrent(GameServices* services) { s_current = services; }
+
+private:
+    static inline GameServices* s_current = nullptr;
 };
 
 }  // namespace platform::online

@@ -15,6 +15,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Culture.h"
 #include "play/GameSettings.h"
+#include "services/GoogleServiceManager.h"
 
 using engine::Layers;
 using engine::Physics;
@@ -96,5 +97,6 @@ void GlobalState::Restore() const {
     // Their subscribers were objects of the engine that has gone.
     DataManager::ActionUpdateTicket.UnsubscribeAll();
     DataManager::ActionUpdateGold.UnsubscribeAll();
+    GoogleServiceManager::ActionGoogleConnected.UnsubscribeAll();
     RunScript::ClickButton = nullptr;
 }
