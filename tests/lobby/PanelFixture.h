@@ -10,21 +10,36 @@
 #include "engine/ui/Builder.h"
 #include "platform/time/Culture.h"
 #include "services/GoogleServiceManager.h"
+#include "persistence/DataManager.h"
+#include "services/gRankManager.h"
 #include "support/Harness.h"
+#include "support/PendingSignIn.h"
 
-/// Signs the player in as the game services do: the manager's flag, then its notification.
+/// Signs the player in as the game services do: the boards, the manager's flag, then its notification.
 struct SignIn : GoogleServiceManager {
     static void Now() {
+        gRankManager::instance()->InitRank();
         GoogleServiceManager::instance()->*(&SignIn::m_bConnected) = true;
         ActionGoogleConnected.Raise();
     }
 };
+
+/// Leaves the player `keys` keys with the regeneration interval starting now, through the player
+/// data as the game spends and gains them (its runtime copy of the interval is read only once).
+inline void SetKeysNow(int keys) {
+    DataManager& data = *DataManager::instance();
+    data.IncreaseTicket(DataManager::MAX_TICKET);  // full, so the first key spent restarts the interval
+    while (data.ConsumeTicket()) {
+    }
+    data.IncreaseTicket(keys);
+}
 
 class PanelFixture {
 public:
     using PanelBuilder = std::function<engine::Ref<engine::SceneObject>(engine::ui::Parent)>;
 
     explicit PanelFixture(HarnessOptions options = {}) : harness(std::move(options)) {
+        pending.Install();
         Global::instance()->CheckInitSetting();
         // The week numbers below are those of the US calendar (weeks from Sunday, week 1 holds 1 January).
         platform::Culture::SetCurrent("en_US");
@@ -47,6 +62,8 @@ public:
     }
 
     static constexpr const char* kHostScene = "PanelHost";
+    // Made before the harness: the tests sign in by hand.
+    PendingSignIn pending;
     Harness harness;
     engine::Ref<engine::SceneObject> panel;
 };

@@ -42,10 +42,6 @@ bool Shown(const engine::Ref<T>& component) {
 }
 
 /// Keys stored, counting from now, so none comes due before the test says.
-void StoreKeys(Harness& harness, int keys) {
-    PrefsManager::USER_TICKET(keys);
-    PrefsManager::USER_TICKET_LAST_TIME(harness.Clock().NowLocal().ToRefillText());
-}
 
 class WeeklyPanelTest : public ::testing::Test {
 protected:
@@ -55,7 +51,7 @@ protected:
         EXPECT_TRUE(fixture.Host(BuildWeeklyPanel));
     }
     void At(const DateTime& utc) { fixture.harness.Clock().Set(utc); }
-    void SetKeys(int keys) { StoreKeys(fixture.harness, keys); }
+    void SetKeys(int keys) { SetKeysNow(keys); }
     WeeklyPanel& Weekly() { return fixture.Component<WeeklyPanel>(); }
     MsgBox& Box() { return *MsgBox::instance(); }
 
@@ -207,7 +203,7 @@ TEST(WeeklyPanelStageTest, AMissingWeeklyStageTakesNoPayment) {
     PanelFixture fixture({.resourceRoot = resources.Root()});
     ASSERT_NE(TableManager::instance()->GetTbStage(1), nullptr);
     ASSERT_TRUE(fixture.Host(BuildWeeklyPanel));
-    StoreKeys(fixture.harness, 3);
+    SetKeysNow(3);
     DataManager::instance()->GOLD(900);
     fixture.Open();
     LogCapture log;
@@ -354,7 +350,7 @@ TEST(WeeklyPanelPictureTest, TheWeeklyPanelAtPhoneSize) {
     const engine::SdlOffscreenBackend* pixels = fixture.harness.Offscreen();
     ASSERT_NE(pixels, nullptr);
     fixture.harness.Clock().Set(Utc(2026, 3, 1, 17, 0));
-    StoreKeys(fixture.harness, 3);
+    SetKeysNow(3);
     ASSERT_TRUE(fixture.Host(BuildWeeklyPanel));
     fixture.Open();
     SignIn::Now();

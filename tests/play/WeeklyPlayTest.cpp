@@ -31,8 +31,8 @@ class WeeklyPlayTest : public ::testing::Test {
 protected:
     WeeklyPlayTest() {
         // Week 10 at the harness's clock: the week's stage is 203, its own board 203.
-        PrefsManager::USER_TICKET(2);
-        PrefsManager::USER_TICKET_LAST_TIME(fixture.harness.Clock().NowLocal().ToRefillText());
+        SetKeysNow(2);
+        SignIn::Now();  // a weekly score goes to the board only when signed in
         DataManager::instance()->LEVEL(3);
         DataManager::instance()->GOLD(120);
         EXPECT_TRUE(fixture.Host(BuildWeeklyPanel));

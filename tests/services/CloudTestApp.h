@@ -26,6 +26,7 @@
 #include "scenes/Scenes.h"
 #include "services/FireBaseManager.h"
 #include "support/Harness.h"
+#include "support/PendingSignIn.h"
 #include "support/TempDir.h"
 
 namespace cloud_test {
@@ -70,6 +71,8 @@ private:
 class App {
 public:
     explicit App(HarnessOptions options = {}) : harness(std::move(options)) {
+        // Sign-in stays unanswered, so the cloud set-up waits for SetUpCloud.
+        pending.Install();
         if (!harness.Load(kStartScene)) return;
         harness.RunFrame();
         EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Lobby");
@@ -145,6 +148,7 @@ public:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    PendingSignIn pending;
     Harness harness;
 
 private:
