@@ -115,7 +115,7 @@ LevelPanel* BuildLevelPanel(ui::Parent parent) {
     levels->transCliping = Ref<Transform>(cliping->transform());
     levels->scrollStage = ui.ScrollView(cliping, {.name = "scrollStage", .size = kViewSize, .depth = 2});
     levels->gridLevel = ui.Grid(levels->scrollStage, {.name = "gridLevel",
-                                                      .pos = {-1.5f * kCell.x, kViewSize.y / 2 - kCell.y / 2},
+                                                      .pos = {-1.5f * kCell.x, kViewSize.y / 2 - kSlotSize.y / 2},
                                                       .cellSize = kCell,
                                                       .perLine = LevelPanel::kSlotsPerRow});
     for (int level = 1; level < GameSettings::MAX_LEVEL; ++level) BuildSlot(ui, levels->gridLevel, level);
