@@ -76,7 +76,7 @@ void BuildAdminReadout(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
 
 // One card, kept hidden under the panel; the panel copies it into the strip.
 SceneObject* BuildSlotTemplate(ui::Builder& ui, ui::Parent panel) {
-    const auto card = ui.Sprite(panel, {.name = "CharSlotTemplate", .size = kCardSize, .depth = 3,
+    const auto card = ui.Sprite(panel, {.name = "CharSlotTemplate", .size = kCardSize, .depth = 1,
                                         .sprite = "panel_dark", .active = false});
     CharSlot* slot = card->GetObject()->AddComponent<CharSlot>();
     slot->labelName = ui.Label(card, {.name = "labelName",
