@@ -95,6 +95,11 @@ void LobbyManager::ReopenReturnPanel() {
 
 void LobbyManager::Update() {
     if (!Input::GetKeyUp("escape") || HouseAdOverlay::TakesBackKey()) return;
+    // A question on screen is the top: the back key dismisses it unanswered.
+    if (MsgBox* box = MsgBox::existing(); box && box->IsBoxVisible()) {
+        box->HideMsg();
+        return;
+    }
     if (!CloseTopPanel()) OnClickExit();
 }
 

@@ -109,6 +109,20 @@ TEST_F(CharPanelTest, BuyingWithExactlyThePriceAsksThenPaysOwnsAndEquips) {
     EXPECT_FALSE(MsgBox::instance()->IsActiveMsg());
 }
 
+TEST_F(CharPanelTest, TheBackKeyDismissesTheQuestionUnansweredBeforeItClosesThePanel) {
+    DataManager::instance()->IncreaseGold(5000);
+    CharPanel& chars = Open();
+    chars.OnClickBuyChar(Slot(3)->GetObject());
+    ASSERT_TRUE(MsgBox::instance()->IsBoxVisible());
+    app.BackKey();
+    EXPECT_FALSE(MsgBox::instance()->IsActiveMsg());
+    EXPECT_TRUE(chars.GetObject()->activeSelf());
+    EXPECT_EQ(DataManager::instance()->GOLD(), 5000);
+    EXPECT_FALSE(PrefsManager::IsHaveChar(3));
+    app.BackKey();
+    EXPECT_FALSE(chars.GetObject()->activeSelf());
+}
+
 TEST_F(CharPanelTest, EquippingTakesOwnedCharactersOnlyAndTheStarterComesBack) {
     PrefsManager::SetHaveChar(3);
     CharPanel& chars = Open();
