@@ -15,28 +15,16 @@ namespace {
 
 using namespace engine;
 
-std::vector<ScriptCommand> Script(const std::string& text) {
+// The shipped script of the whole game (resources/Demo/whole_game.txt).
+std::vector<ScriptCommand> WholeGame() {
     std::string error;
-    auto commands = RunScript::Parse(text, error);
+    auto commands = RunScript::Load(Harness::PackagedResources() + "/Demo/whole_game.txt", error);
     EXPECT_TRUE(commands) << error;
     return commands ? *commands : std::vector<ScriptCommand>{};
 }
 
-// Times in game seconds from the start of the run; the play scene opens at 1.32 s and releases
-// the ball 0.72 s later, as a player's run does.
-constexpr const char* kWholeGame =
-    "at 0.5 click btnLevelPanel\n"
-    "at 1.0 click btnLevel_1\n"
-    "# the two taps under the ball of level 1 (as the shipped demo, 1.0 and 1.4 s into the stage)\n"
-    "at 2.32 tap 0.625 -1\n"
-    "at 2.72 tap 0.625 -3\n"
-    "at 7.5 click btnNext\n"
-    "at 9.0 click btnPause\n"
-    "at 9.5 click btnExit\n"
-    "at 11 quit\n";
-
 TEST(LobbyFlowTest, AScriptPlaysFromTheStartThroughAWonLevelBackToTheLevelSelect) {
-    Harness harness(HarnessOptions{.script = Script(kWholeGame)});
+    Harness harness(HarnessOptions{.script = WholeGame()});
     ASSERT_TRUE(harness.Load(kStartScene));
     ASSERT_TRUE(harness.RunUntil([] { return SceneManager::ActiveSceneName() == "Game"; }, 120));
     EXPECT_EQ(GameSettings::instance()->STAGE_NO, 1);
