@@ -73,6 +73,8 @@ void LobbyManager::Awake() {
 
 void LobbyManager::Start() {
     DataManager::ActionUpdateTicket.Subscribe(this, &LobbyManager::OnActionUpdateTicket);
+    // The lobby's loop; the play scene's change stops it.
+    SoundManager::instance()->PlayBgm("Lobby");
     CommonManager::instance()->ShowRemotePanel();
     if (objAdminBtn) objAdminBtn->SetActive(Define::READONLY_IS_ADMIN);
     // The prompt comes last, over the panel the player returns to.
@@ -120,12 +122,11 @@ SceneObject* LobbyManager::TopPanel() const {
 bool LobbyManager::CloseTopPanel() {
     SceneObject* top = TopPanel();
     if (!top) return false;
-    // A leaderboard opened inside the panel is on top of it.
-    for (RankPanel* rank : top->GetComponentsInChildren<RankPanel>()) {
-        if (rank->GetObject() != top) {
-            rank->OnClickClose();
-            return true;
-        }
+    // A leaderboard (the panel itself, or one opened inside it, which is on top) closes by its
+    // own rule: not while it is still fetching.
+    if (const auto ranks = top->GetComponentsInChildren<RankPanel>(); !ranks.empty()) {
+        ranks.back()->OnClickClose();
+        return true;
     }
     ClosePanel(*top);
     return true;

@@ -145,6 +145,7 @@ TEST(LobbyManagerTest, TheHomeButtonsClickAsPressedAndTheDeveloperButtonIsForDev
         return c.eId == eSound::UI_CLICK && c.sr && c.sr->isPlaying();
     }));
     EXPECT_TRUE(Shown(app.Lobby().m_WeeklyPanel.Get()));
+    EXPECT_EQ(SoundManager::instance()->bgmName(), "Bgm_Lobby");
 }
 
 }  // namespace
