@@ -67,14 +67,14 @@ void LobbyManager::Awake() {
     SingletonComponent::Awake();
     // The lobby can be opened on its own during development; the set-up guard makes this free later.
     Global::instance()->CheckInitSetting();
+    // The lobby's loop comes with the lobby; the change to the play scene stops it.
+    SoundManager::instance()->PlayBgm("Lobby");
     // Every lobby button clicks as it is pressed.
     ui::UIButton::PressSound = [](ui::UIButton&) { SoundManager::instance()->PlaySound(eSound::UI_CLICK, 1.0f); };
 }
 
 void LobbyManager::Start() {
     DataManager::ActionUpdateTicket.Subscribe(this, &LobbyManager::OnActionUpdateTicket);
-    // The lobby's loop; the play scene's change stops it.
-    SoundManager::instance()->PlayBgm("Lobby");
     CommonManager::instance()->ShowRemotePanel();
     if (objAdminBtn) objAdminBtn->SetActive(Define::READONLY_IS_ADMIN);
     // The prompt comes last, over the panel the player returns to.
