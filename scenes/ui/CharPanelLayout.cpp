@@ -105,6 +105,7 @@ CharPanel* BuildCharPanel(ui::Parent parent) {
     ui::Builder ui;
     const auto panel = ui.Panel(parent, {.name = "CharPanel", .depth = kPanelDepth, .active = false});
     CharPanel* chars = panel->GetObject()->AddComponent<CharPanel>();
+    FadeInOnOpen(panel);
     PanelChrome(ui, panel, "Char", "Characters", {710, 820}, 0, {chars, "OnClickClose"});
     const auto strip = ui.Object(panel, {.name = "Strip", .pos = {0, kStripY}});
     const auto scroll = ui.ScrollView(

@@ -109,6 +109,7 @@ LevelPanel* BuildLevelPanel(ui::Parent parent) {
     ui::Builder ui;
     const auto panel = ui.Panel(parent, {.name = "LevelPanel", .depth = kPanelDepth, .active = false});
     LevelPanel* levels = panel->GetObject()->AddComponent<LevelPanel>();
+    FadeInOnOpen(panel);
     const float titleY = PanelChrome(ui, panel, "Level", "Select Level", {700, 1250}, -10, {levels, "OnClickClose"});
     BuildModeButton(ui, panel, *levels, titleY);
     const auto cliping = ui.Object(panel, {.name = "transCliping", .pos = {0, kListY}});

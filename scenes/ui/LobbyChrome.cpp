@@ -1,10 +1,17 @@
 #include "app/Define.h"
+#include "lobby/TweenReset.h"
 #include "scenes/ui/GamePanels.h"
 #include "scenes/ui/LobbyPanels.h"
 
 namespace lobby_panels {
 
 using namespace engine;
+
+void FadeInOnOpen(const Ref<ui::UIPanel>& panel) {
+    auto* fade = panel->GetObject()->AddComponent<ui::TweenAlpha>();
+    fade->Set({.from = 0.2f, .to = 1, .duration = kOpenSeconds, .ease = ui::TweenEase::EaseOut});
+    panel->GetObject()->AddComponent<TweenReset>()->tweenAlpha = Ref<ui::TweenAlpha>(fade);
+}
 
 float PanelChrome(ui::Builder& ui, ui::Parent panel, const std::string& name, const std::string& title,
                   Vec2 frameSize, float frameY, ui::ClickTarget closeTarget) {

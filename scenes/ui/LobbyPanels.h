@@ -18,6 +18,11 @@ inline constexpr int kRankDepth = 30;
 inline constexpr engine::Color kTitle{1.0f, 0.84f, 0.36f, 1};
 inline constexpr engine::Color kSoftText{0.78f, 0.80f, 0.90f, 1};
 
+/// How long a panel takes to fade in as it opens.
+inline constexpr float kOpenSeconds = 0.15f;
+/// The panel fades in at every opening.
+void FadeInOnOpen(const engine::Ref<engine::ui::UIPanel>& panel);
+
 /// A full-screen panel: a dimmed backdrop that takes the taps behind it, a framed box of
 /// `frameSize` at `frameY`, a title at its top and a close button beside the title that sends
 /// OnClickClose to `closeTarget`. Answers the y of the title row.

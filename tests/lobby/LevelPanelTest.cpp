@@ -125,6 +125,18 @@ TEST_F(LevelPanelTest, ATurnShrinksSwapsTheFacesOnceAndGrowsBack) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Lobby");
 }
 
+TEST_F(LevelPanelTest, ThePanelFadesInAtEveryOpening) {
+    const ui::UIPanel& panel = *app.Lobby().m_LevelPanel->GetComponent<ui::UIPanel>();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        Open();
+        EXPECT_LT(panel.alpha(), 0.6f);
+        app.harness.RunFrames(10);
+        EXPECT_FLOAT_EQ(panel.alpha(), 1);
+        app.Lobby().m_LevelPanel->OnClickClose();
+    }
+}
+
 TEST_F(LevelPanelTest, TheModeButtonTurnsEverySlotToItsBestScore) {
     LevelPanel& levels = Open();
     LogCapture log;

@@ -34,7 +34,7 @@ protected:
         return n;
     }
     void Save(const std::string& name) {
-        app.harness.RunFrame();
+        app.harness.RunFrames(15);  // a panel's fade-in over
         ASSERT_TRUE(app.harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath(name)));
     }
     static bool Light(const Pixel& p) { return p.r > 200 && p.g > 190 && p.b > 160; }
