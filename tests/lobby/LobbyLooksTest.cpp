@@ -68,6 +68,16 @@ TEST_F(LobbyLooksTest, TheLevelSelectShowsOpenAndLockedSlotsApart) {
     EXPECT_GT(Count({-270, 341, 60, 60}, [](const Pixel& p) { return p.r > 180 && p.g < 80; }), 60);
 }
 
+TEST_F(LobbyLooksTest, TurnedOverTheSlotsShowTheirBestScores) {
+    DataManager::instance()->LEVEL(3);
+    PrefsManager::SetLevelBestScore(1001, 9120);
+    ASSERT_TRUE(app.Click("btnLevelPanel"));
+    ASSERT_TRUE(app.Click("btnToggleMode"));
+    app.harness.RunFrames(40);  // the mode button's turn, then the slots'
+    Save("lobby_levels_best.png");
+    EXPECT_GT(Count({-280, 330, 80, 50}, Golden), 60);  // 91.20 on level 1
+}
+
 TEST_F(LobbyLooksTest, TheCharactersPanelShowsEachCharacterWithItsPriceOrMark) {
     ASSERT_TRUE(app.Click("btnCharPanel"));
     Save("lobby_characters.png");
