@@ -21,7 +21,8 @@ using namespace lobby_panels;
 
 namespace {
 
-constexpr float kBarY = 585;
+// Low enough that a gain rising above the gold balance is seen before it fades.
+constexpr float kBarY = 560;
 constexpr float kTitleY = 440;
 constexpr float kPlayY = -215;
 constexpr Vec2 kSideSize{320, 96};
@@ -70,8 +71,11 @@ void BuildTitle(ui::Builder& ui, ui::Parent home) {
 }
 
 void BuildButtons(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
-    Button(ui, home, lobby, {"btnLevelPanel", "OnClickLevelPanel", "btn_green", "icon_play", "Play", {0, kPlayY}},
-           {480, 140});
+    const auto play = Button(
+        ui, home, lobby, {"btnLevelPanel", "OnClickLevelPanel", "btn_green", "icon_play", "Play", {0, kPlayY}},
+        {480, 140});
+    // The main action reads first.
+    if (auto* caption = play->GetComponentInChildren<ui::UILabel>()) caption->SetFontSize(58);
     const auto chars = Button(ui, home, lobby,
                               {"btnCharPanel", "OnClickOpenInvenPanel", "btn_blue", "icon_star_on", "Characters",
                                {-kSideX, kRowY[0]}});

@@ -48,10 +48,10 @@ TEST_F(LobbyLooksTest, TheHomeScreenShowsTitleCurrenciesAndThePlayButtonFirst) {
     DataManager::instance()->IncreaseGold(1250);
     Save("lobby_home.png");
     EXPECT_GT(Count({-300, 380, 600, 120}, Golden), 2000);  // the title
-    const Pixel play = At({0, -215});
+    const Pixel play = At({200, -205});
     EXPECT_GT(play.g, play.r + 40);  // the green play button
     EXPECT_GT(Count({-200, -255, 400, 80}, Light), 150);  // its caption
-    EXPECT_GT(Count({0, 560, 330, 50}, Golden), 100);     // the gold balance
+    EXPECT_GT(Count({0, 535, 330, 50}, Golden), 100);     // the gold balance
 }
 
 TEST_F(LobbyLooksTest, TheLevelSelectShowsOpenAndLockedSlotsApart) {
