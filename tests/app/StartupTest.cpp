@@ -65,20 +65,22 @@ TEST(StartupTest, StoreLinkUsesThePackageSetting) {
 
 namespace {
 
-TEST(LobbyPlaceholderTest, ATapPlaysTheHighestUnlockedLevel) {
+TEST(LobbyStartTest, TheLevelSelectPlaysAnUnlockedLevel) {
     Harness harness;
     ASSERT_TRUE(harness.Load(kStartScene));
     harness.RunFrame();
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "Lobby");
-    engine::Input::QueueTap({180, 500});
-    harness.RunFrames(2);
+    ASSERT_TRUE(harness.Click("btnLevelPanel"));
+    harness.RunFrame();
+    ASSERT_TRUE(harness.Click("btnLevel_1"));
+    ASSERT_TRUE(harness.RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Game"; }, 60));
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Game");
     EXPECT_EQ(GameSettings::instance()->STAGE_NO, 1);
     EXPECT_EQ(GameSettings::instance()->GAME_MODE, GameMode::Level);
     EXPECT_EQ(CommonManager::instance()->strScenePrev, "Lobby");
 }
 
-TEST(LobbyPlaceholderTest, BackKeyLeavesTheApp) {
+TEST(LobbyStartTest, BackKeyLeavesTheApp) {
     Harness harness;
     ASSERT_TRUE(harness.Load("Lobby"));
     engine::Input::QueueKeyPress("escape");

@@ -57,12 +57,14 @@ TEST(GameSceneTest, AShownTutorialRunsBeforeTheFirstReset) {
     EXPECT_FALSE(scene.m_objTutorial->activeSelf());
 }
 
-// The lobby's play button leads to the play scene, whose exit leads back.
+// The lobby's level select leads to the play scene, whose exit leads back.
 TEST(GameSceneTest, TheLobbyLeadsHereAndBack) {
     Harness harness;
     ASSERT_TRUE(harness.Load("Lobby"));
     harness.RunFrame();
-    harness.TapScreen(360, 900);
+    ASSERT_TRUE(harness.Click("btnLevelPanel"));
+    harness.RunFrame();
+    ASSERT_TRUE(harness.Click("btnLevel_1"));
     ASSERT_TRUE(harness.RunUntil([] { return SceneManager::ActiveSceneName() == "Game"; }, 60));
     ASSERT_TRUE(
         harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120));

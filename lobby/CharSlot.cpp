@@ -1,0 +1,51 @@
+#include "lobby/CharSlot.h"
+
+#include "app/Global.h"
+#include "data/TableManager.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "platform/Resources.h"
+#include "platform/time/Culture.h"
+
+using namespace engine;
+
+namespace {
+
+void Show(const Ref<SceneObject>& object, bool visible) {
+    if (object) object->SetActive(visible);
+}
+
+template <class T>
+void Show(const Ref<T>& component, bool visible) {
+    if (component) component->GetObject()->SetActive(visible);
+}
+
+}  // namespace
+
+std::string CharSlot::PicturePath(const std::string& szImage) {
+    return platform::Resources::Root() + "/Images/Chars/" + szImage + ".png";
+}
+
+void CharSlot::InitSet(int nId) {
+    m_nIndex = nId;
+    UpdateSlot();
+}
+
+void CharSlot::UpdateSlot() {
+    const tbChar* row = TableManager::instance()->GetTbChar(m_nIndex);
+    if (!row) return;
+    if (labelName) labelName->SetText(row->szName);
+    if (sprChar && sprChar->path() != PicturePath(row->szImage)) sprChar->SetPath(PicturePath(row->szImage));
+    if (labelPrice) labelPrice->SetText(platform::Culture::Current().FormatN0(row->nPrice));
+    const bool owned = PrefsManager::IsHaveChar(m_nIndex);
+    const bool equipped = m_nIndex == DataManager::instance()->EQUIP_CHAR();
+    Show(objOwner, owned);
+    Show(objEquip, equipped);
+    // One action at a time under the picture: buy what is for sale, equip what is owned.
+    Show(objPrice, !owned);
+    Show(btnBuy, !owned);
+    Show(btnEquip, owned && !equipped);
+    if (m_Admin.labelForce) m_Admin.labelForce->SetText(std::to_string(row->nForce));
+    if (m_Admin.labelAngle) m_Admin.labelAngle->SetText(std::to_string(row->nAngle));
+    Show(m_Admin.objRoot, Global::IS_ADMIN_VIEW);
+}

@@ -1,0 +1,110 @@
+#include "lobby/LevelPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/CommonManager.h"
+#include "app/Global.h"
+#include "data/GameString.h"
+#include "data/TableManager.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UIButton.h"
+#include "lobby/LevelSlot.h"
+#include "lobby/MsgBox.h"
+#include "lobby/NameId.h"
+#include "lobby/RankPanel.h"
+#include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "play/GameSettings.h"
+#include "services/GoogleServiceManager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kSignInHintSeconds = 1.5f;
+
+}  // namespace
+
+LevelPanel::LevelPanel() {
+    messages().On("OnClickRank", &LevelPanel::OnClickRank);
+    messages().On("OnClickClose", &LevelPanel::OnClickClose);
+    messages().On("OnClickToggleMode", &LevelPanel::OnClickToggleMode);
+}
+
+int LevelPanel::ScrollRow(int nLastLevel) {
+    const int lastRow = GameSettings::MAX_LEVEL / kSlotsPerRow - 3;
+    return std::clamp((nLastLevel - 1) / kSlotsPerRow - 2, 0, lastRow);
+}
+
+std::vector<LevelSlot*> LevelPanel::Slots() const {
+    return gridLevel ? gridLevel->GetComponentsInChildren<LevelSlot>(true) : std::vector<LevelSlot*>{};
+}
+
+void LevelPanel::OnEnable() {
+    CommonManager::instance()->HideRemotePanels();
+    if (m_RankPanel) m_RankPanel->GetObject()->SetActive(false);
+}
+
+void LevelPanel::Start() {
+    ScrollToLastLevel();
+    for (LevelSlot* slot : Slots()) {
+        if (slot->btnRank) slot->btnRank->onClick().emplace_back(GetObject(), "OnClickRank", slot->GetObject());
+    }
+}
+
+void LevelPanel::ScrollToLastLevel() {
+    if (!scrollStage || !gridLevel) return;
+    gridLevel->Reposition();  // the slots in place before the bounds are measured
+    const float row = static_cast<float>(ScrollRow(PrefsManager::LAST_LEVEL_STAGE()));
+    scrollStage->MoveBy({0, row * gridLevel->cellSize().y});
+    scrollStage->RestrictWithinBounds();
+    // Whole pixels keep the slot texts sharp; the clip follows the content back.
+    Transform* view = scrollStage->transform();
+    const Vec3 at = view->localPosition();
+    scrollStage->MoveBy({0, std::nearbyint(at.y) - at.y});
+}
+
+void LevelPanel::OnClickRank(SceneObject* slot) {
+    const std::optional<int> level = NameId(slot, "OnClickRank");
+    if (!level) return;
+    m_nSelLevel = *level;
+    if (TableManager::instance()->GetTbStageRankNo(m_nSelLevel) == 0) return;
+    if (DataManager::instance()->LEVEL() < m_nSelLevel && !Global::IS_ADMIN_VIEW) return;
+    if (GoogleServiceManager::instance()->IS_CONNECTED()) {
+        OpenRankPanel();
+        return;
+    }
+    MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, kSignInHintSeconds);
+    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
+    GoogleServiceManager::ActionGoogleConnected.Subscribe(this, &LevelPanel::OnActionGoogleConnected);
+}
+
+void LevelPanel::OnActionGoogleConnected() {
+    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
+    OpenRankPanel();
+}
+
+void LevelPanel::OpenRankPanel() {
+    const std::string title = "Lv" + std::to_string(m_nSelLevel);
+    if (labelRankLevel) labelRankLevel->SetText(title);
+    if (!m_RankPanel) return;
+    m_RankPanel->SetTitle(title);
+    m_RankPanel->GetObject()->SetActive(true);
+    m_RankPanel->View(TableManager::instance()->GetTbStageRankNo(m_nSelLevel), true, false);
+}
+
+void LevelPanel::OnClickClose() {
+    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
+    GetObject()->SetActive(false);
+    CommonManager::instance()->ShowRemotePanel();
+}
+
+void LevelPanel::OnClickToggleMode(SceneObject* objDefault) {
+    Log::Info("> Toggle : ", objDefault && objDefault->activeSelf() ? "True" : "False");
+    for (LevelSlot* slot : Slots()) slot->Turn();
+}
+
+void LevelPanel::OnDestroy() {
+    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
+}
