@@ -11,10 +11,12 @@
 #include "lobby/MsgBox.h"
 #include "scenes/Scenes.h"
 #include "support/Harness.h"
+#include "support/PendingSignIn.h"
 
 class InLobby {
 public:
     explicit InLobby(HarnessOptions options = {}) : harness(std::move(options)) {
+        pending.Install();  // signed out until a test signs in
         if (!harness.Load(kStartScene)) return;
         harness.RunFrames(2);  // the lobby loaded, then started
     }
@@ -39,5 +41,6 @@ public:
     std::string Status() const { return MsgBox::instance()->StatusText(); }
     bool StatusShown() const { return MsgBox::instance()->VisibleFace() == MsgBox::kFaceBar; }
 
+    PendingSignIn pending;
     Harness harness;
 };

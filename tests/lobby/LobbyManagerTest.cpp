@@ -100,6 +100,7 @@ TEST(LobbyManagerTest, TheReviewPromptComesOnceAfterALevelGameFromLevelSix) {
 
 TEST(LobbyManagerTest, WithoutTheReviewTemplateThePromptWaitsAndSaysWhy) {
     InLobby app;
+    engine::Templates::Unregister("ReviewPanel");
     DataManager::instance()->LEVEL(8);
     LogCapture log;
     EXPECT_FALSE(app.Lobby().tryShowReviewPanel());
