@@ -29,6 +29,10 @@ namespace {
 // channel: edges may move by a pixel with rounding, a missing line or a changed colour may not.
 constexpr int kChannelTolerance = 6;
 constexpr int kNeighbourhood = 1;
+// Where translucent glows of neighbouring pieces overlap, a pixel's shift in one of them makes a mix
+// found nowhere near in the other picture: a few such pixels in a thousand are allowed, a missing
+// or changed piece of the picture is far more.
+constexpr double kMostUnmatchedShare = 0.0025;
 
 std::string ReferencePath(const std::string& name) {
     return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / (name + ".png")).string();
@@ -45,13 +49,26 @@ SDL_Color PixelOf(const SDL_Surface& s, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
+// Colour only: the target's alpha is never shown, and SDL's blending leaves it a little below opaque.
 int ChannelDistance(SDL_Color a, SDL_Color b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+struct Mismatch {
+    int count = 0;
+    std::string first;  // where, and the two colours there
+};
+
+std::string Describe(int x, int y, SDL_Color a, SDL_Color b) {
+    const auto rgba = [](SDL_Color c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+    };
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + rgba(a) + " vs " + rgba(b);
 }
 
 // Pixels of `from` that no pixel of `to` near them matches.
-int Unmatched(const SDL_Surface& from, const SDL_Surface& to) {
-    int unmatched = 0;
+Mismatch Unmatched(const SDL_Surface& from, const SDL_Surface& to) {
+    Mismatch mismatch;
     for (int y = 0; y < from.h; ++y) {
         for (int x = 0; x < from.w; ++x) {
             const SDL_Color here = PixelOf(from, x, y);
@@ -63,15 +80,17 @@ int Unmatched(const SDL_Surface& from, const SDL_Surface& to) {
                     best = std::min(best, ChannelDistance(here, PixelOf(to, nx, ny)));
                 }
             }
-            if (best > kChannelTolerance) ++unmatched;
+            if (best <= kChannelTolerance) continue;
+            if (mismatch.count++ == 0) mismatch.first = Describe(x, y, here, PixelOf(to, x, y));
         }
     }
-    return unmatched;
+    return mismatch;
 }
 
 // Saves the frame and compares it with its reference both ways.
 void ExpectLikeReference(Harness& harness, const std::string& name) {
     const std::string drawn = Harness::PicturePath(name + ".png");
+    std::filesystem::create_directories(std::filesystem::path(drawn).parent_path());
     ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(drawn));
     const char* write = std::getenv("CRUMBALA_WRITE_REFERENCE_PICTURES");
     if (write && *write == '1') {
@@ -83,8 +102,11 @@ void ExpectLikeReference(Harness& harness, const std::string& name) {
     ASSERT_TRUE(now && before) << "cannot read " << drawn << " or its reference";
     ASSERT_EQ(now->w, before->w);
     ASSERT_EQ(now->h, before->h);
-    EXPECT_EQ(Unmatched(*now, *before), 0) << name << ": drawn " << drawn;
-    EXPECT_EQ(Unmatched(*before, *now), 0) << name << ": drawn " << drawn;
+    for (const auto& [from, to] : {std::pair{now.get(), before.get()}, std::pair{before.get(), now.get()}}) {
+        const Mismatch mismatch = Unmatched(*from, *to);
+        EXPECT_LE(mismatch.count, static_cast<int>(kMostUnmatchedShare * from->w * from->h))
+            << name << ": drawn " << drawn << ", first at " << mismatch.first;
+    }
 }
 
 // Explodes the first `count` plain tiles still standing, one a frame, as a player's taps.

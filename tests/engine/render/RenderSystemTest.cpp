@@ -214,8 +214,8 @@ TEST_F(RenderSystemTest, LinesAndOutlinesDrawOnlyWithEnoughPoints) {
 
     line->SetPositions({{0, 0}, {1, 0}});
     outline->SetPaths({{{0, 0}, {1, 0}, {1, 1}}, {{5, 5}}, {{2, 0}, {3, 0}, {3, 1}, {2, 1}}});
-    EXPECT_EQ(DrawnMarks(), (std::vector<int>{1, 2, 2}));
-    EXPECT_EQ(system->LastFrameStats().drawCalls, 3);
+    EXPECT_EQ(DrawnMarks(), (std::vector<int>{1, 2}));  // an outline's paths in one draw
+    EXPECT_EQ(system->LastFrameStats().drawCalls, 2);
     EXPECT_EQ(backend->Draws()[0].triangles, 2);  // one segment, square ends
 }
 
