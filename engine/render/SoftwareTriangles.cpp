@@ -89,14 +89,18 @@ void SoftwareTriangles::FillSpan(std::uint32_t* row, int x0, int x1, Rgba color)
         std::fill(row + x0, row + x1, packed);
         return;
     }
-    const unsigned alpha = color.a, keep = 255 - alpha;
-    const unsigned r = color.r * alpha, g = color.g * alpha, b = color.b * alpha;
-    auto* p = reinterpret_cast<std::uint8_t*>(row + x0);
-    for (int x = x0; x < x1; ++x, p += 4) {
-        p[0] = static_cast<std::uint8_t>((r + p[0] * keep + 127) / 255);
-        p[1] = static_cast<std::uint8_t>((g + p[1] * keep + 127) / 255);
-        p[2] = static_cast<std::uint8_t>((b + p[2] * keep + 127) / 255);
-        p[3] = static_cast<std::uint8_t>(alpha + (p[3] * keep + 127) / 255);
+    // Two channels at a time, each in 16 bits of a word: dst * (255 - a) + src * a, over 255 rounded.
+    const std::uint32_t alpha = color.a, keep = 255 - alpha;
+    std::uint32_t source = 0;
+    const std::uint8_t bytes[4] = {color.r, color.g, color.b, 255};
+    std::memcpy(&source, bytes, 4);
+    const std::uint32_t sourceEven = (source & 0x00FF00FFu) * alpha + 0x00800080u;
+    const std::uint32_t sourceOdd = ((source >> 8) & 0x00FF00FFu) * alpha + 0x00800080u;
+    const auto over255 = [](std::uint32_t v) { return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; };
+    for (std::uint32_t* p = row + x0; p != row + x1; ++p) {
+        const std::uint32_t even = over255((*p & 0x00FF00FFu) * keep + sourceEven);
+        const std::uint32_t odd = over255(((*p >> 8) & 0x00FF00FFu) * keep + sourceOdd);
+        *p = even | (odd << 8);
     }
 }
 
