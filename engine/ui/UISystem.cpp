@@ -97,16 +97,20 @@ bool UISystem::Gated() const {
 }
 
 std::vector<UIWidget*> UISystem::DrawOrder() {
-    std::vector<std::pair<DrawKey, UIWidget*>> keyed;
-    keyed.reserve(UIWidget::Live().size());
+    std::vector<UIWidget*> order;
+    DrawOrder(order);
+    return order;
+}
+
+void UISystem::DrawOrder(std::vector<UIWidget*>& out) {
+    static std::vector<std::pair<DrawKey, UIWidget*>> keyed;  // kept: drawing sorts every frame
+    keyed.clear();
     for (UIWidget* w : UIWidget::Live()) {
         if (w->IsActiveAndEnabled() && !w->GetObject()->IsDestroying()) keyed.emplace_back(KeyOf(*w), w);
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<UIWidget*> order;
-    order.reserve(keyed.size());
-    for (const auto& [key, w] : keyed) order.push_back(w);
-    return order;
+    out.clear();
+    for (const auto& [key, w] : keyed) out.push_back(w);
 }
 
 UIWidget* UISystem::HitTest(Vec2 canvas) const { return TopWidgetAt(canvas, Gated()); }
@@ -200,7 +204,8 @@ void UISystem::Draw(RenderBackend& backend) const {
     const UIDrawContext context(backend);
     const UIPanel* clipping = nullptr;
     bool clipSet = false;
-    for (const UIWidget* w : DrawOrder()) {
+    DrawOrder(m_drawOrder);
+    for (const UIWidget* w : m_drawOrder) {
         // The nearest clipping panel cuts the widget (nested clips intersect).
         std::optional<Rect> clip;
         for (const UIPanel* p = w->panel(); p; p = p->parentPanel()) {
