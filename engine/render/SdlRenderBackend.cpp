@@ -46,7 +46,7 @@ void SdlRenderBackend::ReleaseRenderer() {
 }
 
 void SdlRenderBackend::FillDirectlyInto(SDL_Surface* target) {
-    m_direct = target ? std::make_unique<SoftwareTriangles>(*target) : nullptr;
+    m_direct = target ? std::make_unique<SoftwareFill>(*target) : nullptr;
 }
 
 int SdlRenderBackend::Width() const {
@@ -70,6 +70,11 @@ void SdlRenderBackend::DoBeginFrame() {
 void SdlRenderBackend::DoClear(Color color) {
     FlushBatch();
     const SDL_Color c = ToSdl(color);
+    if (m_direct) {
+        SDL_RenderFlush(m_renderer.get());
+        m_direct->Clear({c.r, c.g, c.b, c.a});
+        return;
+    }
     SDL_SetRenderDrawColor(m_renderer.get(), c.r, c.g, c.b, c.a);
     SDL_RenderClear(m_renderer.get());
 }
@@ -111,10 +116,15 @@ SDL_FRect RectOf(Vec2 a, Vec2 b) {
 void SdlRenderBackend::DrawUprightQuads(std::span<const RenderVertex> vertices, SDL_Texture* native,
                                         const Texture* texture) {
     SDL_Renderer* renderer = m_renderer.get();
+    if (!native && m_direct) SDL_RenderFlush(renderer);  // what SDL still holds lies under these
     for (std::size_t q = 0; q < vertices.size() / 4; ++q) {
         const RenderVertex* c = &vertices[q * 4];
         const SDL_FRect to = RectOf(c[0].position, c[2].position);
         const SDL_Color color = ToSdl(c[0].color);
+        if (!native && m_direct) {
+            m_direct->FillRect(to.x, to.y, to.w, to.h, {color.r, color.g, color.b, color.a});
+            continue;
+        }
         if (!native) {
             // An opaque fill needs no blending, which is what costs in software.
             SDL_SetRenderDrawBlendMode(renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -159,7 +169,7 @@ bool SdlRenderBackend::FillDirectly(std::span<const RenderVertex> vertices, std:
     // SDL's software renderer truncates corners to whole pixels; so does this.
     const auto corner = [](Vec2 p) {
         const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
-        return SoftwareTriangles::Corner{whole(p.x), whole(p.y)};
+        return SoftwareFill::Corner{whole(p.x), whole(p.y)};
     };
     for (std::size_t k = 0; k + 2 < corners; k += 3) {
         const SDL_Color c = ToSdl(at(k).color);

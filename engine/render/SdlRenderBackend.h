@@ -12,7 +12,7 @@
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SdlDeleter.h"
-#include "engine/render/SoftwareTriangles.h"
+#include "engine/render/SoftwareFill.h"
 
 struct SDL_Vertex;
 
@@ -76,7 +76,7 @@ private:
     SdlRendererPtr m_renderer;
     std::unordered_map<std::uint64_t, Uploaded> m_textures;
     std::int64_t m_frame = 0;
-    std::unique_ptr<SoftwareTriangles> m_direct;
+    std::unique_ptr<SoftwareFill> m_direct;
     // The batch not yet given to SDL (flushed before anything that must see it drawn).
     mutable std::vector<SDL_Vertex> m_batchVertices;
     mutable std::vector<int> m_batchIndices;

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -18,7 +19,7 @@
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlOffscreenBackend.h"
-#include "engine/render/SoftwareTriangles.h"
+#include "engine/render/SoftwareFill.h"
 #include "engine/render/Texture.h"
 #include "support/TempDir.h"
 
@@ -128,16 +129,16 @@ TEST_F(OffscreenRenderTest, TranslucentColourBlendsOverWhatIsBelow) {
     EXPECT_NEAR(mixed.b, 128, 2);
 }
 
-// Plain triangles filled straight into the pixels cover exactly what SDL's software renderer
+// Plain triangles and rectangles filled straight into the pixels cover exactly what SDL's software renderer
 // covers, and blend as it does within three steps: thin, huge, off-target and clipped ones.
-TEST(SoftwareTrianglesTest, CoverWhatSdlCoversAndBlendAsItDoes) {
+TEST(SoftwareFillTest, CoverWhatSdlCoversAndBlendAsItDoes) {
     constexpr int kW = 96, kH = 80;
     const SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
     const SurfacePtr theirs(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
     ASSERT_TRUE(ours && theirs);
     const SdlRendererPtr sdl(SDL_CreateSoftwareRenderer(theirs.get()));
     ASSERT_TRUE(sdl);
-    SoftwareTriangles filler(*ours);
+    SoftwareFill filler(*ours);
     const SDL_Rect clip{7, 5, 70, 60};
     SDL_RenderSetClipRect(sdl.get(), &clip);
     filler.SetClip({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
@@ -153,7 +154,7 @@ TEST(SoftwareTrianglesTest, CoverWhatSdlCoversAndBlendAsItDoes) {
         const SDL_Color c{static_cast<Uint8>(channel(random)), static_cast<Uint8>(channel(random)),
                           static_cast<Uint8>(channel(random)), static_cast<Uint8>(opaque ? 255 : 30 + t % 200)};
         SDL_Vertex corners[3];
-        SoftwareTriangles::Corner whole[3];
+        SoftwareFill::Corner whole[3];
         for (int k = 0; k < 3; ++k) {
             const float x = coordinate(random), y = t % 5 == 0 ? 20.0f + k * 0.3f : coordinate(random);
             corners[k] = SDL_Vertex{{x, y}, c, {0, 0}};
@@ -174,6 +175,19 @@ TEST(SoftwareTrianglesTest, CoverWhatSdlCoversAndBlendAsItDoes) {
         }
         // Each triangle starts from the same picture, so one difference is not carried on.
         SDL_BlitSurface(theirs.get(), nullptr, ours.get(), nullptr);
+    }
+    // Rectangles, thin ones included, cover what SDL's rectangle fill covers.
+    std::uniform_real_distribution<float> size(0.0f, 40.0f);
+    for (int t = 0; t < 200; ++t) {
+        const SDL_FRect rect{coordinate(random) / 2, coordinate(random) / 2, size(random), size(random) / (t % 3 + 1)};
+        const Uint8 grey = static_cast<Uint8>(channel(random));
+        SDL_SetRenderDrawBlendMode(sdl.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl.get(), grey, grey, grey, 255);
+        SDL_RenderFillRectF(sdl.get(), &rect);
+        SDL_RenderFlush(sdl.get());
+        filler.FillRect(rect.x, rect.y, rect.w, rect.h, {grey, grey, grey, 255});
+        ASSERT_EQ(std::memcmp(ours->pixels, theirs->pixels, static_cast<std::size_t>(ours->pitch) * kH), 0)
+            << "rectangle " << t;
     }
 }
 

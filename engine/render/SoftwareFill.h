@@ -1,15 +1,16 @@
 #pragma once
-// Plain-coloured triangles written straight into an RGBA32 surface. SDL's software renderer
-// makes, clears and blends a scratch surface for every translucent triangle; this fills spans row
-// by row and blends only the pixels covered. It follows the same coverage rule as SDL (corners
-// truncated to whole pixels, pixel centres sampled, top-left edges owned), so pictures stay alike.
+// Plain-coloured triangles and rectangles written straight into an RGBA32 surface. SDL's software
+// renderer makes, clears and blends a scratch surface for every translucent triangle; this fills
+// spans row by row and blends only the pixels covered. It follows the same coverage rules as SDL
+// (triangle corners truncated to whole pixels, pixel centres sampled, top-left edges owned;
+// rectangles from their truncated corner and size), so pictures stay alike.
 #include <cstdint>
 
 struct SDL_Surface;
 
 namespace engine {
 
-class SoftwareTriangles {
+class SoftwareFill {
 public:
     /// A corner in whole target pixels.
     struct Corner {
@@ -24,14 +25,19 @@ public:
     };
 
     /// The surface (SDL_PIXELFORMAT_RGBA32) is borrowed for the filler's life.
-    explicit SoftwareTriangles(SDL_Surface& target);
+    explicit SoftwareFill(SDL_Surface& target);
 
     /// Later triangles stay inside the bounds (cut to the surface).
     void SetClip(Bounds clip);
     /// Opaque colours overwrite, translucent ones blend over what is there.
     void Fill(Corner a, Corner b, Corner c, Rgba color) const;
+    /// At least a pixel each way, as SDL's rectangle fill.
+    void FillRect(float x, float y, float width, float height, Rgba color) const;
+    /// Every pixel, whatever the clip.
+    void Clear(Rgba color) const;
 
 private:
+    std::uint32_t* Row(int y) const;
     void FillSpan(std::uint32_t* row, int x0, int x1, Rgba color) const;
 
     SDL_Surface& m_target;
