@@ -1,5 +1,6 @@
 // A whole stage as the program plays it headless: booted through the one start-up, stage 30 from
-// the balls' release to its result, with the null backend and with the offscreen backend; a quiet
+// the balls' release to its result, with the null backend, drawing nothing (a headless run) and
+// with the offscreen backend; a quiet
 // frame and the drawing of a frame full of debris, offscreen; and the heap allocations of those
 // frames, counted by a replaced global operator new.
 #include <benchmark/benchmark.h>
@@ -71,15 +72,19 @@ int PlayToResult(Boot& boot) {
     return kMaxFrames;
 }
 
-void StageToResult(benchmark::State& state, bool offscreen) {
+enum class Drawing { Null, Offscreen, None };
+
+void StageToResult(benchmark::State& state, Drawing drawing) {
     long long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto boot = StartStage(Backend(offscreen));
+        auto boot = StartStage(Backend(drawing == Drawing::Offscreen));
         if (!boot) {
             state.SkipWithError("the stage does not start");
             return;
         }
+        // As `crumbala --headless` without --screenshot runs.
+        if (drawing == Drawing::None) boot->Render().SetDrawEveryFrame(false);
         state.ResumeTiming();
         frames += PlayToResult(*boot);
         state.PauseTiming();
@@ -92,12 +97,17 @@ void StageToResult(benchmark::State& state, bool offscreen) {
 }
 
 void BM_StageToResultNull(benchmark::State& state) {
-    StageToResult(state, false);
+    StageToResult(state, Drawing::Null);
 }
 BENCHMARK(BM_StageToResultNull)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_StageToResultHeadless(benchmark::State& state) {
+    StageToResult(state, Drawing::None);
+}
+BENCHMARK(BM_StageToResultHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_StageToResultOffscreen(benchmark::State& state) {
-    StageToResult(state, true);
+    StageToResult(state, Drawing::Offscreen);
 }
 BENCHMARK(BM_StageToResultOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
