@@ -79,6 +79,8 @@ private:
     bool m_dragging = false;
     // Kept from frame to frame, so drawing a steady frame allocates nothing.
     mutable std::vector<UIWidget*> m_drawOrder;
+    mutable std::vector<RenderVertex> m_quadVertices;
+    mutable std::vector<int> m_quadIndices;
     UISystem* m_previous;
 };
 
