@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -137,7 +141,24 @@ void SoftwareFill::FillSpan(std::uint32_t* row, int x0, int x1, Rgba color) cons
     const std::uint32_t sourceEven = (source & 0x00FF00FFu) * alpha + 0x00800080u;
     const std::uint32_t sourceOdd = ((source >> 8) & 0x00FF00FFu) * alpha + 0x00800080u;
     const auto over255 = [](std::uint32_t v) { return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; };
-    for (std::uint32_t* p = row + x0; p != row + x1; ++p) {
+    std::uint32_t* p = row + x0;
+#if defined(__SSE2__)
+    // The same sums four pixels at a time, every channel in a 16-bit lane.
+    const auto lane = [&](std::uint8_t channel) { return static_cast<short>(channel * alpha + 128); };
+    const __m128i zero = _mm_setzero_si128(), keepLanes = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i sourceLanes = _mm_setr_epi16(lane(color.r), lane(color.g), lane(color.b), lane(255), lane(color.r),
+                                               lane(color.g), lane(color.b), lane(255));
+    const auto blend = [&](__m128i d) {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, keepLanes), sourceLanes);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; p + 4 <= row + x1; p += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero)), high = blend(_mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; p != row + x1; ++p) {
         const std::uint32_t even = over255((*p & 0x00FF00FFu) * keep + sourceEven);
         const std::uint32_t odd = over255(((*p >> 8) & 0x00FF00FFu) * keep + sourceOdd);
         *p = even | (odd << 8);
