@@ -46,7 +46,7 @@ public:
     /// window's events and size current.
     void RenderFrame();
     /// False: frames are drawn only when a screenshot asks for one (headless runs, default true).
-    bool drawsEveryFrame() const { return m_drawEveryFrame; }
+    bool DrawsEveryFrame() const { return m_drawEveryFrame; }
     void SetDrawEveryFrame(bool every) { m_drawEveryFrame = every; }
     /// Frames drawn since the system was made, screenshots included.
     long long FramesDrawn() const { return m_framesDrawn; }
