@@ -12,8 +12,6 @@
 
 namespace engine {
 
-struct Affine2D;
-
 class ColliderOutline : public ComponentOf<ColliderOutline, Renderer> {
 public:
     const std::vector<std::vector<Vec2>>& paths() const { return m_paths; }
