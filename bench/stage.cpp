@@ -1,6 +1,8 @@
 // A whole stage as the program plays it headless: booted through the one start-up, stage 30 from
-// the balls' release to its result, with the null backend and with the offscreen backend; and the
-// heap allocations of a quiet frame, counted by a replaced global operator new.
+// the balls' release to its result, with the null backend, drawing nothing (a headless run) and
+// with the offscreen backend; a quiet
+// frame and the drawing of a frame full of debris, offscreen; and the heap allocations of those
+// frames, counted by a replaced global operator new.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,51 +22,20 @@
 #include "play/PlayLayers.h"
 #include "play/Tile.h"
 #include "play/TileManager.h"
+#include "StageBench.h"
 
 namespace {
 
 using namespace engine;
 
-constexpr int kStage = 30;           // four strips, two balls
+using stagebench::NextTap;
+using stagebench::StartStage;
+
 constexpr int kMaxFrames = 60 * 60;  // a minute of play at most
 
-std::unique_ptr<Boot> StartStage(bool offscreen) {
-    Log::SetQuiet(true);
-    const auto data = std::filesystem::temp_directory_path() / "crumbala-bench-stage";
-    std::filesystem::remove_all(data);
-    std::unique_ptr<RenderBackend> backend;
-    if (offscreen) backend = SdlOffscreenBackend::Create(360, 640);
-    if (!backend) backend = std::make_unique<NullBackend>(360, 640);
-    std::string error;
-    auto boot = Boot::Start({.resourceRoot = {},
-                             .executablePath = {},
-                             .settingsRoot = {},
-                             .dataFolder = data.string(),
-                             .logFile = false,
-                             .language = "English",
-                             .country = "US",
-                             .seed = 1234,
-                             .frameLength = 1.0 / 60,
-                             .screenWidth = 360,
-                             .screenHeight = 640,
-                             .backend = std::move(backend),
-                             .script = {},
-                             .recordLinks = true},
-                            error);
-    if (!boot || !boot->EnterScene("Game", kStage, error)) return nullptr;
-    return boot;
-}
-
-// The screen point of the first tile a tap explodes, as a player's next tap.
-std::optional<Vec2> NextTap() {
-    const Camera* camera = Camera::main();
-    if (!camera || !TileManager::existing()) return std::nullopt;
-    for (const Ref<Tile>& tile : TileManager::instance()->GetList()) {
-        if (!tile || tile->GetObject()->layer() != kLayerTile || !tile->CompareTag("Untagged")) continue;
-        const Vec2 at = tile->GetPolygonToSlice()->Bounds().Center();
-        return camera->WorldToScreenPoint({at.x, at.y, 0});
-    }
-    return std::nullopt;
+std::unique_ptr<RenderBackend> Backend(bool offscreen) {
+    if (offscreen) return SdlOffscreenBackend::Create(360, 640);
+    return nullptr;
 }
 
 // Plays until the stage ends, tapping one tile every 20 frames; the frames it took.
@@ -80,15 +51,19 @@ int PlayToResult(Boot& boot) {
     return kMaxFrames;
 }
 
-void StageToResult(benchmark::State& state, bool offscreen) {
+enum class Drawing { Null, Offscreen, None };
+
+void StageToResult(benchmark::State& state, Drawing drawing) {
     long long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto boot = StartStage(offscreen);
+        auto boot = StartStage(Backend(drawing == Drawing::Offscreen));
         if (!boot) {
             state.SkipWithError("the stage does not start");
             return;
         }
+        // As `crumbala --headless` without --screenshot runs.
+        if (drawing == Drawing::None) boot->Render().SetDrawEveryFrame(false);
         state.ResumeTiming();
         frames += PlayToResult(*boot);
         state.PauseTiming();
@@ -101,18 +76,23 @@ void StageToResult(benchmark::State& state, bool offscreen) {
 }
 
 void BM_StageToResultNull(benchmark::State& state) {
-    StageToResult(state, false);
+    StageToResult(state, Drawing::Null);
 }
 BENCHMARK(BM_StageToResultNull)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_StageToResultHeadless(benchmark::State& state) {
+    StageToResult(state, Drawing::None);
+}
+BENCHMARK(BM_StageToResultHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_StageToResultOffscreen(benchmark::State& state) {
-    StageToResult(state, true);
+    StageToResult(state, Drawing::Offscreen);
 }
 BENCHMARK(BM_StageToResultOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Balls resting on the top strip before the first tap: nothing happens but the frame itself.
 void BM_QuietFrameAllocations(benchmark::State& state) {
-    auto boot = StartStage(false);
+    auto boot = StartStage(nullptr);
     if (!boot) {
         state.SkipWithError("the stage does not start");
         return;
@@ -128,5 +108,49 @@ void BM_QuietFrameAllocations(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_QuietFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// Balls resting on the top strip, drawn offscreen: the whole engine frame.
+void BM_QuietFrameOffscreen(benchmark::State& state) {
+    auto boot = StartStage(Backend(true));
+    if (!boot) {
+        state.SkipWithError("the stage does not start");
+        return;
+    }
+    boot->Engine().RunFrames(120);
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        boot->Engine().RunFrame();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_QuietFrameOffscreen)->Unit(benchmark::kMicrosecond);
+
+// Drawing alone (offscreen) of one frame with about 280 debris pieces in it: the state held still,
+// so every iteration draws the same picture.
+void BM_DebrisFrameDrawOffscreen(benchmark::State& state) {
+    auto boot = StartStage(Backend(true));
+    if (!boot) {
+        state.SkipWithError("the stage does not start");
+        return;
+    }
+    const int debris = stagebench::FillWithDebris(*boot, static_cast<int>(state.range(0)));
+    if (debris < state.range(0) / 2) {
+        state.SkipWithError("too few debris pieces");
+        return;
+    }
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        boot->Render().RenderFrame();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["debris"] = debris;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DebrisFrameDrawOffscreen)->Arg(279)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -37,9 +37,11 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-std::unique_ptr<engine::RenderBackend> MakeBackend(bool headless) {
+// A headless run that saves no picture needs no pixels at all.
+std::unique_ptr<engine::RenderBackend> MakeBackend(bool headless, bool wantsPicture) {
     std::unique_ptr<engine::RenderBackend> backend;
     if (!headless) backend = engine::SdlWindowBackend::Create("Crumbala");
+    if (headless && !wantsPicture) return std::make_unique<engine::NullBackend>(360, 640);
     if (!backend) backend = engine::SdlOffscreenBackend::Create(360, 640);
     if (!backend) {
         engine::Log::Warning("# no SDL renderer: drawing nothing");
@@ -99,7 +101,7 @@ std::optional<std::vector<ScriptCommand>> ChooseScript(RunOptions& opt, bool dem
 }
 
 BootOptions MakeBootOptions(const RunOptions& opt, const char* program, double frameLength, bool headless,
-                            std::vector<ScriptCommand> script) {
+                            bool demo, std::vector<ScriptCommand> script) {
     BootOptions boot;
     boot.resourceRoot = opt.resources;
     boot.executablePath = program;
@@ -107,7 +109,7 @@ BootOptions MakeBootOptions(const RunOptions& opt, const char* program, double f
     boot.language = opt.lang;
     boot.seed = opt.seed;
     boot.frameLength = frameLength;
-    boot.backend = MakeBackend(headless);
+    boot.backend = MakeBackend(headless, demo || !opt.screenshot.empty());
     boot.script = std::move(script);
     return boot;
 }
@@ -142,11 +144,13 @@ int main(int argc, char** argv) {
     const double frameLength = opt.fixedDt ? *opt.fixedDt : headless ? 1.0 / kFramesPerSecond : 0.0;
     const bool paced = !demo && !opt.frames && !opt.fixedDt;
     std::string error;
-    auto boot = Boot::Start(MakeBootOptions(opt, argv[0], frameLength, headless, std::move(*script)), error);
+    auto boot = Boot::Start(MakeBootOptions(opt, argv[0], frameLength, headless, demo, std::move(*script)), error);
     if (!boot) {
         std::cerr << "crumbala: " << error << '\n';
         return 2;
     }
+    // Nobody looks at a headless frame: only the pictures saved are drawn.
+    if (headless) boot->Render().SetDrawEveryFrame(false);
     const std::string scene = opt.scene.empty() ? kStartScene : opt.scene;
     if (!boot->EnterScene(scene, opt.stage, error)) {
         std::cerr << "crumbala: " << (opt.stage ? "--stage: " : "--scene: ") << error << '\n';
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
     const long long frames = boot->Engine().TimeState().frameCount;
     if (!opt.screenshot.empty() && !boot->Render().SaveScreenshot(opt.screenshot)) status = 1;
     if (!opt.report.empty() && !RunReport::Write(opt.report, frames, boot->Seed())) status = 1;
+    engine::Log::Info("> Frames drawn : ", boot->Render().FramesDrawn());
     engine::Log::Info("> Quit in scene ", engine::SceneManager::ActiveSceneName(), " after ", frames, " frames");
     return status;
 }

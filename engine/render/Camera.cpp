@@ -77,14 +77,19 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cameras;
+    AllCameras(cameras);
+    return cameras;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
     for (Camera* camera : EnabledCameras()) {
-        if (camera->IsActiveAndEnabled() && !camera->GetObject()->IsDestroying()) cameras.push_back(camera);
+        if (camera->IsActiveAndEnabled() && !camera->GetObject()->IsDestroying()) out.push_back(camera);
     }
-    std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         if (a->m_depth != b->m_depth) return a->m_depth < b->m_depth;
         return a->m_creationIndex < b->m_creationIndex;
     });
-    return cameras;
 }
 
 void Camera::SetClipPlanes(float nearDistance, float farDistance) {

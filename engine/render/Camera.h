@@ -26,6 +26,8 @@ public:
     static Camera* main();
     /// Enabled cameras on active objects, in drawing order: depth, then creation.
     static std::vector<Camera*> allCameras();
+    /// The same into the caller's list, whose storage is reused.
+    static void AllCameras(std::vector<Camera*>& out);
 
     // Settings
     /// Half the viewport height in world units.

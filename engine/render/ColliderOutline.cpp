@@ -1,20 +1,70 @@
 #include "engine/render/ColliderOutline.h"
 
+#include <cmath>
+#include <optional>
+
 #include "engine/core/Transform.h"
+#include "engine/render/LineBuilder.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
+namespace {
+
+constexpr float kSizeTolerance = 1e-3f;
+
+// Pixels per local unit when the object reaches the screen turned and evenly scaled, else nullopt
+// (a stretched outline is built anew each frame, as its width is not the same along it).
+std::optional<float> EvenScale(const Affine2D& toPixels) {
+    const float sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
+    const float skew = toPixels.a * toPixels.c + toPixels.b * toPixels.d;
+    if (!(sx > 0) || std::fabs(sx - sy) > 1e-4f * sx || std::fabs(skew) > 1e-4f * sx * sy) return std::nullopt;
+    return sx;
+}
+
+}  // namespace
+
+void ColliderOutline::SetPaths(std::vector<std::vector<Vec2>> paths) {
+    m_paths = std::move(paths);
+    m_built.valid = false;
+}
 
 void ColliderOutline::Draw(RenderContext& context) const {
     if (m_paths.empty()) return;
     const Affine2D toWorld = transform()->localToWorld();
     const Color color = Tint(m_color);
-    std::vector<Vec2> world;
-    for (const std::vector<Vec2>& path : m_paths) {
-        world.clear();
-        for (const Vec2 p : path) world.push_back(toWorld.Apply(p));
-        context.DrawLine(world, m_lineWidth, color, true, m_mode);
+    const Affine2D toPixels = context.WorldToPixels() * toWorld;
+    const std::optional<float> scale = EvenScale(toPixels);
+    if (!scale) {
+        for (const std::vector<Vec2>& path : m_paths) context.DrawLine(path, toWorld, m_lineWidth, color, true, m_mode);
+        return;
     }
+    const float widthPixels = context.LineWidthPixels(m_lineWidth);
+    // A turning object's scale wobbles in the last bits; only a real change of size rebuilds.
+    const bool sameSize = std::fabs(m_built.pixelsPerLocalUnit - *scale) <= kSizeTolerance * *scale;
+    if (!m_built.valid || m_built.widthPixels != widthPixels || !sameSize || m_built.mode != m_mode) {
+        Rebuild(widthPixels, *scale);
+    }
+    // The kept triangles are in pixel-sized local units: undo that scale, then place them.
+    const float unscale = 1.0f / m_built.pixelsPerLocalUnit;
+    Affine2D place = toPixels;
+    place.a *= unscale;
+    place.b *= unscale;
+    place.c *= unscale;
+    place.d *= unscale;
+    context.DrawPrepared(m_vertices, m_indices, place, color);
+}
+
+void ColliderOutline::Rebuild(float widthPixels, float pixelsPerLocalUnit) const {
+    m_vertices.clear();
+    m_indices.clear();
+    LineBuilder builder(m_vertices, m_indices);
+    std::vector<Vec2> scaled;
+    for (const std::vector<Vec2>& path : m_paths) {
+        scaled.clear();
+        for (const Vec2 p : path) scaled.push_back(p * pixelsPerLocalUnit);
+        RenderContext::BuildLine(builder, scaled, widthPixels, Color{1, 1, 1, 1}, true, m_mode);
+    }
+    m_built = {true, widthPixels, pixelsPerLocalUnit, m_mode};
 }
 
 }  // namespace engine

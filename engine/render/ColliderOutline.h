@@ -1,10 +1,13 @@
 #pragma once
 // Draws the outline of an object's collider: closed paths in the object's own coordinates, handed
-// in by whoever owns the collider whenever its shape changes. The width is in world units.
+// in by whoever owns the collider whenever its shape changes. The width is in world units. The
+// triangles are built once in the object's own coordinates and moved with it each frame, until the
+// paths, the look or the object's size on screen change.
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/LineMode.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -13,7 +16,7 @@ class ColliderOutline : public ComponentOf<ColliderOutline, Renderer> {
 public:
     const std::vector<std::vector<Vec2>>& paths() const { return m_paths; }
     /// Each path is closed (its last point joins its first); paths of fewer than 2 points are skipped.
-    void SetPaths(std::vector<std::vector<Vec2>> paths) { m_paths = std::move(paths); }
+    void SetPaths(std::vector<std::vector<Vec2>> paths);
 
     float lineWidth() const { return m_lineWidth; }
     void SetLineWidth(float units) { m_lineWidth = units; }
@@ -26,10 +29,24 @@ public:
     void Draw(RenderContext& context) const override;
 
 private:
+    // What the kept triangles were built for.
+    struct BuiltFor {
+        bool valid = false;
+        float widthPixels = 0;
+        float pixelsPerLocalUnit = 0;
+        LineMode mode = LineMode::Default;
+    };
+
+    void Rebuild(float widthPixels, float pixelsPerLocalUnit) const;
+
     std::vector<std::vector<Vec2>> m_paths;
     float m_lineWidth = 0.05f;
     Color m_color{0, 0, 0, 1};
     LineMode m_mode = LineMode::Default;
+    // In local units scaled to pixels, coloured white with each band's alpha.
+    mutable std::vector<RenderVertex> m_vertices;
+    mutable std::vector<int> m_indices;
+    mutable BuiltFor m_built;
 };
 
 }  // namespace engine

@@ -22,11 +22,7 @@ void LineRenderer::Draw(RenderContext& context) const {
         context.DrawLine(m_points, m_width, Tint(m_color), m_loop, m_mode);
         return;
     }
-    const Affine2D toWorld = transform()->localToWorld();
-    std::vector<Vec2> world;
-    world.reserve(m_points.size());
-    for (const Vec2 p : m_points) world.push_back(toWorld.Apply(p));
-    context.DrawLine(world, m_width, Tint(m_color), m_loop, m_mode);
+    context.DrawLine(m_points, transform()->localToWorld(), m_width, Tint(m_color), m_loop, m_mode);
 }
 
 }  // namespace engine

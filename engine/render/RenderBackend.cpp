@@ -14,6 +14,7 @@ void RenderBackend::BeginFrame() {
 }
 
 void RenderBackend::Clear(Color color) {
+    ++m_stats.clears;
     DoClear(color);
 }
 

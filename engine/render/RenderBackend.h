@@ -23,6 +23,8 @@ struct RenderVertex {
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
+    /// Whole-target fills.
+    int clears = 0;
 };
 
 class RenderBackend {

@@ -63,6 +63,7 @@ void RenderSystem::RemoveOverlay(OverlayId id) {
 void RenderSystem::RenderFrame() {
     m_backend->PumpEvents();
     SyncScreenSize();
+    if (!m_drawEveryFrame) return;
     DrawFrame();
     m_backend->EndFrame();
 }
@@ -83,19 +84,23 @@ void RenderSystem::SyncScreenSize() {
 }
 
 void RenderSystem::DrawFrame() {
+    ++m_framesDrawn;
     m_backend->BeginFrame();
-    m_backend->Clear(m_clearColor);
+    Camera::AllCameras(m_cameras);
+    // A first camera that paints all of the target in its colour makes the frame's own clear moot.
+    const bool cameraClears = !m_cameras.empty() && m_cameras.front()->clearFlags() == CameraClear::SolidColor &&
+                              CoversTarget(m_cameras.front()->pixelRect(), m_backend->Width(), m_backend->Height());
+    if (!cameraClears) m_backend->Clear(m_clearColor);
     DrawWorld();
     DrawOverlays();
     m_lastStats = m_backend->Stats();
 }
 
 void RenderSystem::DrawWorld() {
-    const std::vector<Camera*> cameras = Camera::allCameras();
-    if (cameras.empty()) return;
-    const std::vector<Renderer*> renderers = Renderer::Sorted();
+    if (m_cameras.empty()) return;
+    Renderer::Sorted(m_renderers);
     const int width = m_backend->Width(), height = m_backend->Height();
-    for (const Camera* camera : cameras) {
+    for (const Camera* camera : m_cameras) {
         const Rect pixels = camera->pixelRect();
         const bool full = CoversTarget(pixels, width, height);
         m_backend->SetClipRect(full ? std::nullopt : std::optional<Rect>(pixels));
@@ -106,24 +111,26 @@ void RenderSystem::DrawWorld() {
                 m_backend->FillRect(pixels, camera->backgroundColor());
             }
         }
-        RenderContext context(*m_backend, *camera);
+        m_context.Begin(*m_backend, *camera);
         const std::uint32_t mask = camera->cullingMask();
-        for (const Renderer* renderer : renderers) {
+        for (const Renderer* renderer : m_renderers) {
             const int layer = renderer->GetObject()->layer();
             if (layer >= 0 && layer < 32 && (mask & (1u << layer)) == 0) continue;
-            renderer->Draw(context);
+            renderer->Draw(m_context);
         }
     }
     m_backend->SetClipRect(std::nullopt);
 }
 
 void RenderSystem::DrawOverlays() {
-    const std::vector<std::shared_ptr<Overlay>> overlays = m_overlays;
-    for (const std::shared_ptr<Overlay>& overlay : overlays) {
+    // A copy, since an overlay may add or remove overlays while drawing; its storage is kept.
+    m_overlaysDrawn.assign(m_overlays.begin(), m_overlays.end());
+    for (const std::shared_ptr<Overlay>& overlay : m_overlaysDrawn) {
         if (overlay->removed) continue;
         overlay->draw(*m_backend);
         m_backend->SetClipRect(std::nullopt);
     }
+    m_overlaysDrawn.clear();
 }
 
 }  // namespace engine

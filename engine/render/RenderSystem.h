@@ -11,8 +11,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderContext.h"
 
 namespace engine {
+
+class Camera;
+class Renderer;
 
 class RenderSystem {
 public:
@@ -38,8 +42,14 @@ public:
     Color clearColor() const { return m_clearColor; }
     void SetClearColor(Color color) { m_clearColor = color; }
 
-    /// One frame: what the render hook runs.
+    /// One frame: what the render hook runs. Without drawing every frame it only keeps the
+    /// window's events and size current.
     void RenderFrame();
+    /// False: frames are drawn only when a screenshot asks for one (headless runs, default true).
+    bool DrawsEveryFrame() const { return m_drawEveryFrame; }
+    void SetDrawEveryFrame(bool every) { m_drawEveryFrame = every; }
+    /// Frames drawn since the system was made, screenshots included.
+    long long FramesDrawn() const { return m_framesDrawn; }
     /// Draws the current state once more and writes it as a PNG file.
     [[nodiscard]] bool SaveScreenshot(const std::string& path);
     /// Draw calls and triangles of the last frame drawn.
@@ -62,9 +72,16 @@ private:
     Engine& m_engine;
     Engine::HookId m_hook;
     std::vector<std::shared_ptr<Overlay>> m_overlays;
+    // Storage kept from frame to frame, so a steady frame allocates nothing.
+    std::vector<std::shared_ptr<Overlay>> m_overlaysDrawn;
+    std::vector<Camera*> m_cameras;
+    std::vector<Renderer*> m_renderers;
+    RenderContext m_context;
     OverlayId m_nextOverlay = 1;
     Color m_clearColor{0, 0, 0, 1};
     RenderStats m_lastStats;
+    bool m_drawEveryFrame = true;
+    long long m_framesDrawn = 0;
     RenderSystem* m_previous;
 };
 

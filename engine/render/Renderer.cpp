@@ -60,12 +60,18 @@ void Renderer::Unregister() {
 }
 
 std::vector<Renderer*> Renderer::Sorted() {
+    std::vector<Renderer*> sorted;
+    Sorted(sorted);
+    return sorted;
+}
+
+void Renderer::Sorted(std::vector<Renderer*>& out) {
     struct Entry {
         Renderer* renderer;
         float z;
     };
-    std::vector<Entry> entries;
-    entries.reserve(Registry().size());
+    static std::vector<Entry> entries;  // kept: drawing sorts every frame
+    entries.clear();
     for (Renderer* r : Registry()) {
         // An object destroyed this frame is gone by the time anyone looks at the picture.
         if (!r->IsActiveAndEnabled() || r->GetObject()->IsDestroying()) continue;
@@ -78,10 +84,8 @@ std::vector<Renderer*> Renderer::Sorted() {
         if (a.z != b.z) return a.z > b.z;
         return a.renderer->m_creationIndex < b.renderer->m_creationIndex;
     });
-    std::vector<Renderer*> sorted;
-    sorted.reserve(entries.size());
-    for (const Entry& e : entries) sorted.push_back(e.renderer);
-    return sorted;
+    out.clear();
+    for (const Entry& e : entries) out.push_back(e.renderer);
 }
 
 void Renderer::SetMaterial(std::shared_ptr<Material> material) {

@@ -25,6 +25,8 @@ public:
 
     /// Enabled renderers on active objects, in drawing order.
     static std::vector<Renderer*> Sorted();
+    /// The same into the caller's list, whose storage is reused.
+    static void Sorted(std::vector<Renderer*>& out);
 
     const std::shared_ptr<Material>& sharedMaterial() const { return m_material; }
     /// Switches the look; the material stays shared with whoever else uses it.

@@ -26,6 +26,7 @@ std::unique_ptr<SdlOffscreenBackend> SdlOffscreenBackend::Create(int width, int 
     }
     std::unique_ptr<SdlOffscreenBackend> backend(new SdlOffscreenBackend(std::move(surface)));
     backend->AttachRenderer(std::move(renderer));
+    backend->FillDirectlyInto(backend->m_surface.get());
     return backend;
 }
 

@@ -38,8 +38,15 @@ void SdlRenderBackend::AttachRenderer(SdlRendererPtr renderer) {
 }
 
 void SdlRenderBackend::ReleaseRenderer() {
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+    m_direct.reset();
     m_textures.clear();
     m_renderer.reset();
+}
+
+void SdlRenderBackend::FillDirectlyInto(SDL_Surface* target) {
+    m_direct = target ? std::make_unique<SoftwareFill>(*target) : nullptr;
 }
 
 int SdlRenderBackend::Width() const {
@@ -54,8 +61,20 @@ int SdlRenderBackend::Height() const {
     return h;
 }
 
+void SdlRenderBackend::DoBeginFrame() {
+    // Textures from the last frame may be gone by now.
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+}
+
 void SdlRenderBackend::DoClear(Color color) {
+    FlushBatch();
     const SDL_Color c = ToSdl(color);
+    if (m_direct) {
+        SDL_RenderFlush(m_renderer.get());
+        m_direct->Clear({c.r, c.g, c.b, c.a});
+        return;
+    }
     SDL_SetRenderDrawColor(m_renderer.get(), c.r, c.g, c.b, c.a);
     SDL_RenderClear(m_renderer.get());
 }
@@ -97,12 +116,18 @@ SDL_FRect RectOf(Vec2 a, Vec2 b) {
 void SdlRenderBackend::DrawUprightQuads(std::span<const RenderVertex> vertices, SDL_Texture* native,
                                         const Texture* texture) {
     SDL_Renderer* renderer = m_renderer.get();
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (!native && m_direct) SDL_RenderFlush(renderer);  // what SDL still holds lies under these
     for (std::size_t q = 0; q < vertices.size() / 4; ++q) {
         const RenderVertex* c = &vertices[q * 4];
         const SDL_FRect to = RectOf(c[0].position, c[2].position);
         const SDL_Color color = ToSdl(c[0].color);
+        if (!native && m_direct) {
+            m_direct->FillRect(to.x, to.y, to.w, to.h, {color.r, color.g, color.b, color.a});
+            continue;
+        }
         if (!native) {
+            // An opaque fill needs no blending, which is what costs in software.
+            SDL_SetRenderDrawBlendMode(renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
             SDL_RenderFillRectF(renderer, &to);
             continue;
@@ -121,24 +146,74 @@ void SdlRenderBackend::DoDrawTriangles(std::span<const RenderVertex> vertices, s
                                        const Texture* texture) {
     SDL_Texture* native = texture ? Upload(*texture) : nullptr;
     if ((native || !texture) && AreUprightQuads(vertices, indices)) {
+        FlushBatch();
         DrawUprightQuads(vertices, native, texture);
         return;
     }
-    m_scratch.resize(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const RenderVertex& v = vertices[i];
-        m_scratch[i] = SDL_Vertex{{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
+    if (!texture && m_direct && FillDirectly(vertices, indices)) return;
+    const bool opaque = !texture && std::all_of(vertices.begin(), vertices.end(),
+                                                [](const RenderVertex& v) { return ToByte(v.color.a) == 255; });
+    AddToBatch(vertices, indices, native, opaque);
+}
+
+bool SdlRenderBackend::FillDirectly(std::span<const RenderVertex> vertices, std::span<const int> indices) {
+    const std::size_t corners = indices.empty() ? vertices.size() : indices.size();
+    const auto at = [&](std::size_t k) -> const RenderVertex& {
+        return indices.empty() ? vertices[k] : vertices[static_cast<std::size_t>(indices[k])];
+    };
+    for (std::size_t k = 0; k + 2 < corners; k += 3) {
+        if (!(at(k).color == at(k + 1).color && at(k).color == at(k + 2).color)) return false;
     }
-    const int result =
-        SDL_RenderGeometry(m_renderer.get(), native, m_scratch.data(), static_cast<int>(m_scratch.size()),
-                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    FlushBatch();
+    SDL_RenderFlush(m_renderer.get());  // what SDL still holds lies under these triangles
+    // SDL's software renderer truncates corners to whole pixels; so does this.
+    const auto corner = [](Vec2 p) {
+        const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+        return SoftwareFill::Corner{whole(p.x), whole(p.y)};
+    };
+    for (std::size_t k = 0; k + 2 < corners; k += 3) {
+        const SDL_Color c = ToSdl(at(k).color);
+        m_direct->Fill(corner(at(k).position), corner(at(k + 1).position), corner(at(k + 2).position),
+                       {c.r, c.g, c.b, c.a});
+    }
+    return true;
+}
+
+void SdlRenderBackend::AddToBatch(std::span<const RenderVertex> vertices, std::span<const int> indices,
+                                  SDL_Texture* native, bool opaque) {
+    if (!m_batchIndices.empty() && (native != m_batchTexture || opaque != m_batchOpaque)) FlushBatch();
+    m_batchTexture = native;
+    m_batchOpaque = opaque;
+    const int base = static_cast<int>(m_batchVertices.size());
+    for (const RenderVertex& v : vertices) {
+        m_batchVertices.push_back(SDL_Vertex{{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    }
+    if (indices.empty()) {
+        for (int i = 0; i < static_cast<int>(vertices.size()) / 3 * 3; ++i) m_batchIndices.push_back(base + i);
+    } else {
+        for (const int i : indices) m_batchIndices.push_back(base + i);
+    }
+}
+
+void SdlRenderBackend::FlushBatch() const {
+    if (m_batchIndices.empty() || !m_renderer) return;
+    SDL_Renderer* renderer = m_renderer.get();
+    const bool plain = m_batchTexture == nullptr;
+    if (plain) SDL_SetRenderDrawBlendMode(renderer, m_batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int result = SDL_RenderGeometry(renderer, m_batchTexture, m_batchVertices.data(),
+                                          static_cast<int>(m_batchVertices.size()), m_batchIndices.data(),
+                                          static_cast<int>(m_batchIndices.size()));
     if (result != 0) Log::Warning("# render: triangles not drawn (", SDL_GetError(), ")");
+    m_batchVertices.clear();
+    m_batchIndices.clear();
 }
 
 void SdlRenderBackend::DoSetClipRect(const std::optional<Rect>& pixels) {
     if (!m_renderer) return;
+    FlushBatch();
     if (!pixels) {
         SDL_RenderSetClipRect(m_renderer.get(), nullptr);
+        if (m_direct) m_direct->SetClip({0, 0, Width(), Height()});
         return;
     }
     const int x0 = static_cast<int>(std::lround(pixels->x)), y0 = static_cast<int>(std::lround(pixels->y));
@@ -146,9 +221,11 @@ void SdlRenderBackend::DoSetClipRect(const std::optional<Rect>& pixels) {
     const int y1 = static_cast<int>(std::lround(pixels->y + pixels->height));
     const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(m_renderer.get(), &clip);
+    if (m_direct) m_direct->SetClip({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
 }
 
 void SdlRenderBackend::DoEndFrame() {
+    FlushBatch();
     ++m_frame;
     ForgetUnusedTextures();
 }
@@ -174,6 +251,7 @@ void SdlRenderBackend::ForgetUnusedTextures() {
 }
 
 SdlRenderBackend::Pixel SdlRenderBackend::ReadPixel(int x, int y) const {
+    FlushBatch();
     Uint32 raw = 0;
     const SDL_Rect one{x, y, 1, 1};
     if (!m_renderer || SDL_RenderReadPixels(m_renderer.get(), &one, SDL_PIXELFORMAT_RGBA32, &raw, 4) != 0)
@@ -183,6 +261,7 @@ SdlRenderBackend::Pixel SdlRenderBackend::ReadPixel(int x, int y) const {
 }
 
 SurfacePtr SdlRenderBackend::ReadBack() const {
+    FlushBatch();
     const int w = Width(), h = Height();
     SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!copy || SDL_RenderReadPixels(m_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels,

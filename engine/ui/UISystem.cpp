@@ -18,18 +18,40 @@ namespace {
 
 UISystem* g_current = nullptr;
 
+// Panel depths from the outermost panel in, then the widget's depth, then its age. The panel
+// depths of every widget lie in one list kept from frame to frame.
 struct DrawKey {
-    std::vector<int> panelDepths;
+    std::size_t first, count;  // the widget's panel depths in the shared list
     int depth;
     std::uint64_t serial;
-    bool operator<(const DrawKey& o) const {
-        return std::tie(panelDepths, depth, serial) < std::tie(o.panelDepths, o.depth, o.serial);
-    }
+    UIWidget* widget;
 };
 
-DrawKey KeyOf(const UIWidget& w) {
-    const UIPanel* panel = w.panel();
-    return {panel ? panel->depthPath() : std::vector<int>{}, w.depth(), w.serial()};
+std::vector<int>& PanelDepths() {
+    static std::vector<int> depths;
+    return depths;
+}
+
+DrawKey KeyOf(UIWidget& w) {
+    std::vector<int>& depths = PanelDepths();
+    const std::size_t first = depths.size();
+    for (const UIPanel* p = w.panel(); p; p = p->parentPanel()) depths.push_back(p->depth());
+    std::reverse(depths.begin() + static_cast<std::ptrdiff_t>(first), depths.end());
+    return {first, depths.size() - first, w.depth(), w.serial(), &w};
+}
+
+bool DrawsBefore(const DrawKey& a, const DrawKey& b) {
+    const std::vector<int>& depths = PanelDepths();
+    const auto pa = depths.begin() + static_cast<std::ptrdiff_t>(a.first);
+    const auto pb = depths.begin() + static_cast<std::ptrdiff_t>(b.first);
+    if (std::lexicographical_compare(pa, pa + static_cast<std::ptrdiff_t>(a.count), pb,
+                                     pb + static_cast<std::ptrdiff_t>(b.count))) {
+        return true;
+    }
+    if (!std::equal(pa, pa + static_cast<std::ptrdiff_t>(a.count), pb, pb + static_cast<std::ptrdiff_t>(b.count))) {
+        return false;
+    }
+    return std::tie(a.depth, a.serial) < std::tie(b.depth, b.serial);
 }
 
 bool OnMessageBoxLayer(const UIWidget& w) {
@@ -97,16 +119,21 @@ bool UISystem::Gated() const {
 }
 
 std::vector<UIWidget*> UISystem::DrawOrder() {
-    std::vector<std::pair<DrawKey, UIWidget*>> keyed;
-    keyed.reserve(UIWidget::Live().size());
-    for (UIWidget* w : UIWidget::Live()) {
-        if (w->IsActiveAndEnabled() && !w->GetObject()->IsDestroying()) keyed.emplace_back(KeyOf(*w), w);
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<UIWidget*> order;
-    order.reserve(keyed.size());
-    for (const auto& [key, w] : keyed) order.push_back(w);
+    DrawOrder(order);
     return order;
+}
+
+void UISystem::DrawOrder(std::vector<UIWidget*>& out) {
+    static std::vector<DrawKey> keyed;  // kept: drawing sorts every frame
+    keyed.clear();
+    PanelDepths().clear();
+    for (UIWidget* w : UIWidget::Live()) {
+        if (w->IsActiveAndEnabled() && !w->GetObject()->IsDestroying()) keyed.push_back(KeyOf(*w));
+    }
+    std::sort(keyed.begin(), keyed.end(), DrawsBefore);
+    out.clear();
+    for (const DrawKey& key : keyed) out.push_back(key.widget);
 }
 
 UIWidget* UISystem::HitTest(Vec2 canvas) const { return TopWidgetAt(canvas, Gated()); }
@@ -197,10 +224,11 @@ void UISystem::Release(Vec2 canvas, bool up) {
 }
 
 void UISystem::Draw(RenderBackend& backend) const {
-    const UIDrawContext context(backend);
+    const UIDrawContext context(backend, m_quadVertices, m_quadIndices);
     const UIPanel* clipping = nullptr;
     bool clipSet = false;
-    for (const UIWidget* w : DrawOrder()) {
+    DrawOrder(m_drawOrder);
+    for (const UIWidget* w : m_drawOrder) {
         // The nearest clipping panel cuts the widget (nested clips intersect).
         std::optional<Rect> clip;
         for (const UIPanel* p = w->panel(); p; p = p->parentPanel()) {

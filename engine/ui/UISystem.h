@@ -48,6 +48,8 @@ public:
 
     /// Widgets in drawing order (the last is on top).
     static std::vector<UIWidget*> DrawOrder();
+    /// The same into the caller's list, whose storage is reused.
+    static void DrawOrder(std::vector<UIWidget*>& out);
     /// The top-most widget taking taps at a canvas point that the gate lets through, or null.
     UIWidget* HitTest(Vec2 canvas) const;
     /// Queues a tap on the centre of the active, interactable button named `name`; false
@@ -75,6 +77,10 @@ private:
     Ref<Component> m_dragTarget;
     Vec2 m_pressStart{}, m_last{};
     bool m_dragging = false;
+    // Kept from frame to frame, so drawing a steady frame allocates nothing.
+    mutable std::vector<UIWidget*> m_drawOrder;
+    mutable std::vector<RenderVertex> m_quadVertices;
+    mutable std::vector<int> m_quadIndices;
     UISystem* m_previous;
 };
 

@@ -23,7 +23,14 @@ class UIWidget;
 /// share a texture go to the backend as one draw call.
 class UIDrawContext {
 public:
-    explicit UIDrawContext(RenderBackend& backend) : m_backend(backend) {}
+    explicit UIDrawContext(RenderBackend& backend)
+        : m_backend(backend), m_vertices(m_ownVertices), m_indices(m_ownIndices) {}
+    /// Gathers quads in the caller's buffers, whose storage then lasts from frame to frame.
+    UIDrawContext(RenderBackend& backend, std::vector<RenderVertex>& vertices, std::vector<int>& indices)
+        : m_backend(backend), m_vertices(vertices), m_indices(indices) {
+        m_vertices.clear();
+        m_indices.clear();
+    }
     ~UIDrawContext() { Flush(); }
     UIDrawContext(const UIDrawContext&) = delete;
     UIDrawContext& operator=(const UIDrawContext&) = delete;
@@ -38,9 +45,11 @@ public:
 
 private:
     RenderBackend& m_backend;
-    // Gathered between flushes; mutable because drawing widgets only read themselves.
-    mutable std::vector<RenderVertex> m_vertices;
-    mutable std::vector<int> m_indices;
+    std::vector<RenderVertex> m_ownVertices;
+    std::vector<int> m_ownIndices;
+    // Gathered between flushes; written by const calls because drawing widgets only read themselves.
+    std::vector<RenderVertex>& m_vertices;
+    std::vector<int>& m_indices;
     mutable const Texture* m_texture = nullptr;
 };
 

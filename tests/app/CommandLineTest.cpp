@@ -169,3 +169,17 @@ TEST(CommandLineTest, ARunWithoutASeedReportsTheOneItChose) {
 }
 
 }  // namespace
+
+// Nobody sees a headless frame: without --screenshot nothing is drawn, with it only the saved frame.
+TEST(CommandLineTest, AHeadlessRunDrawsOnlyTheFramesItSaves) {
+    TempDir data;
+    const ProgramRun quiet = Crumbala(data, {"--headless", "--frames", "30", "--scene", "Game", "--stage", "30"});
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_NE(quiet.err.find("> Frames drawn : 0"), std::string::npos) << quiet.err;
+    const std::string picture = (data.Path() / "shot.png").string();
+    const ProgramRun saved = Crumbala(
+        data, {"--headless", "--frames", "30", "--scene", "Game", "--stage", "30", "--screenshot", picture});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.err.find("> Frames drawn : 1\n"), std::string::npos) << saved.err;
+    EXPECT_EQ(ReadFile(picture).substr(1, 3), "PNG");
+}

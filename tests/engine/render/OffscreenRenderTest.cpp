@@ -2,8 +2,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,6 +19,7 @@
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlOffscreenBackend.h"
+#include "engine/render/SoftwareFill.h"
 #include "engine/render/Texture.h"
 #include "support/TempDir.h"
 
@@ -124,6 +127,68 @@ TEST_F(OffscreenRenderTest, TranslucentColourBlendsOverWhatIsBelow) {
     const Pixel mixed = At({0, -3, 0});
     EXPECT_NEAR(mixed.r, 128, 2);
     EXPECT_NEAR(mixed.b, 128, 2);
+}
+
+// Plain triangles and rectangles filled straight into the pixels cover exactly what SDL's software renderer
+// covers, and blend as it does within three steps: thin, huge, off-target and clipped ones.
+TEST(SoftwareFillTest, CoverWhatSdlCoversAndBlendAsItDoes) {
+    constexpr int kW = 96, kH = 80;
+    const SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
+    const SurfacePtr theirs(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(ours && theirs);
+    const SdlRendererPtr sdl(SDL_CreateSoftwareRenderer(theirs.get()));
+    ASSERT_TRUE(sdl);
+    SoftwareFill filler(*ours);
+    const SDL_Rect clip{7, 5, 70, 60};
+    SDL_RenderSetClipRect(sdl.get(), &clip);
+    filler.SetClip({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
+    SDL_FillRect(ours.get(), nullptr, SDL_MapRGBA(ours->format, 40, 60, 80, 255));
+    SDL_FillRect(theirs.get(), nullptr, SDL_MapRGBA(theirs->format, 40, 60, 80, 255));
+    SDL_SetSurfaceBlendMode(theirs.get(), SDL_BLENDMODE_NONE);  // copied over ours as it is
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-30.0f, 120.0f);
+    std::uniform_int_distribution<int> channel(0, 255);
+    for (int t = 0; t < 400; ++t) {
+        const bool opaque = t % 2 == 0;
+        const SDL_Color c{static_cast<Uint8>(channel(random)), static_cast<Uint8>(channel(random)),
+                          static_cast<Uint8>(channel(random)), static_cast<Uint8>(opaque ? 255 : 30 + t % 200)};
+        SDL_Vertex corners[3];
+        SoftwareFill::Corner whole[3];
+        for (int k = 0; k < 3; ++k) {
+            const float x = coordinate(random), y = t % 5 == 0 ? 20.0f + k * 0.3f : coordinate(random);
+            corners[k] = SDL_Vertex{{x, y}, c, {0, 0}};
+            whole[k] = {static_cast<int>(x), static_cast<int>(y)};
+        }
+        SDL_SetRenderDrawBlendMode(sdl.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        ASSERT_EQ(SDL_RenderGeometry(sdl.get(), nullptr, corners, 3, nullptr, 0), 0);
+        SDL_RenderFlush(sdl.get());
+        filler.Fill(whole[0], whole[1], whole[2], {c.r, c.g, c.b, c.a});
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const auto* a = static_cast<const Uint8*>(ours->pixels) + y * ours->pitch + x * 4;
+                const auto* b = static_cast<const Uint8*>(theirs->pixels) + y * theirs->pitch + x * 4;
+                for (int ch = 0; ch < 3; ++ch) {
+                    ASSERT_NEAR(a[ch], b[ch], opaque ? 0 : 3) << "triangle " << t << " at " << x << ", " << y;
+                }
+            }
+        }
+        // Each triangle starts from the same picture, so one difference is not carried on.
+        SDL_BlitSurface(theirs.get(), nullptr, ours.get(), nullptr);
+    }
+    // Rectangles, thin ones included, cover what SDL's rectangle fill covers.
+    std::uniform_real_distribution<float> size(0.0f, 40.0f);
+    for (int t = 0; t < 200; ++t) {
+        const SDL_FRect rect{coordinate(random) / 2, coordinate(random) / 2, size(random), size(random) / (t % 3 + 1)};
+        const Uint8 grey = static_cast<Uint8>(channel(random));
+        SDL_SetRenderDrawBlendMode(sdl.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl.get(), grey, grey, grey, 255);
+        SDL_RenderFillRectF(sdl.get(), &rect);
+        SDL_RenderFlush(sdl.get());
+        filler.FillRect(rect.x, rect.y, rect.w, rect.h, {grey, grey, grey, 255});
+        ASSERT_EQ(std::memcmp(ours->pixels, theirs->pixels, static_cast<std::size_t>(ours->pitch) * kH), 0)
+            << "rectangle " << t;
+    }
 }
 
 TEST_F(OffscreenRenderTest, TileMeshWithOutlineAndTexture) {

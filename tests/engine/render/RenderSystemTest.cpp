@@ -214,9 +214,55 @@ TEST_F(RenderSystemTest, LinesAndOutlinesDrawOnlyWithEnoughPoints) {
 
     line->SetPositions({{0, 0}, {1, 0}});
     outline->SetPaths({{{0, 0}, {1, 0}, {1, 1}}, {{5, 5}}, {{2, 0}, {3, 0}, {3, 1}, {2, 1}}});
-    EXPECT_EQ(DrawnMarks(), (std::vector<int>{1, 2, 2}));
-    EXPECT_EQ(system->LastFrameStats().drawCalls, 3);
+    EXPECT_EQ(DrawnMarks(), (std::vector<int>{1, 2}));  // an outline's paths in one draw
+    EXPECT_EQ(system->LastFrameStats().drawCalls, 2);
     EXPECT_EQ(backend->Draws()[0].triangles, 2);  // one segment, square ends
+}
+
+// A camera painting the whole target is the frame's one clear; a smaller viewport still needs
+// the frame's clear around it.
+TEST_F(RenderSystemTest, AFrameIsClearedOnce) {
+    engine.RunFrame();
+    EXPECT_EQ(system->LastFrameStats().clears, 1);
+    EXPECT_EQ(backend->LastClear(), camera->backgroundColor());
+    camera->SetRect({0, 0, 0.5f, 1});
+    engine.RunFrame();
+    EXPECT_EQ(system->LastFrameStats().clears, 1);
+    EXPECT_EQ(backend->LastClear(), system->clearColor());
+}
+
+// Headless runs: frames keep running but only a screenshot draws.
+TEST_F(RenderSystemTest, WithoutDrawingEveryFrameOnlyScreenshotsDraw) {
+    Quad(1);
+    system->SetDrawEveryFrame(false);
+    engine.RunFrames(3);
+    EXPECT_EQ(system->FramesDrawn(), 0);
+    EXPECT_EQ(backend->FramesEnded(), 0);
+    EXPECT_TRUE(backend->Draws().empty());
+    EXPECT_FALSE(system->SaveScreenshot("/tmp/never.png"));  // the null backend keeps no pixels
+    EXPECT_EQ(system->FramesDrawn(), 1);
+    EXPECT_EQ(backend->Draws().size(), 1u);
+}
+
+// An outline built once follows its object and is built anew when its paths or width change.
+TEST_F(RenderSystemTest, AKeptOutlineMovesWithItsObjectAndFollowsItsChanges) {
+    auto* outline = CreateObject("outline")->AddComponent<ColliderOutline>();
+    outline->SetPaths({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    const auto bounds = [&] {
+        engine.RunFrame();
+        return backend->Draws().at(0).bounds;
+    };
+    const Rect first = bounds();
+    outline->transform()->SetPosition({1, 0, 0});
+    outline->transform()->SetRotation(90);
+    const Rect turned = bounds();
+    // Turned a quarter about its corner and moved a unit right: it now spans x 0..1 again.
+    EXPECT_NEAR(turned.x, first.x, 0.01f);
+    EXPECT_NEAR(turned.width, first.width, 0.01f);
+    outline->SetPaths({{{0, 0}, {2, 0}, {2, 1}, {0, 1}}});
+    EXPECT_NEAR(bounds().height, first.width + 64, 0.01f);  // 64 pixels a unit
+    outline->SetLineWidth(0.5f);
+    EXPECT_GT(bounds().width, first.width + 20);
 }
 
 TEST_F(RenderSystemTest, ScreenSizeFollowsTheBackendAndTheHookGoesWithTheSystem) {
