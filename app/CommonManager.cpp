@@ -160,6 +160,11 @@ std::string CommonManager::GetSceneName() const {
     return engine::SceneManager::ActiveSceneName();
 }
 
+bool CommonManager::RemotePanelShown() const {
+    const auto shown = [](const engine::SceneObject* object) { return object && object->activeInHierarchy(); };
+    return shown(objUpdateBtn.Get()) || (textureAdTop && shown(textureAdTop->GetObject()));
+}
+
 void CommonManager::HideRemotePanels() {
     SetShown(objUpdateBtn, false);
     SetShown(textureAdTop, false);

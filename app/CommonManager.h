@@ -99,6 +99,8 @@ public:
     void HideRemotePanels();
     /// Shows the update button or the top picture, as the remote values say.
     void ShowRemotePanel();
+    /// Whether the update button or the top picture is on screen.
+    bool RemotePanelShown() const;
 
     // Remote settings
     /// Subscribes OnRemoteSettingsUpdate to the remote settings' updates.

@@ -96,6 +96,10 @@ void LobbyManager::ReopenReturnPanel() {
 }
 
 void LobbyManager::Update() {
+    if (objTitle) {
+        const bool covered = CommonManager::instance()->RemotePanelShown();
+        if (objTitle->activeSelf() == covered) objTitle->SetActive(!covered);
+    }
     if (!Input::GetKeyUp("escape") || HouseAdOverlay::TakesBackKey()) return;
     // A question on screen is the top: the back key dismisses it unanswered.
     if (MsgBox* box = MsgBox::existing(); box && box->IsBoxVisible()) {

@@ -26,6 +26,8 @@ public:
     engine::Ref<engine::SceneObject> m_OptionPanel;
     engine::Ref<Coin> m_Coin;
     engine::Ref<engine::SceneObject> objAdminBtn;
+    /// The title and its tagline, hidden while a remote panel stands in their place.
+    engine::Ref<engine::SceneObject> objTitle;
     engine::Ref<engine::SceneObject> m_AdminPanel;
 
     /// The review prompt waits until this level is unlocked.

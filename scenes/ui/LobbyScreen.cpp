@@ -63,10 +63,13 @@ void WearCharacterPicture(ui::Builder& ui, const Ref<ui::UIButton>& button) {
                         .path = CharSlot::PicturePath(starter->szImage)});
 }
 
-void BuildTitle(ui::Builder& ui, ui::Parent home) {
-    ui.Label(home, {.name = "labelTitle", .pos = {0, kTitleY}, .size = {640, 150}, .text = Define::GAME_NAME,
+// The title gives way to the update button or the top promotion picture, which take its place.
+void BuildTitle(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
+    const auto title = ui.Object(home, {.name = "objTitle"});
+    lobby.objTitle = title;
+    ui.Label(title, {.name = "labelTitle", .pos = {0, kTitleY}, .size = {640, 150}, .text = Define::GAME_NAME,
                     .fontSize = 120, .color = kTitle, .overflow = ui::TextOverflow::Shrink});
-    ui.Label(home, {.name = "labelTagline", .pos = {0, kTitleY - 100}, .size = {640, 50},
+    ui.Label(title, {.name = "labelTagline", .pos = {0, kTitleY - 100}, .size = {640, 50},
                     .text = "Tap the blocks, drop the ball", .fontSize = 34, .color = kSoftText});
 }
 
@@ -105,7 +108,7 @@ void BuildHome(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
     const auto home = ui.Panel(screen, {.name = "Home", .depth = kHomeDepth});
     BuildTicketWidget(home, {.name = "Ticket", .pos = {-180, kBarY}});
     lobby.m_Coin = BuildCoinWidget(home, {.name = "Coin", .pos = {330, kBarY}});
-    BuildTitle(ui, home);
+    BuildTitle(ui, home, lobby);
     BuildButtons(ui, home, lobby);
 }
 

@@ -1,16 +1,22 @@
-// The top of the lobby: the update button or the top promotion picture, never both (the update
-// button wins).
+// The top of the lobby, in the title's place under the keys and the gold: the update button or the
+// top promotion picture, never both (the update button wins).
 #include "app/CommonManager.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;
 using namespace common_windows;
 
+namespace {
+
+constexpr float kRemotePanelY = 420;
+
+}  // namespace
+
 void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
     ui::Builder ui;
     const auto panels = ui.Panel(parent, {.name = "RemotePanels", .depth = kRemotePanelDepth});
     const auto update = ui.Button(panels, {.name = "btnUpdate",
-                                           .pos = {0, 470},
+                                           .pos = {0, kRemotePanelY},
                                            .size = {648, 136},
                                            .sprite = "btn_green",
                                            .onClick = {{&common, "OnClickOpenHomeMarket"}},
@@ -28,6 +34,6 @@ void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
     common.objUpdateBtn = Ref<SceneObject>(update->GetObject());
     // A tap on the picture opens the promoted app's store page.
     common.textureAdTop = PictureButton(
-        ui, panels, {.name = "textureAdTop", .pos = {0, 470}, .size = {680, 170}, .active = false}, common,
+        ui, panels, {.name = "textureAdTop", .pos = {0, kRemotePanelY}, .size = {680, 170}, .active = false}, common,
         "OnClickOpenTopAds");
 }

@@ -10,6 +10,7 @@
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
+#include "lobby/LobbyManager.h"
 #include "services/CloudTestApp.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +49,8 @@ TEST(RemotePanelsTest, TheTopRowsPictureComesFromTheShippedBucketIntoTheCacheAnd
     EXPECT_EQ(texture->Height(), 170);
 
     app.harness.RunFrame();
+    // The picture stands in the title's place, so the title gives way.
+    EXPECT_FALSE(LobbyManager::instance()->objTitle->activeSelf());
     ASSERT_TRUE(app.harness.GetBoot().Render().SaveScreenshot(Harness::PicturePath("lobby_top_picture.png")));
     const engine::SdlOffscreenBackend* drawn = app.harness.Offscreen();
     ASSERT_TRUE(drawn);
@@ -56,9 +59,9 @@ TEST(RemotePanelsTest, TheTopRowsPictureComesFromTheShippedBucketIntoTheCacheAnd
         const engine::Vec2 p = engine::ui::UIRoot::CanvasToScreen(canvas);
         return drawn->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     };
-    const auto face = at({-60, 470});
+    const auto face = at({-60, 420});
     EXPECT_LT(face.r + face.g + face.b, 150);
-    const auto play = at({238, 480});  // the "PLAY" button of the picture
+    const auto play = at({238, 430});  // the "PLAY" button of the picture
     EXPECT_GT(play.r, 200);
     EXPECT_GT(play.b, 150);
     EXPECT_LT(play.g, 160);
