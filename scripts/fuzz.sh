@@ -32,10 +32,11 @@ if [ -n "$only" ]; then
 fi
 
 command -v clang++-14 >/dev/null || { echo "fuzz: clang++-14 is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
+# -fno-sanitize=function: Clang 14 cannot compile some coroutines with it (see CMakeLists.txt).
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCRUMBALA_BUILD_FUZZ=ON -DCRUMBALA_BUILD_TESTS=OFF -DCRUMBALA_BUILD_BENCH=OFF \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     >/dev/null
 fi
 work=$(mktemp -d)
