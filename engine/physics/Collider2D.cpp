@@ -230,6 +230,7 @@ void Collider2D::CreateFixtures() {
 }
 
 void Collider2D::DestroyFixtures() {
+    m_shapeStamp = m_poseStamp = 0;
     if (m_fixtures.empty()) return;
     for (b2Fixture* fixture : m_fixtures) fixture->GetBody()->DestroyFixture(fixture);
     m_fixtures.clear();
@@ -269,18 +270,26 @@ void Collider2D::Sync() {
     if (GetObject()->layer() != m_appliedLayer) {
         m_appliedLayer = GetObject()->layer();
         for (b2Fixture* fixture : m_fixtures) fixture->Refilter();
+        if (Rigidbody2D* rigidbody = m_rigidbody.Get()) rigidbody->MarkFlightDirty();
     }
-    if (!Near(shapeTransform(), m_appliedShape)) {
+    // On the body's own object the outline follows the scales alone; below it, the poses too.
+    const bool onBodyObject = body == nullptr || body->GetObject() == GetObject();
+    const std::uint64_t shapeStamp = onBodyObject ? t->ScaleStamp() : t->WorldStamp();
+    if (shapeStamp != m_shapeStamp && !Near(shapeTransform(), m_appliedShape)) {
         DestroyFixtures();
         CreateFixtures();
     } else if (effectiveMaterial() != m_appliedMaterial) {
         ApplyMaterial();
     }
+    m_shapeStamp = shapeStamp;
     if (m_ownBody) SyncOwnBodyPose(false);
 }
 
 void Collider2D::SyncOwnBodyPose(bool force) {
     const Transform* t = transform();
+    const std::uint64_t stamp = t->WorldStamp();
+    if (!force && stamp == m_poseStamp) return;
+    m_poseStamp = stamp;
     const Vec2 position = t->position().xy();
     const float rotation = t->rotation();
     if (!force && position == m_syncedPosition && rotation == m_syncedRotation) return;

@@ -77,6 +77,10 @@ private:
     void Add(Joint2D& joint);
     void Remove(Joint2D& joint);
     std::vector<Collider2D*> CollidersOn(const Rigidbody2D& body) const;
+    /// Fixtures of free-flying bodies, which Box2D's broadphase does not hold; visit returns
+    /// false to stop.
+    template <class Visit>
+    void ForEachFreeFixture(Visit&& visit) const;
     /// Objects that moved to another scene rebuild in that scene's world.
     void MigrateStrangers();
     void Rehome(const std::function<bool(const Component&)>& which);

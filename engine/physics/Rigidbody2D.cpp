@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -68,12 +70,17 @@ void Rigidbody2D::OnEnable() {
     m_active = true;
     if (!EnsureBody()) return;
     ForceSyncFromTransform();
-    m_body->SetEnabled(m_simulated);
+    ApplyEnabled();
 }
 
 void Rigidbody2D::OnDisable() {
     m_active = false;
-    if (m_body) m_body->SetEnabled(false);
+    m_free = false;
+    if (m_body) ApplyEnabled();
+}
+
+void Rigidbody2D::ApplyEnabled() {
+    m_body->SetEnabled(m_active && m_simulated && !m_free);
 }
 
 void Rigidbody2D::OnDestroy() {
@@ -100,8 +107,11 @@ b2Body* Rigidbody2D::EnsureBody() {
     m_body = m_world->Native().CreateBody(&def);
     m_syncedPosition = t->position().xy();
     m_syncedRotation = t->rotation();
+    m_syncedStamp = t->WorldStamp();
     m_bodyPosition = ToVec(m_body->GetPosition());
     m_bodyAngle = m_body->GetAngle();
+    m_free = false;
+    m_flightDirty = true;
     m_world->Add(*this);
     ApplySettings();
     AdoptColliders();
@@ -116,6 +126,7 @@ void Rigidbody2D::DestroyBody() {
     m_pendingAngularVelocity = angularVelocity();
     m_world->Native().DestroyBody(m_body);  // its joints say goodbye to their owners
     m_body = nullptr;
+    m_free = false;
     m_world->Remove(*this);
     m_world = nullptr;
 }
@@ -143,7 +154,9 @@ void Rigidbody2D::ApplySettings() {
 }
 
 void Rigidbody2D::RefreshMass() {
-    if (!m_body || m_body->GetType() != b2_dynamicBody) return;
+    if (!m_body) return;
+    m_flightDirty = true;  // fixtures came or went
+    if (m_body->GetType() != b2_dynamicBody) return;
     m_body->ResetMassData();
     b2MassData data{};
     if (!SumMassData(*m_body, data)) {
@@ -222,6 +235,10 @@ bool Rigidbody2D::SumMassData(b2Body& body, b2MassData& out) {
 void Rigidbody2D::SyncFromTransform() {
     if (!m_body || !m_active) return;
     const Transform* t = transform();
+    // Nothing on the way up changed since the last read or write: the common case, and cheap.
+    const std::uint64_t stamp = t->WorldStamp();
+    if (stamp == m_syncedStamp) return;
+    m_syncedStamp = stamp;
     const Vec2 position = t->position().xy();
     const float rotation = t->rotation();
     if (position == m_syncedPosition && rotation == m_syncedRotation) return;
@@ -234,6 +251,7 @@ void Rigidbody2D::SyncFromTransform() {
 }
 
 void Rigidbody2D::ForceSyncFromTransform() {
+    m_syncedStamp = 0;
     m_syncedRotation = std::numeric_limits<float>::quiet_NaN();
     SyncFromTransform();
 }
@@ -266,6 +284,7 @@ void Rigidbody2D::WriteToTransform() {
         m_syncedPosition = position;
         m_syncedRotation = rotation;
     }
+    m_syncedStamp = t->WorldStamp();
 }
 
 void Rigidbody2D::ApplyPendingMove(float dt) {
@@ -286,6 +305,84 @@ void Rigidbody2D::RestoreAfterMove() {
     m_hasMove = m_hasTurn = false;
 }
 
+// ---- free flight -----------------------------------------------------------------------------
+
+bool Rigidbody2D::CollidesWithNothing() const {
+    b2Fixture* fixture = m_body->GetFixtureList();
+    if (fixture == nullptr) return false;  // nothing to collide is not the same as a quiet layer
+    for (; fixture; fixture = fixture->GetNext()) {
+        const auto* collider = reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
+        const int layer = collider && collider->GetObject() ? collider->GetObject()->layer() : -1;
+        if (layer < 0 || layer >= Layers::kCount || Physics::GetLayerCollisionMask(layer) != 0) return false;
+    }
+    return true;
+}
+
+void Rigidbody2D::UpdateFlight() {
+    if (!m_body) return;
+    if (m_flightDirty) {
+        m_collidesWithNothing = CollidesWithNothing();
+        m_flightDirty = false;
+    }
+    const bool free = m_collidesWithNothing && m_active && m_simulated && m_body->GetType() == b2_dynamicBody &&
+                      m_body->GetJointList() == nullptr;
+    if (free && !m_free) {
+        // Box2D keeps the inertia about the centre only privately; it is the origin's less m c^2.
+        const b2Vec2 centre = m_body->GetLocalCenter();
+        const float centred = m_body->GetInertia() - m_body->GetMass() * b2Dot(centre, centre);
+        m_inverseInertia = centred > 0 && !m_body->IsFixedRotation() ? 1.0f / centred : 0.0f;
+        m_sleepTime = 0;
+    }
+    if (free == m_free) return;
+    m_free = free;
+    ApplyEnabled();  // leaving Box2D ends the body's contacts; coming back starts them afresh
+}
+
+void Rigidbody2D::Fly(float dt, Vec2 gravity) {
+    if (!m_body->IsAwake()) {
+        m_sleepTime = 0;
+        return;
+    }
+    // The operations and their order are Box2D's own (b2Island::Solve), so the motion matches.
+    const float h = dt;
+    const float mass = m_body->GetMass();
+    const float inverseMass = mass > 0 ? 1.0f / mass : 0.0f;
+    b2Vec2 v = m_body->GetLinearVelocity();
+    float w = m_body->GetAngularVelocity();
+    v += h * inverseMass * (m_body->GetGravityScale() * mass * ToB2(gravity) + ToB2(m_force));
+    w += h * m_inverseInertia * m_torque;
+    v *= 1.0f / (1.0f + h * m_body->GetLinearDamping());
+    w *= 1.0f / (1.0f + h * m_body->GetAngularDamping());
+    const b2Vec2 translation = h * v;
+    if (b2Dot(translation, translation) > b2_maxTranslationSquared) v *= b2_maxTranslation / translation.Length();
+    const float turn = h * w;
+    if (turn * turn > b2_maxRotationSquared) w *= b2_maxRotation / b2Abs(turn);
+    const b2Vec2 centre = m_body->GetWorldCenter() + h * v;
+    const float angle = m_body->GetAngle() + h * w;
+    m_body->SetTransform(centre - b2Mul(b2Rot(angle), m_body->GetLocalCenter()), angle);
+    m_body->SetLinearVelocity(v);
+    m_body->SetAngularVelocity(w);
+    FallAsleepIfResting(h, b2Dot(v, v), w);
+}
+
+void Rigidbody2D::FallAsleepIfResting(float dt, float linearSpeedSquared, float angularSpeed) {
+    if (!m_body->IsSleepingAllowed() || angularSpeed * angularSpeed > b2_angularSleepTolerance * b2_angularSleepTolerance ||
+        linearSpeedSquared > b2_linearSleepTolerance * b2_linearSleepTolerance) {
+        m_sleepTime = 0;
+        return;
+    }
+    m_sleepTime += dt;
+    if (m_sleepTime >= b2_timeToSleep) {
+        m_body->SetAwake(false);
+        m_sleepTime = 0;
+    }
+}
+
+void Rigidbody2D::ClearForces() {
+    m_force = {};
+    m_torque = 0;
+}
+
 // ---- settings --------------------------------------------------------------------------------
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
@@ -298,7 +395,8 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
     m_simulated = simulated;
-    if (m_body && m_active) m_body->SetEnabled(simulated);
+    if (!simulated) m_free = false;
+    if (m_body && m_active) ApplyEnabled();
 }
 
 Vec2 Rigidbody2D::velocity() const {
@@ -308,6 +406,7 @@ Vec2 Rigidbody2D::velocity() const {
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
     m_pendingVelocity = velocity;
     if (m_body) m_body->SetLinearVelocity(ToB2(velocity));
+    if (velocity != Vec2{}) m_sleepTime = 0;  // Box2D restarts its sleep clock on a push
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -317,6 +416,7 @@ float Rigidbody2D::angularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     m_pendingAngularVelocity = degreesPerSecond;
     if (m_body) m_body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    if (degreesPerSecond != 0) m_sleepTime = 0;
 }
 
 Vec2 Rigidbody2D::position() const {
@@ -400,6 +500,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     }
     if (mode == ForceMode2D::Force) {
         m_body->ApplyForceToCenter(ToB2(force), true);
+        if (m_body->GetType() == b2_dynamicBody) m_force += force;
     } else {
         m_body->ApplyLinearImpulseToCenter(ToB2(force), true);
     }
@@ -412,6 +513,10 @@ void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
     }
     if (mode == ForceMode2D::Force) {
         m_body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+        if (m_body->GetType() == b2_dynamicBody) {
+            m_force += force;
+            m_torque += b2Cross(ToB2(worldPoint) - m_body->GetWorldCenter(), ToB2(force));
+        }
     } else {
         m_body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
     }
@@ -421,6 +526,7 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (!m_body) return;
     if (mode == ForceMode2D::Force) {
         m_body->ApplyTorque(torque, true);
+        if (m_body->GetType() == b2_dynamicBody) m_torque += torque;
     } else {
         m_body->ApplyAngularImpulse(torque, true);
     }
@@ -431,9 +537,11 @@ bool Rigidbody2D::IsAwake() const {
 }
 void Rigidbody2D::WakeUp() {
     if (m_body) m_body->SetAwake(true);
+    m_sleepTime = 0;
 }
 void Rigidbody2D::Sleep() {
     if (m_body) m_body->SetAwake(false);
+    ClearForces();  // Box2D drops a sleeping body's forces
 }
 
 // ---- joints and colliders --------------------------------------------------------------------
