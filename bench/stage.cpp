@@ -1,16 +1,16 @@
 // A whole stage as the program plays it headless: booted through the one start-up, stage 30 from
 // the balls' release to its result, with the null backend and with the offscreen backend; and the
-// heap allocations of a quiet frame, counted by a replaced global operator new.
+// heap allocations of a quiet frame, counted by the benchmarks' allocator hook.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
 #include "app/Boot.h"
+#include "bench/support/AllocCounter.h"
+#include "bench/support/BenchResources.h"
 #include "engine/core/Input.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullBackend.h"
@@ -19,28 +19,6 @@
 #include "play/PlayLayers.h"
 #include "play/Tile.h"
 #include "play/TileManager.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -58,7 +36,7 @@ std::unique_ptr<Boot> StartStage(bool offscreen) {
     if (!backend) backend = std::make_unique<NullBackend>(360, 640);
     std::string error;
     auto boot = Boot::Start({.resourceRoot = {},
-                             .executablePath = {},
+                             .executablePath = bench::ExecutablePath(),
                              .settingsRoot = {},
                              .dataFolder = data.string(),
                              .logFile = false,
@@ -132,22 +110,59 @@ void BM_StageToResultOffscreen(benchmark::State& state) {
 BENCHMARK(BM_StageToResultOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Balls resting on the top strip before the first tap: nothing happens but the frame itself.
-void BM_QuietFrameAllocations(benchmark::State& state) {
+std::unique_ptr<Boot> StartQuietStage(benchmark::State& state) {
     auto boot = StartStage(false);
     if (!boot) {
-        state.SkipWithError("the stage does not start");
-        return;
+        bench::Fail(state, "the stage does not start");
+        return nullptr;
     }
     boot->Engine().RunFrames(120);
-    long long allocations = 0;
+    return boot;
+}
+
+void BM_QuietFrameAllocations(benchmark::State& state) {
+    auto boot = StartQuietStage(state);
+    if (!boot) return;
+    bench::AllocationMeter meter;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        meter.Start();
         boot->Engine().RunFrame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        meter.Stop();
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    meter.Report(state, state.iterations());
 }
 BENCHMARK(BM_QuietFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// ---- outside drawing ----
+
+// Made last, so its LateUpdate ends the frame's work before the render hooks.
+class DrawingFence final : public ComponentOf<DrawingFence> {
+public:
+    bench::AllocationMeter* meter = nullptr;
+
+private:
+    void LateUpdate() override {
+        if (meter) meter->Stop();
+    }
+};
+
+// The same quiet frame, counting everything but the render hooks: input, fixed steps, contacts,
+// transform sync, updates, routines, destruction.
+void BM_QuietFrameAllocationsOutsideDrawing(benchmark::State& state) {
+    auto boot = StartQuietStage(state);
+    if (!boot) return;
+    bench::AllocationMeter meter;
+    CreateObject("DrawingFence")->AddComponent<DrawingFence>()->meter = &meter;
+    const Engine::HookId resume = boot->Engine().AddRenderHook([&meter] { meter.Start(); });
+    boot->Engine().RunFrame();  // the fence's first frame starts it
+    for (auto _ : state) {
+        meter.Start();
+        boot->Engine().RunFrame();
+        meter.Stop();
+    }
+    boot->Engine().RemoveHook(resume);
+    meter.Report(state, state.iterations());
+}
+BENCHMARK(BM_QuietFrameAllocationsOutsideDrawing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
