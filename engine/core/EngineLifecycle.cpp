@@ -182,6 +182,7 @@ void Engine::EndQueuedComponents() {
         Component* c = ref.Get();
         if (c == nullptr || c->m_object->m_destroying) continue;
         EndComponent(*c);
+        if (c->HandlesContacts()) --c->m_object->m_contactListeners;
         std::erase_if(c->m_object->m_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
 }

@@ -51,6 +51,8 @@ public:
     std::uint64_t WorldStamp() const;
     /// Rises whenever a scale or a parent on the way up changes.
     std::uint64_t ScaleStamp() const;
+    /// This transform's own mark; right after one of its setters it is its WorldStamp too.
+    std::uint64_t OwnStamp() const { return m_stamp; }
 
     // World values.
     Vec3 position() const;

@@ -156,7 +156,7 @@ void Collider2D::Attach() {
         def.type = b2_staticBody;
         def.position = ToB2(t->position().xy());
         def.angle = t->rotation() * kDegToRad;
-        m_ownBody = m_world->Native().CreateBody(&def);
+        m_ownBody = m_world->Box2D().CreateBody(&def);
         m_syncedPosition = t->position().xy();
         m_syncedRotation = t->rotation();
     }
@@ -169,7 +169,7 @@ void Collider2D::Attach() {
 void Collider2D::Detach() {
     if (!m_attached) return;
     DestroyFixtures();
-    if (m_ownBody && m_world) m_world->Native().DestroyBody(m_ownBody);
+    if (m_ownBody && m_world) m_world->Box2D().DestroyBody(m_ownBody);
     m_ownBody = nullptr;
     m_rigidbody.Reset();
     m_attached = false;
@@ -346,6 +346,7 @@ PhysicsMaterial2D Collider2D::effectiveMaterial() const {
 }
 
 Rect Collider2D::bounds() const {
+    if (const Rigidbody2D* body = m_rigidbody.Get()) body->SettlePose();
     if (m_fixtures.empty()) {
         const Vec2 p = transform() ? transform()->position().xy() : Vec2{};
         return {p.x, p.y, 0, 0};
@@ -365,6 +366,7 @@ Rect Collider2D::bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
+    if (const Rigidbody2D* body = m_rigidbody.Get()) body->SettlePose();
     return std::any_of(m_fixtures.begin(), m_fixtures.end(),
                        [&](const b2Fixture* f) { return f->TestPoint(ToB2(worldPoint)); });
 }

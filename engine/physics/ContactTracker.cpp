@@ -22,6 +22,20 @@ Vec2 ToVec(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
+// Whether a callback of this collider's contacts would reach anyone: its object's components or
+// its body's.
+bool Listened(const Collider2D* collider) {
+    if (collider == nullptr) return false;
+    const SceneObject* object = collider->GetObject();
+    if (object->HasContactListeners()) return true;
+    const Rigidbody2D* body = collider->attachedRigidbody();
+    return body && body->GetObject() != object && body->GetObject()->HasContactListeners();
+}
+
+bool Listened(const b2Contact& contact) {
+    return Listened(ColliderOf(contact.GetFixtureA())) || Listened(ColliderOf(contact.GetFixtureB()));
+}
+
 Vec2 RelativeVelocity(const b2Contact& contact) {
     return ToVec(contact.GetFixtureB()->GetBody()->GetLinearVelocity() -
                  contact.GetFixtureA()->GetBody()->GetLinearVelocity());
@@ -36,10 +50,13 @@ void ContactTracker::BeginStep() {
 
 void ContactTracker::BeginContact(b2Contact* contact) {
     // Velocities before the solver acts, so an impact reports how fast it came in.
+    if (!Listened(*contact)) return;
     m_begun.push_back({contact, RelativeVelocity(*contact)});
 }
 
 void ContactTracker::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
+    // Most pairs of a stack (tile on tile) have no one to tell: their impulses are not kept.
+    if (!Listened(*contact)) return;
     Solved solved{contact, {}, {}, impulse->count};
     for (int i = 0; i < impulse->count && i < b2_maxManifoldPoints; ++i) {
         solved.normal[i] = impulse->normalImpulses[i];
@@ -87,10 +104,13 @@ void ContactTracker::BuildPair(std::size_t from, std::size_t to) {
     pair.second = Ref<Collider2D>(head.swapped ? a : b);
     pair.firstPoint = static_cast<int>(m_points.size());
     bool haveVelocity = false;
+    // A pair nobody listens to keeps its place for enter and exit, without points or velocity.
+    const bool listened = Listened(a) || Listened(b);
     for (std::size_t i = from; i < to; ++i) {
         const Entry& entry = m_entries[i];
         const b2Contact& contact = *entry.contact;
         if (contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor()) pair.trigger = true;
+        if (!listened) continue;
         if (!haveVelocity) {
             if (const Begun* begun = FindBegun(entry.contact)) {
                 pair.relativeVelocity = entry.swapped ? -begun->relativeVelocity : begun->relativeVelocity;
@@ -103,7 +123,7 @@ void ContactTracker::BuildPair(std::size_t from, std::size_t to) {
         pair.pointCount = 0;
         m_points.resize(static_cast<std::size_t>(pair.firstPoint));
     }
-    if (!haveVelocity) {
+    if (listened && !haveVelocity) {
         const Vec2 v = RelativeVelocity(*head.contact);
         pair.relativeVelocity = head.swapped ? -v : v;
     }
@@ -181,6 +201,7 @@ void ContactTracker::Send(Phase phase, const Pair& pair, bool toFirst) {
     SceneObject* ownObject = own->GetObject();
     Rigidbody2D* body = own->attachedRigidbody();
     SceneObject* bodyObject = body && body->GetObject() != ownObject ? body->GetObject() : nullptr;
+    if (!ownObject->HasContactListeners() && !(bodyObject && bodyObject->HasContactListeners())) return;
 
     if (pair.trigger) {
         auto call = [&](Component& c) {

@@ -113,13 +113,13 @@ bool Joint2D::TryJoin() {
     const float angleB = other ? other->transform()->rotation() : 0.0f;
     frame.referenceAngle = (angleB - own->transform()->rotation()) * kDegToRad;
     frame.collideConnected = m_enableCollision;
-    m_joint = CreateNative(m_world->Native(), frame);
+    m_joint = CreateNative(m_world->Box2D(), frame);
     if (m_joint) m_joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(this);
     return m_joint != nullptr;
 }
 
 void Joint2D::Unjoin() {
-    if (m_joint && m_world) m_world->Native().DestroyJoint(m_joint);
+    if (m_joint && m_world) m_world->Box2D().DestroyJoint(m_joint);
     m_joint = nullptr;
 }
 

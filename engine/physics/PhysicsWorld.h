@@ -56,8 +56,9 @@ public:
     int ContactPairCount() const;
     std::int64_t StepCount() const { return m_stepCount; }
     Scene* GetScene() const { return m_scene; }
-    /// The Box2D world itself, for measuring against plain Box2D; game code goes through the components.
-    b2World& Native() const { return *m_world; }
+    /// The Box2D world itself with every pose handed over, for measuring against plain Box2D; game
+    /// code goes through the components.
+    b2World& Native() const;
 
 private:
     friend class Rigidbody2D;
@@ -65,6 +66,8 @@ private:
     friend class Joint2D;
     struct Listeners;
 
+    /// The Box2D world as it stands, for the components' own bodies, fixtures and joints.
+    b2World& Box2D() const { return *m_world; }
     /// A static body at the origin for joints connected to the world.
     b2Body* Ground();
     static void JointGone(b2Joint* joint);

@@ -125,6 +125,8 @@ private:
     /// One step of a free body, as Box2D's island solver takes a body without contacts or joints.
     void Fly(float dt, Vec2 gravity);
     void FallAsleepIfResting(float dt, float linearSpeedSquared, float angularSpeed);
+    /// Hands a free body's pose to Box2D, which only queries, joints and readers of the body need.
+    void SettlePose() const;
     /// Box2D simulates the body while it is active, simulated and not flying free.
     void ApplyEnabled();
     void ClearForces();
@@ -170,6 +172,13 @@ private:
     bool m_collidesWithNothing = false;  // as of the last look
     float m_inverseInertia = 0;          // about the centre of mass
     float m_sleepTime = 0;
+    // A free body's pose after its last step, not yet handed to Box2D (see SettlePose).
+    struct Pose {
+        Vec2 centre, origin;  // world; the origin is the body's position
+        float angle = 0;      // radians
+    };
+    mutable bool m_poseOwed = false;
+    Pose m_flight;
 };
 
 }  // namespace engine
