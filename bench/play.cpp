@@ -225,9 +225,9 @@ std::uint16_t Bits(std::uint32_t layers) {
 
 // Every body of the engine's world, free-flying debris too, as a plain Box2D program would hold
 // it: dynamic bodies whose fixtures' masks leave out what they may not touch.
-std::unique_ptr<b2World> CopyToRawWorld(b2World& source) {
-    auto world = std::make_unique<b2World>(source.GetGravity());
-    for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) {
+std::unique_ptr<b2World> CopyToRawWorld(const PhysicsWorld& source) {
+    auto world = std::make_unique<b2World>(source.Native().GetGravity());
+    for (b2Body* body : source.NativeBodies()) {
         const auto* owner = reinterpret_cast<const Rigidbody2D*>(body->GetUserData().pointer);
         if (!body->IsEnabled() && !(owner && owner->IsFreeFlying())) continue;
         b2BodyDef def;
@@ -278,7 +278,7 @@ void BM_StageFrameOverRaw(benchmark::State& state) {
             bench::Fail(state, "the copy to plain Box2D does not carry joints");
             return;
         }
-        const std::unique_ptr<b2World> raw = CopyToRawWorld(world.Native());
+        const std::unique_ptr<b2World> raw = CopyToRawWorld(world);
         for (int i = 0; i < kEpisodeFrames; ++i) {
             engineSeconds += TimeFrames(field.Frames(), 1);
             const auto start = Clock::now();

@@ -86,12 +86,12 @@ bool Joint2D::TryJoin() {
     if (m_joint) return true;
     if (!m_world) return false;
     Rigidbody2D* own = attachedRigidbody();
-    b2Body* bodyA = own ? own->EnsureBody() : nullptr;
+    b2Body* bodyA = own ? own->BodyForJoint() : nullptr;
     if (!bodyA || own->m_world != m_world) return false;
     Rigidbody2D* other = connectedBody();
     b2Body* bodyB = nullptr;
     if (other) {
-        bodyB = other->EnsureBody();
+        bodyB = other->BodyForJoint();
         if (!bodyB || other->m_world != m_world || other == own) return false;
     } else {
         // The connected body went away: hold on to the world where the anchor is now.

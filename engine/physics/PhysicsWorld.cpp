@@ -72,6 +72,7 @@ struct PhysicsWorld::Listeners {
 
 PhysicsWorld::PhysicsWorld()
     : m_world(std::make_unique<b2World>(ToB2(Physics::Gravity()))),
+      m_parking(std::make_unique<b2World>(b2Vec2(0, 0))),
       m_listeners(std::make_unique<Listeners>()),
       m_contacts(std::make_unique<ContactTracker>()),
       m_matrixVersion(Physics::LayerMatrixVersion()) {
@@ -153,7 +154,7 @@ template <class Visit>
 void PhysicsWorld::ForEachFreeFixture(Visit&& visit) const {
     for (const Ref<Rigidbody2D>& ref : m_bodies) {
         const Rigidbody2D* body = ref.Get();
-        if (!body || !body->m_free) continue;
+        if (!body || !body->m_free || !body->m_active || !body->m_simulated) continue;
         body->SettlePose();
         for (b2Fixture* f = body->m_body->GetFixtureList(); f; f = f->GetNext()) {
             if (!visit(f)) return;
@@ -185,7 +186,7 @@ void PhysicsWorld::Step(float dt) {
 
     for (std::size_t i = 0; i < m_bodies.size(); ++i) {
         if (Rigidbody2D* b = m_bodies[i].Get()) {
-            if (b->m_free) b->Fly(dt, gravity);
+            if (b->m_free && b->m_active && b->m_simulated) b->Fly(dt, gravity);
             b->RestoreAfterMove();
             b->WriteToTransform();
             b->ClearForces();
@@ -403,8 +404,16 @@ b2World& PhysicsWorld::Native() const {
     return *m_world;
 }
 
+std::vector<b2Body*> PhysicsWorld::NativeBodies() const {
+    std::vector<b2Body*> bodies;
+    for (b2World* world : {m_world.get(), m_parking.get()}) {
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) bodies.push_back(body);
+    }
+    return bodies;
+}
+
 int PhysicsWorld::BodyCount() const {
-    return m_world->GetBodyCount() - (m_ground ? 1 : 0);
+    return m_world->GetBodyCount() + m_parking->GetBodyCount() - (m_ground ? 1 : 0);
 }
 int PhysicsWorld::JointCount() const {
     return m_world->GetJointCount();

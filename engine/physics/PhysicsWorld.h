@@ -57,8 +57,11 @@ public:
     std::int64_t StepCount() const { return m_stepCount; }
     Scene* GetScene() const { return m_scene; }
     /// The Box2D world itself with every pose handed over, for measuring against plain Box2D; game
-    /// code goes through the components.
+    /// code goes through the components. Free-flying bodies are not in it (see NativeBodies).
     b2World& Native() const;
+    /// Every Box2D body of the scene: the stepped world's and the free-flying ones, which wait in a
+    /// world of their own that is never stepped, so Box2D's passes over its bodies skip them.
+    std::vector<b2Body*> NativeBodies() const;
 
 private:
     friend class Rigidbody2D;
@@ -68,6 +71,8 @@ private:
 
     /// The Box2D world as it stands, for the components' own bodies, fixtures and joints.
     b2World& Box2D() const { return *m_world; }
+    /// Where free-flying bodies are kept.
+    b2World& Parking() const { return *m_parking; }
     /// A static body at the origin for joints connected to the world.
     b2Body* Ground();
     static void JointGone(b2Joint* joint);
@@ -90,6 +95,7 @@ private:
 
     Scene* m_scene = nullptr;
     std::unique_ptr<b2World> m_world;
+    std::unique_ptr<b2World> m_parking;
     std::unique_ptr<Listeners> m_listeners;
     std::unique_ptr<ContactTracker> m_contacts;
     b2Body* m_ground = nullptr;

@@ -75,8 +75,7 @@ void Rigidbody2D::OnEnable() {
 
 void Rigidbody2D::OnDisable() {
     m_active = false;
-    m_free = false;
-    if (m_body) ApplyEnabled();
+    if (m_body) ApplyEnabled();  // a free body goes back to the stepped world at the next step
 }
 
 void Rigidbody2D::ApplyEnabled() {
@@ -105,7 +104,7 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.angularVelocity = m_pendingAngularVelocity * kDegToRad;
     def.enabled = m_simulated;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
-    m_body = m_world->Box2D().CreateBody(&def);
+    m_body = m_world->Box2D().CreateBody(&def);  // free bodies move out at their first step
     m_syncedPosition = t->position().xy();
     m_syncedRotation = t->rotation();
     m_syncedStamp = t->WorldStamp();
@@ -126,7 +125,7 @@ void Rigidbody2D::DestroyBody() {
     for (Collider2D* collider : m_world->CollidersOn(*this)) collider->Detach();
     m_pendingVelocity = velocity();
     m_pendingAngularVelocity = angularVelocity();
-    m_world->Box2D().DestroyBody(m_body);  // its joints say goodbye to their owners
+    HomeWorld().DestroyBody(m_body);  // its joints say goodbye to their owners
     m_body = nullptr;
     m_free = false;
     m_world->Remove(*this);
@@ -339,8 +338,41 @@ void Rigidbody2D::UpdateFlight() {
     }
     if (free == m_free) return;
     SettlePose();
+    Rehouse(free);  // leaving Box2D ends the body's contacts; coming back starts them afresh
+}
+
+b2World& Rigidbody2D::HomeWorld() const {
+    return m_free ? m_world->Parking() : m_world->Box2D();
+}
+
+void Rigidbody2D::Rehouse(bool free) {
+    const std::vector<Collider2D*> colliders = m_world->CollidersOn(*this);
+    for (Collider2D* collider : colliders) collider->Detach();
+    b2BodyDef def;
+    def.type = m_body->GetType();
+    def.position = m_body->GetPosition();
+    def.angle = m_body->GetAngle();
+    def.awake = m_body->IsAwake();
+    def.allowSleep = m_body->IsSleepingAllowed();
+    def.bullet = m_body->IsBullet();
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    const b2Vec2 velocity = m_body->GetLinearVelocity();
+    const float spin = m_body->GetAngularVelocity();
+    HomeWorld().DestroyBody(m_body);
     m_free = free;
-    ApplyEnabled();  // leaving Box2D ends the body's contacts; coming back starts them afresh
+    def.enabled = m_active && m_simulated && !m_free;
+    m_body = HomeWorld().CreateBody(&def);
+    ApplySettings();
+    for (Collider2D* collider : colliders) collider->Attach();
+    // The fixtures moved the centre of mass; the motion is the centre's, as it was.
+    m_body->SetLinearVelocity(velocity);
+    m_body->SetAngularVelocity(spin);
+    if (!def.awake) m_body->SetAwake(false);
+}
+
+b2Body* Rigidbody2D::BodyForJoint() {
+    if (b2Body* body = EnsureBody(); body && m_free) Rehouse(false);
+    return m_body;
 }
 
 void Rigidbody2D::Fly(float dt, Vec2 gravity) {
@@ -408,7 +440,6 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
     m_simulated = simulated;
-    if (!simulated) m_free = false;
     if (m_body && m_active) ApplyEnabled();
 }
 

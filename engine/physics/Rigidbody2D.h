@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 
 class b2Body;
+class b2World;
 struct b2MassData;
 
 namespace engine {
@@ -127,6 +128,12 @@ private:
     void FallAsleepIfResting(float dt, float linearSpeedSquared, float angularSpeed);
     /// Hands a free body's pose to Box2D, which only queries, joints and readers of the body need.
     void SettlePose() const;
+    /// Makes the body again in the stepped world or in the parking one, with its pose, motion,
+    /// settings and fixtures.
+    void Rehouse(bool free);
+    b2World& HomeWorld() const;
+    /// The body for a joint: a free one goes back to the stepped world first.
+    b2Body* BodyForJoint();
     /// Box2D simulates the body while it is active, simulated and not flying free.
     void ApplyEnabled();
     void ClearForces();
