@@ -1,6 +1,5 @@
 #include "bench/support/AllocCounter.h"
 
-#include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -75,12 +74,6 @@ void AllocationMeter::Stop() {
     --t_spans;
     m_total.count += now.count - m_start.count;
     m_total.bytes += now.bytes - m_start.bytes;
-}
-
-void AllocationMeter::Report(benchmark::State& state, std::int64_t frames, const std::string& prefix) const {
-    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
-    state.counters[prefix + "allocs/frame"] = static_cast<double>(m_total.count) / n;
-    state.counters[prefix + "bytes/frame"] = static_cast<double>(m_total.bytes) / n;
 }
 
 }  // namespace bench

@@ -1,13 +1,9 @@
 #pragma once
 // Counts heap allocations per thread. Every benchmark program links the replaced global operator
 // new and delete of AllocCounter.cpp, so a benchmark can say how many allocations and bytes one of
-// its frames costs, as counters beside its time.
+// its frames costs, as counters beside its time; the steady-frame tests link it too.
 #include <cstdint>
 #include <string>
-
-namespace benchmark {
-class State;
-}
 
 namespace bench {
 
@@ -27,8 +23,14 @@ public:
     /// Both do nothing when the meter already runs, or already stands.
     void Start();
     void Stop();
-    /// "<prefix>allocs/frame" and "<prefix>bytes/frame", averaged over the frames.
-    void Report(benchmark::State& state, std::int64_t frames, const std::string& prefix = "") const;
+    /// "<prefix>allocs/frame" and "<prefix>bytes/frame" on a benchmark's state, averaged over the
+    /// frames. (A template, so the tests can count without linking the benchmark library.)
+    template <class State>
+    void Report(State& state, std::int64_t frames, const std::string& prefix = "") const {
+        const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+        state.counters[prefix + "allocs/frame"] = static_cast<double>(m_total.count) / n;
+        state.counters[prefix + "bytes/frame"] = static_cast<double>(m_total.bytes) / n;
+    }
     Allocations Total() const { return m_total; }
 
 private:
