@@ -96,6 +96,8 @@ public:
     /// frame end like RequestSceneLoad, since the caller may belong to the scene a load frees.
     bool LoadSceneNow(const std::string& name);
     void MoveToSurvivors(SceneObject& object);
+    /// Rises whenever an object moves to another scene (the physics re-homes its bodies then).
+    static std::uint64_t SceneMoves();
     /// Moves the object and its children (not its parents) into that scene.
     void MoveToScene(SceneObject& object, Scene& to);
     /// World pose given to a copy before any of its hooks run.

@@ -225,6 +225,9 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::MigrateStrangers() {
+    // Only a move between scenes makes strangers; most steps skip the walk over every component.
+    if (Engine::SceneMoves() == m_seenSceneMoves) return;
+    m_seenSceneMoves = Engine::SceneMoves();
     auto stranger = [this](const Component& c) { return c.GetObject()->GetScene() != m_scene; };
     auto anyIn = [&](const auto& list) {
         return std::any_of(list.begin(), list.end(), [&](const auto& ref) { return ref && stranger(*ref); });

@@ -101,6 +101,7 @@ private:
     b2Body* m_ground = nullptr;
     std::uint32_t m_matrixVersion = 0;
     std::int64_t m_stepCount = 0;
+    std::uint64_t m_seenSceneMoves = ~std::uint64_t{0};  // Engine::SceneMoves at the last look
     bool m_inStep = false;
     // Bodies are listed while they exist, colliders and joints while enabled.
     std::vector<Ref<Rigidbody2D>> m_bodies;
