@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -135,6 +136,20 @@ private:
         double due;
         std::function<void()> fn;
     };
+    /// A vector's storage kept between frames: Take hands it out empty, Give puts it back. A nested
+    /// use while it is out gets a fresh vector, so re-entry is safe.
+    template <class T>
+    class Spare {
+    public:
+        std::vector<T> Take() { return std::exchange(m_spare, {}); }
+        void Give(std::vector<T>&& used) {
+            used.clear();
+            if (used.capacity() > m_spare.capacity()) m_spare = std::move(used);
+        }
+
+    private:
+        std::vector<T> m_spare;
+    };
     struct Hook {
         HookId id;
         std::function<void(float)> physics;
@@ -192,6 +207,11 @@ private:
     // Refs, so an entry whose target went some other way reads empty.
     std::vector<Ref<SceneObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;
+    // Destruction's working lists, reused so that removing an object allocates nothing once warm.
+    Spare<Ref<SceneObject>> m_spareDestroyBatch;
+    Spare<Ref<Component>> m_spareComponentBatch;
+    Spare<SceneObject*> m_spareRoots, m_spareDoomed;
+    Spare<std::unique_ptr<SceneObject>> m_spareFreeing;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::vector<ScheduledCall> m_scheduled;
     std::vector<Hook> m_hooks;

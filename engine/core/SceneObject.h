@@ -84,6 +84,7 @@ private:
     Scene* m_scene = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
     int m_contactListeners = 0;
+    std::size_t m_freeRank = 0;  // place in the list of objects being freed
 };
 
 }  // namespace engine

@@ -75,6 +75,13 @@ public:
     int childCount() const { return static_cast<int>(children().size()); }
     Transform* GetChild(int index) const;
     std::vector<Transform*> children() const;
+    /// The live children in order, without making a list (fn must not change the tree).
+    template <class F>
+    void ForEachChild(F&& fn) const {
+        for (const Ref<Transform>& child : m_children) {
+            if (Transform* t = child.Get()) fn(*t);
+        }
+    }
     /// A direct child by name, or null.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform* ancestor) const;

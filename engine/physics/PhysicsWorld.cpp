@@ -150,6 +150,14 @@ std::vector<Collider2D*> PhysicsWorld::CollidersOn(const Rigidbody2D& body) cons
     return result;
 }
 
+void PhysicsWorld::DetachCollidersOn(const Rigidbody2D& body) {
+    // Index loop: detaching leaves the list as it is, but stays safe if that ever changes.
+    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+        Collider2D* c = m_colliders[i].Get();
+        if (c && c->m_attached && c->m_rigidbody.Get() == &body) c->Detach();
+    }
+}
+
 template <class Visit>
 void PhysicsWorld::ForEachFreeFixture(Visit&& visit) const {
     for (const Ref<Rigidbody2D>& ref : m_bodies) {

@@ -85,6 +85,8 @@ private:
     void Add(Joint2D& joint);
     void Remove(Joint2D& joint);
     std::vector<Collider2D*> CollidersOn(const Rigidbody2D& body) const;
+    /// Detaches the colliders on the body without making a list (a removal allocates nothing).
+    void DetachCollidersOn(const Rigidbody2D& body);
     /// Fixtures of free-flying bodies, which Box2D's broadphase does not hold; visit returns
     /// false to stop.
     template <class Visit>

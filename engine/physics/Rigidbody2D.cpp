@@ -122,7 +122,7 @@ b2Body* Rigidbody2D::EnsureBody() {
 void Rigidbody2D::DestroyBody() {
     if (!m_body || !m_world) return;
     m_poseOwed = false;
-    for (Collider2D* collider : m_world->CollidersOn(*this)) collider->Detach();
+    m_world->DetachCollidersOn(*this);
     m_pendingVelocity = velocity();
     m_pendingAngularVelocity = angularVelocity();
     HomeWorld().DestroyBody(m_body);  // its joints say goodbye to their owners
