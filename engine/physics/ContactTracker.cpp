@@ -70,6 +70,7 @@ void ContactTracker::Collect(b2World& world) {
     m_pairs.clear();
     m_points.clear();
     m_entries.clear();
+    m_quietKeys.clear();
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
         if (!contact->IsTouching() || !contact->IsEnabled()) continue;
         const Collider2D* a = ColliderOf(contact->GetFixtureA());
@@ -77,7 +78,14 @@ void ContactTracker::Collect(b2World& world) {
         if (!a || !b || a == b) continue;
         const std::uint64_t ka = KeyPart(*a), kb = KeyPart(*b);
         const bool swapped = kb < ka;
-        m_entries.push_back({swapped ? Key{kb, ka} : Key{ka, kb}, contact, swapped});
+        const Key key = swapped ? Key{kb, ka} : Key{ka, kb};
+        // Most pairs of a stack (tile on tile) have no one to tell: they are only counted. A
+        // listener that comes later sees its pairs enter on its first step.
+        if (Listened(a) || Listened(b)) {
+            m_entries.push_back({key, contact, swapped});
+        } else {
+            m_quietKeys.push_back(key);
+        }
     }
     // Impulses may come from the regular solve and from time-of-impact sub-steps: sum them later.
     std::sort(m_solved.begin(), m_solved.end(),
@@ -104,13 +112,10 @@ void ContactTracker::BuildPair(std::size_t from, std::size_t to) {
     pair.second = Ref<Collider2D>(head.swapped ? a : b);
     pair.firstPoint = static_cast<int>(m_points.size());
     bool haveVelocity = false;
-    // A pair nobody listens to keeps its place for enter and exit, without points or velocity.
-    const bool listened = Listened(a) || Listened(b);
     for (std::size_t i = from; i < to; ++i) {
         const Entry& entry = m_entries[i];
         const b2Contact& contact = *entry.contact;
         if (contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor()) pair.trigger = true;
-        if (!listened) continue;
         if (!haveVelocity) {
             if (const Begun* begun = FindBegun(entry.contact)) {
                 pair.relativeVelocity = entry.swapped ? -begun->relativeVelocity : begun->relativeVelocity;
@@ -123,7 +128,7 @@ void ContactTracker::BuildPair(std::size_t from, std::size_t to) {
         pair.pointCount = 0;
         m_points.resize(static_cast<std::size_t>(pair.firstPoint));
     }
-    if (listened && !haveVelocity) {
+    if (!haveVelocity) {
         const Vec2 v = RelativeVelocity(*head.contact);
         pair.relativeVelocity = head.swapped ? -v : v;
     }
@@ -186,7 +191,16 @@ void ContactTracker::Deliver() {
     }
 }
 
+int ContactTracker::PairCount() const {
+    // Counted on request only: a pair of several fixtures touches through several contacts.
+    std::sort(m_quietKeys.begin(), m_quietKeys.end());
+    const auto distinct = std::unique(m_quietKeys.begin(), m_quietKeys.end()) - m_quietKeys.begin();
+    m_quietKeys.resize(static_cast<std::size_t>(distinct));
+    return static_cast<int>(m_pairs.size()) + static_cast<int>(distinct);
+}
+
 void ContactTracker::Clear() {
+    m_quietKeys.clear();
     m_pairs.clear();
     m_previous.clear();
     m_points.clear();
