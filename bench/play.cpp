@@ -59,7 +59,8 @@ public:
         (void)SceneManager::LoadSceneNow("Game");
         m_engine.RunFrames(3);
         if (Tappable() == nullptr) {
-            return bench::Fail(state, "stage " + std::to_string(kStage) + " has no tiles to tap (resources at " +
+            return bench::Fail(state, "stage " + std::to_string(kStage) +
+                                          " has no tiles to tap (resources at " +
                                           platform::Resources::Root() + ")");
         }
         return true;
@@ -79,7 +80,8 @@ public:
     /// The first tile that a tap would explode.
     static Tile* Tappable() {
         for (const Ref<Tile>& tile : TileManager::instance()->GetList()) {
-            if (tile && tile->GetObject()->layer() == kLayerTile && tile->CompareTag("Untagged")) return tile.Get();
+            if (tile && tile->GetObject()->layer() == kLayerTile && tile->CompareTag("Untagged"))
+                return tile.Get();
         }
         return nullptr;
     }
@@ -91,7 +93,8 @@ public:
             if (!tile) break;
             const Vec2 at = Centre(*tile);
             if (auto pieces = tile->Explore(at)) {
-                TileManager::instance()->StartRoutine(TileManager::instance()->coDebris(std::move(*pieces), at));
+                TileManager::instance()->StartRoutine(
+                    TileManager::instance()->coDebris(std::move(*pieces), at));
             }
         }
         m_engine.RunFrames(2);
@@ -142,7 +145,8 @@ void BM_TileExplosion(benchmark::State& state) {
         meter.Stop();
         pieces += made->size();
     }
-    state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
+    state.counters["pieces"] =
+        benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kAvgIterations);
     meter.Report(state, state.iterations() * 2);
 }
 BENCHMARK(BM_TileExplosion)->Unit(benchmark::kMicrosecond);
@@ -185,7 +189,12 @@ void BM_StageFrame(benchmark::State& state) {
     state.counters["debris"] = static_cast<double>(pieces);
     meter.Report(state, state.iterations());
 }
-BENCHMARK(BM_StageFrame)->ArgName("tiles_exploded")->Arg(0)->Arg(6)->Arg(kManyTiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrame)
+    ->ArgName("tiles_exploded")
+    ->Arg(0)
+    ->Arg(6)
+    ->Arg(kManyTiles)
+    ->Unit(benchmark::kMicrosecond);
 
 // What one debris piece adds to a frame (physics and game logic): the same field after the same
 // explosions, timed with its debris and with the debris taken away.
@@ -293,6 +302,12 @@ void BM_StageFrameOverRaw(benchmark::State& state) {
     state.counters["raw_us"] = rawSeconds / n * 1e6;
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
 }
-BENCHMARK(BM_StageFrameOverRaw)->ArgName("tiles_exploded")->Arg(0)->Arg(6)->Arg(kManyTiles)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_StageFrameOverRaw)
+    ->ArgName("tiles_exploded")
+    ->Arg(0)
+    ->Arg(6)
+    ->Arg(kManyTiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 // Plain thread-locals: constant-initialised, so they work before main and in every thread.
 thread_local std::int64_t t_count = 0;
 thread_local std::int64_t t_bytes = 0;
-thread_local int t_spans = 0;       // meters running on this thread
+thread_local int t_spans = 0;         // meters running on this thread
 thread_local bool t_tracing = false;  // inside a trace (backtrace itself may allocate)
 
 int TraceBudget() {

@@ -2,10 +2,10 @@
 // error (a missing resource, an empty stage) makes the program fail, so nothing measures nothing
 // quietly.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) format = argv[i] + 19;
         if (std::strncmp(argv[i], "--benchmark_color=", 18) == 0) {
             const char* value = argv[i] + 18;
-            color = std::strcmp(value, "false") != 0 && std::strcmp(value, "no") != 0 && std::strcmp(value, "0") != 0;
+            color = std::strcmp(value, "false") != 0 && std::strcmp(value, "no") != 0 &&
+                    std::strcmp(value, "0") != 0;
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -27,7 +27,8 @@ bool FindResources() {
 }
 
 bool RequireResources(benchmark::State& state) {
-    return FindResources() || Fail(state, "no resource folder (set CRUMBALA_RESOURCES or keep resources beside the program)");
+    return FindResources() ||
+           Fail(state, "no resource folder (set CRUMBALA_RESOURCES or keep resources beside the program)");
 }
 
 bool Fail(benchmark::State& state, const std::string& error) {

@@ -25,8 +25,8 @@ TEST(DebrisFlightTest, PiecesFlyFreeFallAndGoAtTheRemovalSpeed) {
     play.harness.RunFrames(3);
     SceneObject* strip = CreateObject("Block_42(Clone)");
     strip->transform()->SetPosition({0, 30, 0});
-    SceneObject* brick = StripTemplates::MakeTile("T", 3, {{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}}, 42,
-                                                  strip->transform());
+    SceneObject* brick = StripTemplates::MakeTile("T", 3, {{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}},
+                                                  42, strip->transform());
     play.harness.RunFrame();
     const Vec2 tap{0.3f, 30};
     auto pieces = brick->GetComponent<Tile>()->Explore(tap);
@@ -50,7 +50,8 @@ TEST(DebrisFlightTest, PiecesFlyFreeFallAndGoAtTheRemovalSpeed) {
     std::vector<float> lastSpeed(pieces->size(), 0);
     for (int frame = 0; frame < 300; ++frame) {
         for (std::size_t i = 0; i < pieces->size(); ++i) {
-            if ((*pieces)[i]) lastSpeed[i] = std::fabs((*pieces)[i]->GetComponent<Rigidbody2D>()->velocity().y);
+            if ((*pieces)[i])
+                lastSpeed[i] = std::fabs((*pieces)[i]->GetComponent<Rigidbody2D>()->velocity().y);
         }
         play.harness.RunFrame();
         for (std::size_t i = 0; i < pieces->size(); ++i) {
@@ -62,7 +63,8 @@ TEST(DebrisFlightTest, PiecesFlyFreeFallAndGoAtTheRemovalSpeed) {
             }
         }
     }
-    for (std::size_t i = 0; i < pieces->size(); ++i) EXPECT_FALSE((*pieces)[i]) << "piece " << i << " still falls";
+    for (std::size_t i = 0; i < pieces->size(); ++i)
+        EXPECT_FALSE((*pieces)[i]) << "piece " << i << " still falls";
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST(SteadyFrameTest, RoutinesNotificationsAndTransformsAllocateNothingOnceWarm)
     Engine engine(EngineConfig{.fixedFrameLength = 1.0 / 60});
     SceneObject* parent = CreateObject("parent");
     std::vector<Busy*> busy;
-    for (int i = 0; i < 10; ++i) busy.push_back(CreateObject("busy", parent->transform())->AddComponent<Busy>());
+    for (int i = 0; i < 10; ++i)
+        busy.push_back(CreateObject("busy", parent->transform())->AddComponent<Busy>());
     engine.RunFrames(30);
 
     bench::AllocationMeter meter;

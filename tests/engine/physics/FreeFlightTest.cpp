@@ -18,9 +18,9 @@ const std::vector<Vec2> kPiece = {{1.1f, -2.4f}, {1.9f, -2.2f}, {1.7f, -1.5f}, {
 
 struct Flight {
     const char* name;
-    Vec2 velocity;         // units/s
-    float spin;            // degrees/s
-    Vec2 push;             // one force over the first step, at the piece's middle
+    Vec2 velocity;  // units/s
+    float spin;     // degrees/s
+    Vec2 push;      // one force over the first step, at the piece's middle
     float gravityScale;
     float drag;
     float angularDrag;
@@ -136,7 +136,8 @@ TEST_F(FreeFlightTest, DebrisLeavesBox2DsBroadphaseAndQueriesStillFindIt) {
     EXPECT_EQ(hit.collider, piece->GetComponent<Collider2D>());
     EXPECT_NEAR(hit.point.x, at.x - 0.5f, 1e-4f);
     // A nearer Box2D hit wins over a free one behind it, and a free one in front of it wins.
-    EXPECT_EQ(Physics::Raycast(Position(block) + Vec2{-5, 0}, {1, 0}, 20).collider, block->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics::Raycast(Position(block) + Vec2{-5, 0}, {1, 0}, 20).collider,
+              block->GetComponent<Collider2D>());
     EXPECT_EQ(Physics::Raycast(at + Vec2{5, 0}, {-1, 0}, 20).collider, piece->GetComponent<Collider2D>());
 
     SceneObject* probe = Ball("probe", at + Vec2{0.6f, 0}, 0.3f, kLayerShelf);

@@ -16,7 +16,9 @@ private:
         m_found.resize(12);
         overlaps = GetComponent<Collider2D>()->OverlapCollider(ContactFilter2D{}, m_found);
     }
-    void OnCollisionStay2D(const Collision2D& collision) override { stays += collision.contacts.empty() ? 0 : 1; }
+    void OnCollisionStay2D(const Collision2D& collision) override {
+        stays += collision.contacts.empty() ? 0 : 1;
+    }
     std::vector<Collider2D*> m_found;
 };
 
@@ -34,7 +36,7 @@ TEST_F(PhysicsTest, ASteadyFrameOfContactsDebrisAndQueriesAllocatesNothing) {
     meter.Stop();
     EXPECT_EQ(meter.Total().count, 0);
     EXPECT_EQ(listener->stays, 2 * 50);  // floor and box on top, every step
-    EXPECT_EQ(listener->overlaps, 2);  // the floor and the box on top
+    EXPECT_EQ(listener->overlaps, 2);    // the floor and the box on top
 }
 
 }  // namespace
