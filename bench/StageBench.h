@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Boot.h"
+#include "bench/support/BenchResources.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -28,7 +29,7 @@ inline std::unique_ptr<Boot> StartStage(std::unique_ptr<engine::RenderBackend> b
     if (!backend) backend = std::make_unique<engine::NullBackend>(360, 640);
     std::string error;
     auto boot = Boot::Start({.resourceRoot = {},
-                             .executablePath = {},
+                             .executablePath = bench::ExecutablePath(),
                              .settingsRoot = {},
                              .dataFolder = data.string(),
                              .logFile = false,

@@ -10,7 +10,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "platform/Resources.h"
+#include "bench/support/BenchResources.h"
 #include "platform/device/Device.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int kBurst = 20;
 
 void BM_ExplosionBurst(benchmark::State& state) {
     engine::Log::SetQuiet(true);
-    (void)platform::Resources::Init("", "");
+    if (!bench::RequireResources(state)) return;
     platform::Device::Init((std::filesystem::temp_directory_path() / "crumbala-bench").string());
     double now = 0;
     engine::AudioSystem audio(std::make_unique<engine::NullAudioBackend>([&now] { return now; }));

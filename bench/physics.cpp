@@ -1,6 +1,7 @@
 // One frame of a play field's physics: four strips of ten tiles resting on the shelf with two
-// balls on top and a hundred debris pieces falling away. Timed through the engine (frame loop,
-// transform sync, contact delivery) and as the same world stepped by Box2D alone.
+// balls on top and a hundred debris pieces falling away (or none). Timed through the engine (frame
+// loop, transform sync, contact delivery, debris integrated outside Box2D) and as the same world
+// stepped by Box2D alone, where debris are dynamic bodies whose fixtures collide with nothing.
 #include "engine/physics/Physics.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -40,7 +42,7 @@ std::vector<Vec2> Box(float width, float height) {
     return {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
 }
 
-std::vector<Shape> PlayField() {
+std::vector<Shape> PlayField(int debris) {
     DefinePlayFieldLayers();  // the game's matrix decides which shapes meet, in both worlds
     std::vector<Shape> shapes;
     shapes.push_back({{0, -16.25f}, Box(5, 0.5f), 0, kLayerSupport, false});
@@ -55,17 +57,17 @@ std::vector<Shape> PlayField() {
         }
     }
     for (float x : {-0.8f, 0.8f}) shapes.push_back({{x, 0.5f}, {}, 0.45f, kLayerBall, true});
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < debris; ++i) {
         const Vec2 at{-2.2f + 0.44f * static_cast<float>(i % 10), 1.5f + 0.4f * static_cast<float>(i / 10)};
         shapes.push_back({at, {{-0.15f, -0.1f}, {0.15f, -0.12f}, {0.05f, 0.14f}}, 0, kLayerDebris, true});
     }
     return shapes;
 }
 
-std::unique_ptr<Engine> BuildEngineField() {
+std::unique_ptr<Engine> BuildEngineField(int debris) {
     auto engine = std::make_unique<Engine>(EngineConfig{.fixedFrameLength = kStep});
     Physics::Install(*engine);
-    for (const Shape& s : PlayField()) {
+    for (const Shape& s : PlayField(debris)) {
         SceneObject* object = CreateObject("piece");
         object->SetLayer(s.layer);
         object->transform()->SetPosition({s.position.x, s.position.y, 0});
@@ -80,9 +82,9 @@ std::unique_ptr<Engine> BuildEngineField() {
     return engine;
 }
 
-std::unique_ptr<b2World> BuildRawField() {
+std::unique_ptr<b2World> BuildRawField(int debris) {
     auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-    for (const Shape& s : PlayField()) {
+    for (const Shape& s : PlayField(debris)) {
         b2BodyDef def;
         def.type = s.dynamic ? b2_dynamicBody : b2_staticBody;
         def.position.Set(s.position.x, s.position.y);
@@ -115,33 +117,39 @@ std::unique_ptr<b2World> BuildRawField() {
 
 void BM_EngineFrameWithPhysics(benchmark::State& state) {
     Log::SetQuiet(true);
+    const int debris = static_cast<int>(state.range(0));
     std::unique_ptr<Engine> engine;
+    bench::AllocationMeter meter;
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % kEpisodeFrames == 0) {
             state.PauseTiming();
             engine.reset();
-            engine = BuildEngineField();
+            engine = BuildEngineField(debris);
             state.ResumeTiming();
         }
+        meter.Start();
         engine->RunFrame();
+        meter.Stop();
     }
+    meter.Report(state, state.iterations());
 }
-BENCHMARK(BM_EngineFrameWithPhysics)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrameWithPhysics)->ArgName("debris")->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_RawBox2DStep(benchmark::State& state) {
+    const int debris = static_cast<int>(state.range(0));
     std::unique_ptr<b2World> world;
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % kEpisodeFrames == 0) {
             state.PauseTiming();
-            world = BuildRawField();
+            world = BuildRawField(debris);
             state.ResumeTiming();
         }
         world->Step(kStep, Physics::kVelocityIterations, Physics::kPositionIterations);
     }
 }
-BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBox2DStep)->ArgName("debris")->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Both worlds side by side over the same episodes, for the cost of the engine around Box2D.
 void BM_EngineOverRaw(benchmark::State& state) {
@@ -149,9 +157,10 @@ void BM_EngineOverRaw(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double engineSeconds = 0, rawSeconds = 0;
     std::int64_t frames = 0;
+    const int debris = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        std::unique_ptr<Engine> engine = BuildEngineField();
-        std::unique_ptr<b2World> raw = BuildRawField();
+        std::unique_ptr<Engine> engine = BuildEngineField(debris);
+        std::unique_ptr<b2World> raw = BuildRawField(debris);
         for (int i = 0; i < kEpisodeFrames; ++i) {
             const auto t0 = Clock::now();
             engine->RunFrame();
@@ -168,6 +177,6 @@ void BM_EngineOverRaw(benchmark::State& state) {
     state.counters["raw_us"] = rawSeconds / n * 1e6;
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
 }
-BENCHMARK(BM_EngineOverRaw)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_EngineOverRaw)->ArgName("debris")->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "app/Boot.h"
 #include "app/Global.h"
-#include "bench/AllocationCount.h"
+#include "bench/support/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -157,11 +157,11 @@ void BM_ScrollThousandRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ranks.Open(false);
-        const long long before = g_allocations.load();
+        const auto before = bench::ThreadAllocations().count;
         const long long frameBefore = engine::Time::FrameCount();
         state.ResumeTiming();
         recycled += ranks.ScrollToEnd(1000);
-        allocations += g_allocations.load() - before;
+        allocations += bench::ThreadAllocations().count - before;
         frames += engine::Time::FrameCount() - frameBefore;
     }
     state.counters["rows"] = static_cast<double>(recycled) / static_cast<double>(state.iterations());
@@ -192,10 +192,10 @@ void BM_RecycleRow(benchmark::State& state) {
             state.ResumeTiming();
             continue;
         }
-        const long long before = g_allocations.load();
+        const auto before = bench::ThreadAllocations().count;
         const int i = panel.RepositionNext();
         panel.RankBars()[i]->SetScrollInfo(rows.at(next), bottom);
-        allocations += g_allocations.load() - before;
+        allocations += bench::ThreadAllocations().count - before;
         ++recycled;
     }
     state.counters["allocs/row"] =

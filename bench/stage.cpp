@@ -2,17 +2,15 @@
 // the balls' release to its result, with the null backend, drawing nothing (a headless run) and
 // with the offscreen backend; a quiet
 // frame and the drawing of a frame full of debris, offscreen; and the heap allocations of those
-// frames, counted by a replaced global operator new.
+// frames, counted by the benchmarks' allocator hook.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
-#include "bench/AllocationCount.h"
 #include "app/Boot.h"
+#include "bench/support/AllocCounter.h"
+#include "bench/support/BenchResources.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -59,7 +57,7 @@ void StageToResult(benchmark::State& state, Drawing drawing) {
         state.PauseTiming();
         auto boot = StartStage(Backend(drawing == Drawing::Offscreen));
         if (!boot) {
-            state.SkipWithError("the stage does not start");
+            bench::Fail(state, "the stage does not start");
             return;
         }
         // As `crumbala --headless` without --screenshot runs.
@@ -91,21 +89,26 @@ void BM_StageToResultOffscreen(benchmark::State& state) {
 BENCHMARK(BM_StageToResultOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Balls resting on the top strip before the first tap: nothing happens but the frame itself.
-void BM_QuietFrameAllocations(benchmark::State& state) {
+std::unique_ptr<Boot> StartQuietStage(benchmark::State& state) {
     auto boot = StartStage(nullptr);
     if (!boot) {
-        state.SkipWithError("the stage does not start");
-        return;
+        bench::Fail(state, "the stage does not start");
+        return nullptr;
     }
     boot->Engine().RunFrames(120);
-    long long allocations = 0;
+    return boot;
+}
+
+void BM_QuietFrameAllocations(benchmark::State& state) {
+    auto boot = StartQuietStage(state);
+    if (!boot) return;
+    bench::AllocationMeter meter;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        meter.Start();
         boot->Engine().RunFrame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        meter.Stop();
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    meter.Report(state, state.iterations());
 }
 BENCHMARK(BM_QuietFrameAllocations)->Unit(benchmark::kMicrosecond);
 
@@ -113,18 +116,17 @@ BENCHMARK(BM_QuietFrameAllocations)->Unit(benchmark::kMicrosecond);
 void BM_QuietFrameOffscreen(benchmark::State& state) {
     auto boot = StartStage(Backend(true));
     if (!boot) {
-        state.SkipWithError("the stage does not start");
+        bench::Fail(state, "the stage does not start");
         return;
     }
     boot->Engine().RunFrames(120);
-    long long allocations = 0;
+    bench::AllocationMeter meter;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        meter.Start();
         boot->Engine().RunFrame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        meter.Stop();
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    meter.Report(state, state.iterations());
 }
 BENCHMARK(BM_QuietFrameOffscreen)->Unit(benchmark::kMicrosecond);
 
@@ -133,24 +135,56 @@ BENCHMARK(BM_QuietFrameOffscreen)->Unit(benchmark::kMicrosecond);
 void BM_DebrisFrameDrawOffscreen(benchmark::State& state) {
     auto boot = StartStage(Backend(true));
     if (!boot) {
-        state.SkipWithError("the stage does not start");
+        bench::Fail(state, "the stage does not start");
         return;
     }
     const int debris = stagebench::FillWithDebris(*boot, static_cast<int>(state.range(0)));
     if (debris < state.range(0) / 2) {
-        state.SkipWithError("too few debris pieces");
+        bench::Fail(state, "too few debris pieces");
         return;
     }
-    long long allocations = 0;
+    bench::AllocationMeter meter;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        meter.Start();
         boot->Render().RenderFrame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        meter.Stop();
     }
     state.counters["debris"] = debris;
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    meter.Report(state, state.iterations());
 }
 BENCHMARK(BM_DebrisFrameDrawOffscreen)->Arg(279)->Unit(benchmark::kMicrosecond);
 
+// ---- outside drawing ----
+
+// Made last, so its LateUpdate ends the frame's work before the render hooks.
+class DrawingFence final : public ComponentOf<DrawingFence> {
+public:
+    bench::AllocationMeter* meter = nullptr;
+
+private:
+    void LateUpdate() override {
+        if (meter) meter->Stop();
+    }
+};
+
+// The same quiet frame, counting everything but the render hooks: input, fixed steps, contacts,
+// transform sync, updates, routines, destruction.
+void BM_QuietFrameAllocationsOutsideDrawing(benchmark::State& state) {
+    auto boot = StartQuietStage(state);
+    if (!boot) return;
+    bench::AllocationMeter meter;
+    CreateObject("DrawingFence")->AddComponent<DrawingFence>()->meter = &meter;
+    const Engine::HookId resume = boot->Engine().AddRenderHook([&meter] { meter.Start(); });
+    boot->Engine().RunFrame();  // the fence's first frame starts it
+    for (auto _ : state) {
+        meter.Start();
+        boot->Engine().RunFrame();
+        meter.Stop();
+    }
+    boot->Engine().RemoveHook(resume);
+    meter.Report(state, state.iterations());
+}
+BENCHMARK(BM_QuietFrameAllocationsOutsideDrawing)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+

@@ -154,10 +154,10 @@ void Tile::Update() {
 
 void Tile::CheckGlassTouch() {
     if (!m_collider) return;
-    std::vector<Collider2D*> results(kGlassOverlapCapacity, nullptr);
-    const int count = Physics::OverlapCollider(*m_collider, ContactFilter2D{}, results);
+    m_overlaps.resize(kGlassOverlapCapacity);
+    const int count = Physics::OverlapCollider(*m_collider, ContactFilter2D{}, m_overlaps);
     for (int i = 0; i < count; ++i) {
-        if (results[i] && results[i]->CompareTag("Ball")) {
+        if (m_overlaps[i] && m_overlaps[i]->CompareTag("Ball")) {
             Log::Info("> Glass Destory by Ball");
             TileManager::instance()->RemoveTile(this);
             return;

@@ -17,6 +17,7 @@ class Rigidbody2D;
 class PolygonCollider2D;
 class MeshRenderer;
 class ColliderOutline;
+class Collider2D;
 }  // namespace engine
 
 class Tile : public engine::ComponentOf<Tile> {
@@ -73,4 +74,5 @@ private:
     engine::Ref<engine::MeshRenderer> m_meshRenderer;
     engine::Ref<engine::PolygonCollider2D> m_collider;
     Material m_eMatNo = Material::Normal;
+    std::vector<engine::Collider2D*> m_overlaps;  // the glass check's results, kept between frames
 };

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -96,6 +97,8 @@ public:
     /// frame end like RequestSceneLoad, since the caller may belong to the scene a load frees.
     bool LoadSceneNow(const std::string& name);
     void MoveToSurvivors(SceneObject& object);
+    /// Rises whenever an object moves to another scene (the physics re-homes its bodies then).
+    static std::uint64_t SceneMoves();
     /// Moves the object and its children (not its parents) into that scene.
     void MoveToScene(SceneObject& object, Scene& to);
     /// World pose given to a copy before any of its hooks run.
@@ -132,6 +135,20 @@ private:
         HandleId host;
         double due;
         std::function<void()> fn;
+    };
+    /// A vector's storage kept between frames: Take hands it out empty, Give puts it back. A nested
+    /// use while it is out gets a fresh vector, so re-entry is safe.
+    template <class T>
+    class Spare {
+    public:
+        std::vector<T> Take() { return std::exchange(m_spare, {}); }
+        void Give(std::vector<T>&& used) {
+            used.clear();
+            if (used.capacity() > m_spare.capacity()) m_spare = std::move(used);
+        }
+
+    private:
+        std::vector<T> m_spare;
     };
     struct Hook {
         HookId id;
@@ -190,6 +207,11 @@ private:
     // Refs, so an entry whose target went some other way reads empty.
     std::vector<Ref<SceneObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;
+    // Destruction's working lists, reused so that removing an object allocates nothing once warm.
+    Spare<Ref<SceneObject>> m_spareDestroyBatch;
+    Spare<Ref<Component>> m_spareComponentBatch;
+    Spare<SceneObject*> m_spareRoots, m_spareDoomed;
+    Spare<std::unique_ptr<SceneObject>> m_spareFreeing;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::vector<ScheduledCall> m_scheduled;
     std::vector<Hook> m_hooks;

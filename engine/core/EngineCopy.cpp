@@ -37,6 +37,7 @@ SceneObject* Engine::Copy(const SceneObject& original, Transform* parent, const 
     SceneObject* root = copies.front().get();
     root->SetName(original.name() + "(Clone)");
     root->transform()->m_parent.Reset();
+    root->transform()->TouchTree();
     for (auto& copy : copies) {
         copy->m_scene = &target;
         target.m_objects.push_back(std::move(copy));

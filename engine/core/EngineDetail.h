@@ -24,13 +24,13 @@ double RealSeconds();
 template <class F>
 void WalkTree(SceneObject& root, F&& fn) {
     fn(root);
-    for (Transform* child : root.transform()->children()) WalkTree(*child->GetObject(), fn);
+    root.transform()->ForEachChild([&](Transform& child) { WalkTree(*child.GetObject(), fn); });
 }
 
 // Post-order walk: children before their parent.
 template <class F>
 void WalkTreePostOrder(SceneObject& root, F&& fn) {
-    for (Transform* child : root.transform()->children()) WalkTreePostOrder(*child->GetObject(), fn);
+    root.transform()->ForEachChild([&](Transform& child) { WalkTreePostOrder(*child.GetObject(), fn); });
     fn(root);
 }
 

@@ -169,25 +169,33 @@ void Engine::DestroyComponent(Component& component) {
 void Engine::ProcessDestruction() {
     while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
         EndQueuedComponents();
-        std::vector<SceneObject*> roots;
-        for (const Ref<SceneObject>& ref : std::exchange(m_destroyQueue, {})) {
+        std::vector<Ref<SceneObject>> batch = m_spareDestroyBatch.Take();
+        batch.swap(m_destroyQueue);
+        std::vector<SceneObject*> roots = m_spareRoots.Take();
+        for (const Ref<SceneObject>& ref : batch) {
             if (SceneObject* root = ref.Get()) roots.push_back(root);
         }
+        m_spareDestroyBatch.Give(std::move(batch));
         EndAndFreeTrees(roots);
+        m_spareRoots.Give(std::move(roots));
     }
 }
 
 void Engine::EndQueuedComponents() {
-    for (const Ref<Component>& ref : std::exchange(m_componentDestroyQueue, {})) {
+    std::vector<Ref<Component>> batch = m_spareComponentBatch.Take();
+    batch.swap(m_componentDestroyQueue);
+    for (const Ref<Component>& ref : batch) {
         Component* c = ref.Get();
         if (c == nullptr || c->m_object->m_destroying) continue;
         EndComponent(*c);
+        if (c->HandlesContacts()) --c->m_object->m_contactListeners;
         std::erase_if(c->m_object->m_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
+    m_spareComponentBatch.Give(std::move(batch));
 }
 
 void Engine::EndAndFreeTrees(const std::vector<SceneObject*>& roots) {
-    std::vector<SceneObject*> doomed;
+    std::vector<SceneObject*> doomed = m_spareDoomed.Take();
     for (SceneObject* root : roots) {
         if (root->m_ended) continue;  // inside a tree already taken
         const std::size_t first = doomed.size();
@@ -200,24 +208,28 @@ void Engine::EndAndFreeTrees(const std::vector<SceneObject*>& roots) {
         root->transform()->SetParent(nullptr, false);
     }
     FreeObjects(doomed);
+    m_spareDoomed.Give(std::move(doomed));
 }
 
 void Engine::FreeObjects(const std::vector<SceneObject*>& doomed) {
     if (doomed.empty()) return;
-    std::unordered_map<const SceneObject*, std::size_t> rank;
-    for (std::size_t i = 0; i < doomed.size(); ++i) rank.emplace(doomed[i], i);
-    std::vector<std::unique_ptr<SceneObject>> owned(doomed.size());
+    // Each doomed object keeps its place in the list, so they are freed in that order.
+    for (std::size_t i = 0; i < doomed.size(); ++i) doomed[i]->m_freeRank = i;
+    std::vector<std::unique_ptr<SceneObject>> owned = m_spareFreeing.Take();
+    owned.resize(doomed.size());
     for (Scene* scene : {m_activeScene.get(), m_survivorScene.get(), m_templateScene.get()}) {
         bool took = false;
         for (std::unique_ptr<SceneObject>& p : scene->m_objects) {
-            if (const auto it = rank.find(p.get()); it != rank.end()) {
-                owned[it->second] = std::move(p);
+            const std::size_t rank = p->m_freeRank;
+            if (p->m_ended && rank < doomed.size() && doomed[rank] == p.get()) {
+                owned[rank] = std::move(p);
                 took = true;
             }
         }
         if (took) std::erase(scene->m_objects, nullptr);
     }
     for (std::unique_ptr<SceneObject>& object : owned) object.reset();
+    m_spareFreeing.Give(std::move(owned));
 }
 
 void Engine::EndComponents(SceneObject& object) {

@@ -47,6 +47,14 @@ void Engine::MoveToSurvivors(SceneObject& object) {
     MoveToScene(*object.transform()->root()->GetObject(), *m_survivorScene);
 }
 
+namespace {
+std::uint64_t g_sceneMoves = 0;  // main loop only
+}  // namespace
+
+std::uint64_t Engine::SceneMoves() {
+    return g_sceneMoves;
+}
+
 void Engine::MoveToScene(SceneObject& object, Scene& to) {
     WalkTree(object, [&](SceneObject& o) {
         Scene* from = o.m_scene;
@@ -57,6 +65,7 @@ void Engine::MoveToScene(SceneObject& object, Scene& to) {
         to.m_objects.push_back(std::move(*it));
         from->m_objects.erase(it);
         o.m_scene = &to;
+        ++g_sceneMoves;
     });
 }
 

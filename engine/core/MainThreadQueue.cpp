@@ -54,11 +54,12 @@ bool MainThreadQueue::Empty() {
 }
 
 void MainThreadQueue::Drain() {
+    std::unique_lock lock(m_shared->mutex);
+    // Most frames find nothing; only a queue with work pays for the batch's storage.
+    if (m_shared->entries.empty()) return;
     std::deque<Shared::Entry> batch;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        batch.swap(m_shared->entries);
-    }
+    batch.swap(m_shared->entries);
+    lock.unlock();
     for (Shared::Entry& entry : batch) {
         if (entry.host.index != 0 && detail::Resolve(entry.host) == nullptr) continue;
         entry.fn();

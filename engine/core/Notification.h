@@ -1,6 +1,7 @@
 #pragma once
 // Class-level events: subscribe (token or keyed by subscriber), unsubscribe, raise. Raising works
-// on a snapshot of the subscribers, so a change made while raising counts from the next raising.
+// on a snapshot of the subscribers, so a change made while raising counts from the next raising;
+// outside a raising the list changes in place, so steady frames allocate nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,14 +79,17 @@ public:
     void UnsubscribeAll() { m_core->Clear(); }
 
     void Raise(Args... args) const {
-        const auto snapshot = m_core->entries;
         bool sawDead = false;
-        for (const Entry& entry : *snapshot) {
-            if (entry.Dead()) {
-                sawDead = true;
-                continue;
+        {
+            // Held for the whole raising: a change made meanwhile goes to a copy of the list.
+            const std::shared_ptr<const List> snapshot = m_core->entries;
+            for (const Entry& entry : *snapshot) {
+                if (entry.Dead()) {
+                    sawDead = true;
+                    continue;
+                }
+                entry.handler(args...);
             }
-            entry.handler(args...);
         }
         if (sawDead) m_core->RemoveDead();
     }
@@ -102,32 +106,36 @@ private:
     using List = std::vector<Entry>;
 
     struct Core final : detail::NotificationCore {
-        std::shared_ptr<const List> entries = std::make_shared<const List>();
+        std::shared_ptr<List> entries = std::make_shared<List>();
         std::uint64_t nextId = 1;
 
+        /// The list to change: in place, unless a raising holds it, which keeps its snapshot.
+        List& Writable() {
+            if (entries.use_count() > 1) entries = std::make_shared<List>(*entries);
+            return *entries;
+        }
         std::uint64_t Add(const void* key, HandleId handle, Handler handler) {
-            auto copy = std::make_shared<List>(*entries);
-            std::erase_if(*copy, [](const Entry& e) { return e.Dead(); });
-            copy->push_back({nextId, key, handle, std::move(handler)});
-            entries = std::move(copy);
+            List& list = Writable();
+            std::erase_if(list, [](const Entry& e) { return e.Dead(); });
+            list.push_back({nextId, key, handle, std::move(handler)});
             return nextId++;
         }
         void Remove(std::uint64_t id) override {
-            auto copy = std::make_shared<List>(*entries);
-            std::erase_if(*copy, [id](const Entry& e) { return e.id == id; });
-            entries = std::move(copy);
+            std::erase_if(Writable(), [id](const Entry& e) { return e.id == id; });
         }
         void RemoveKey(const void* key) {
-            auto copy = std::make_shared<List>(*entries);
-            std::erase_if(*copy, [key](const Entry& e) { return e.key == key; });
-            entries = std::move(copy);
+            std::erase_if(Writable(), [key](const Entry& e) { return e.key == key; });
         }
         void RemoveDead() {
-            auto copy = std::make_shared<List>(*entries);
-            std::erase_if(*copy, [](const Entry& e) { return e.Dead(); });
-            entries = std::move(copy);
+            std::erase_if(Writable(), [](const Entry& e) { return e.Dead(); });
         }
-        void Clear() { entries = std::make_shared<const List>(); }
+        void Clear() {
+            if (entries.use_count() > 1) {
+                entries = std::make_shared<List>();
+            } else {
+                entries->clear();
+            }
+        }
     };
     std::shared_ptr<Core> m_core;
 };

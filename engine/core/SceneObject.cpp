@@ -22,6 +22,7 @@ SceneObject::SceneObject(const SceneObject& other)
         if (component->m_life.Leaving()) continue;
         auto copy = component->Clone();
         copy->m_object = this;
+        if (copy->HandlesContacts()) ++m_contactListeners;
         m_components.push_back(std::move(copy));
     }
 }
@@ -38,6 +39,7 @@ Transform* SceneObject::transform() const { return static_cast<Transform*>(m_com
 Component* SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_object = this;
+    if (raw->HandlesContacts()) ++m_contactListeners;
     m_components.push_back(std::move(component));
     if (Engine::HasCurrent()) Engine::Current().OnAttached(*raw);
     return raw;

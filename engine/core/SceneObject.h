@@ -58,6 +58,8 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    /// Some component here overrides a contact or trigger callback (the physics skips the rest).
+    bool HasContactListeners() const { return m_contactListeners > 0; }
 
     /// Adds a component that was made elsewhere (a clone); runs its lifecycle as AddComponent does.
     Component* Attach(std::unique_ptr<Component> component);
@@ -81,6 +83,8 @@ private:
     bool m_ended = false;  // its components have had OnDestroy; it is freed in this pass
     Scene* m_scene = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
+    int m_contactListeners = 0;
+    std::size_t m_freeRank = 0;  // place in the list of objects being freed
 };
 
 }  // namespace engine

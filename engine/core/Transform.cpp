@@ -48,10 +48,37 @@ static Affine2D LocalMatrix(Vec3 position, float degrees, Vec3 scale) {
     return m;
 }
 
+Transform::Transform(const Transform& other)
+    : ComponentOf(other),
+      m_localPosition(other.m_localPosition),
+      m_localRotation(other.m_localRotation),
+      m_localScale(other.m_localScale),
+      m_parent(other.m_parent),
+      m_children(other.m_children) {}
+
+std::uint64_t Transform::WorldStamp() const {
+    std::uint64_t stamp = m_stamp;
+    for (const Transform* p = parent(); p; p = p->parent()) stamp = std::max(stamp, p->m_stamp);
+    return stamp;
+}
+
+std::uint64_t Transform::ScaleStamp() const {
+    std::uint64_t stamp = m_scaleStamp;
+    for (const Transform* p = parent(); p; p = p->parent()) stamp = std::max(stamp, p->m_scaleStamp);
+    return stamp;
+}
+
 Affine2D Transform::localToWorld() const {
-    const Affine2D local = LocalMatrix(m_localPosition, m_localRotation, m_localScale);
+    // Bodies write poses and every reader asks again: the trigonometry runs once per change.
+    const std::uint64_t stamp = WorldStamp();
     const Transform* p = parent();
-    return p ? p->localToWorld() * local : local;
+    if (stamp != m_worldStampCached || p != m_worldParentCached) {
+        const Affine2D local = LocalMatrix(m_localPosition, m_localRotation, m_localScale);
+        m_world = p ? p->localToWorld() * local : local;
+        m_worldStampCached = stamp;
+        m_worldParentCached = p;
+    }
+    return m_world;
 }
 
 Vec3 Transform::position() const {
@@ -65,12 +92,12 @@ Vec3 Transform::position() const {
 void Transform::SetPosition(Vec3 world) {
     const Transform* p = parent();
     if (!p) {
-        m_localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     const Affine2D inv = p->localToWorld().Inverse();
     const Vec2 xy = inv.Apply({world.x, world.y});
-    m_localPosition = {xy.x, xy.y, world.z + inv.tz};
+    SetLocalPosition({xy.x, xy.y, world.z + inv.tz});
 }
 
 float Transform::rotation() const {
@@ -80,7 +107,7 @@ float Transform::rotation() const {
 
 void Transform::SetRotation(float worldDegrees) {
     const Transform* p = parent();
-    m_localRotation = p ? worldDegrees - p->rotation() : worldDegrees;
+    SetLocalRotation(p ? worldDegrees - p->rotation() : worldDegrees);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -104,6 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         std::erase_if(old->m_children, [this](const Ref<Transform>& c) { return c.Get() == this || !c; });
     }
     m_parent = Ref<Transform>(newParent);
+    TouchTree();
     if (newParent) newParent->m_children.emplace_back(this);
     // A tree lives in one scene: the child goes (or stays) wherever its new parent is.
     if (newParent && newParent->GetObject()->GetScene() != GetObject()->GetScene() && Engine::HasCurrent()) {
@@ -114,7 +142,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         const Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
         auto div = [](float v, float by) { return std::fabs(by) < 1e-12f ? v : v / by; };
-        m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
 }
 

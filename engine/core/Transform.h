@@ -1,6 +1,8 @@
 #pragma once
 // Position, z-rotation and scale of a scene object relative to its parent, and the tree of
-// children. World values are computed through the parents on request.
+// children. World values are computed through the parents on request and kept until something on
+// the way up changes.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,14 +24,35 @@ struct Affine2D {
 class Transform final : public ComponentOf<Transform, Component> {
 public:
     Transform() { SetTicking(false); }
+    /// Local values and tree; the copy's change marks are its own.
+    Transform(const Transform& other);
+    Transform& operator=(const Transform&) = delete;
 
     // Local values, relative to the parent.
     Vec3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vec3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        m_localPosition = p;
+        Touch();
+    }
     float localRotation() const { return m_localRotation; }  // degrees around z
-    void SetLocalRotation(float degrees) { m_localRotation = degrees; }
+    void SetLocalRotation(float degrees) {
+        m_localRotation = degrees;
+        Touch();
+    }
     Vec3 localScale() const { return m_localScale; }
-    void SetLocalScale(Vec3 s) { m_localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        m_localScale = s;
+        Touch();
+        m_scaleStamp = m_stamp;
+    }
+
+    /// Rises whenever this transform or one above it changes (position, rotation, scale, parent):
+    /// equal marks mean the same world pose.
+    std::uint64_t WorldStamp() const;
+    /// Rises whenever a scale or a parent on the way up changes.
+    std::uint64_t ScaleStamp() const;
+    /// This transform's own mark; right after one of its setters it is its WorldStamp too.
+    std::uint64_t OwnStamp() const { return m_stamp; }
 
     // World values.
     Vec3 position() const;
@@ -52,6 +75,13 @@ public:
     int childCount() const { return static_cast<int>(children().size()); }
     Transform* GetChild(int index) const;
     std::vector<Transform*> children() const;
+    /// The live children in order, without making a list (fn must not change the tree).
+    template <class F>
+    void ForEachChild(F&& fn) const {
+        for (const Ref<Transform>& child : m_children) {
+            if (Transform* t = child.Get()) fn(*t);
+        }
+    }
     /// A direct child by name, or null.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform* ancestor) const;
@@ -60,11 +90,24 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    void Touch() { m_stamp = ++s_stampClock; }
+    void TouchTree() {
+        Touch();
+        m_scaleStamp = m_stamp;
+    }
+
+    inline static std::uint64_t s_stampClock = 0;  // main loop only, like every transform
     Vec3 m_localPosition{0, 0, 0};
     float m_localRotation = 0;
     Vec3 m_localScale{1, 1, 1};
     Ref<Transform> m_parent;
     std::vector<Ref<Transform>> m_children;
+    std::uint64_t m_stamp = ++s_stampClock;
+    std::uint64_t m_scaleStamp = m_stamp;
+    // localToWorld as of m_worldStampCached under m_worldParentCached.
+    mutable Affine2D m_world;
+    mutable std::uint64_t m_worldStampCached = 0;
+    mutable const Transform* m_worldParentCached = nullptr;
 };
 
 }  // namespace engine

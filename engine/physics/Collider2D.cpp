@@ -156,7 +156,7 @@ void Collider2D::Attach() {
         def.type = b2_staticBody;
         def.position = ToB2(t->position().xy());
         def.angle = t->rotation() * kDegToRad;
-        m_ownBody = m_world->Native().CreateBody(&def);
+        m_ownBody = m_world->Box2D().CreateBody(&def);
         m_syncedPosition = t->position().xy();
         m_syncedRotation = t->rotation();
     }
@@ -169,7 +169,7 @@ void Collider2D::Attach() {
 void Collider2D::Detach() {
     if (!m_attached) return;
     DestroyFixtures();
-    if (m_ownBody && m_world) m_world->Native().DestroyBody(m_ownBody);
+    if (m_ownBody && m_world) m_world->Box2D().DestroyBody(m_ownBody);
     m_ownBody = nullptr;
     m_rigidbody.Reset();
     m_attached = false;
@@ -230,6 +230,7 @@ void Collider2D::CreateFixtures() {
 }
 
 void Collider2D::DestroyFixtures() {
+    m_shapeStamp = m_poseStamp = 0;
     if (m_fixtures.empty()) return;
     for (b2Fixture* fixture : m_fixtures) fixture->GetBody()->DestroyFixture(fixture);
     m_fixtures.clear();
@@ -269,18 +270,26 @@ void Collider2D::Sync() {
     if (GetObject()->layer() != m_appliedLayer) {
         m_appliedLayer = GetObject()->layer();
         for (b2Fixture* fixture : m_fixtures) fixture->Refilter();
+        if (Rigidbody2D* rigidbody = m_rigidbody.Get()) rigidbody->MarkFlightDirty();
     }
-    if (!Near(shapeTransform(), m_appliedShape)) {
+    // On the body's own object the outline follows the scales alone; below it, the poses too.
+    const bool onBodyObject = body == nullptr || body->GetObject() == GetObject();
+    const std::uint64_t shapeStamp = onBodyObject ? t->ScaleStamp() : t->WorldStamp();
+    if (shapeStamp != m_shapeStamp && !Near(shapeTransform(), m_appliedShape)) {
         DestroyFixtures();
         CreateFixtures();
     } else if (effectiveMaterial() != m_appliedMaterial) {
         ApplyMaterial();
     }
+    m_shapeStamp = shapeStamp;
     if (m_ownBody) SyncOwnBodyPose(false);
 }
 
 void Collider2D::SyncOwnBodyPose(bool force) {
     const Transform* t = transform();
+    const std::uint64_t stamp = t->WorldStamp();
+    if (!force && stamp == m_poseStamp) return;
+    m_poseStamp = stamp;
     const Vec2 position = t->position().xy();
     const float rotation = t->rotation();
     if (!force && position == m_syncedPosition && rotation == m_syncedRotation) return;
@@ -337,6 +346,7 @@ PhysicsMaterial2D Collider2D::effectiveMaterial() const {
 }
 
 Rect Collider2D::bounds() const {
+    if (const Rigidbody2D* body = m_rigidbody.Get()) body->SettlePose();
     if (m_fixtures.empty()) {
         const Vec2 p = transform() ? transform()->position().xy() : Vec2{};
         return {p.x, p.y, 0, 0};
@@ -356,6 +366,7 @@ Rect Collider2D::bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
+    if (const Rigidbody2D* body = m_rigidbody.Get()) body->SettlePose();
     return std::any_of(m_fixtures.begin(), m_fixtures.end(),
                        [&](const b2Fixture* f) { return f->TestPoint(ToB2(worldPoint)); });
 }

@@ -119,6 +119,9 @@ private:
     Affine2D m_appliedShape;
     Vec2 m_syncedPosition;
     float m_syncedRotation = 0;
+    // Transform change marks as of the last shape and own-body pose checks (0: check again).
+    std::uint64_t m_shapeStamp = 0;
+    std::uint64_t m_poseStamp = 0;
 };
 
 }  // namespace engine

@@ -22,6 +22,20 @@ Vec2 ToVec(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
+// Whether a callback of this collider's contacts would reach anyone: its object's components or
+// its body's.
+bool Listened(const Collider2D* collider) {
+    if (collider == nullptr) return false;
+    const SceneObject* object = collider->GetObject();
+    if (object->HasContactListeners()) return true;
+    const Rigidbody2D* body = collider->attachedRigidbody();
+    return body && body->GetObject() != object && body->GetObject()->HasContactListeners();
+}
+
+bool Listened(const b2Contact& contact) {
+    return Listened(ColliderOf(contact.GetFixtureA())) || Listened(ColliderOf(contact.GetFixtureB()));
+}
+
 Vec2 RelativeVelocity(const b2Contact& contact) {
     return ToVec(contact.GetFixtureB()->GetBody()->GetLinearVelocity() -
                  contact.GetFixtureA()->GetBody()->GetLinearVelocity());
@@ -36,10 +50,13 @@ void ContactTracker::BeginStep() {
 
 void ContactTracker::BeginContact(b2Contact* contact) {
     // Velocities before the solver acts, so an impact reports how fast it came in.
+    if (!Listened(*contact)) return;
     m_begun.push_back({contact, RelativeVelocity(*contact)});
 }
 
 void ContactTracker::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
+    // Most pairs of a stack (tile on tile) have no one to tell: their impulses are not kept.
+    if (!Listened(*contact)) return;
     Solved solved{contact, {}, {}, impulse->count};
     for (int i = 0; i < impulse->count && i < b2_maxManifoldPoints; ++i) {
         solved.normal[i] = impulse->normalImpulses[i];
@@ -53,6 +70,7 @@ void ContactTracker::Collect(b2World& world) {
     m_pairs.clear();
     m_points.clear();
     m_entries.clear();
+    m_quietKeys.clear();
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
         if (!contact->IsTouching() || !contact->IsEnabled()) continue;
         const Collider2D* a = ColliderOf(contact->GetFixtureA());
@@ -60,7 +78,14 @@ void ContactTracker::Collect(b2World& world) {
         if (!a || !b || a == b) continue;
         const std::uint64_t ka = KeyPart(*a), kb = KeyPart(*b);
         const bool swapped = kb < ka;
-        m_entries.push_back({swapped ? Key{kb, ka} : Key{ka, kb}, contact, swapped});
+        const Key key = swapped ? Key{kb, ka} : Key{ka, kb};
+        // Most pairs of a stack (tile on tile) have no one to tell: they are only counted. A
+        // listener that comes later sees its pairs enter on its first step.
+        if (Listened(a) || Listened(b)) {
+            m_entries.push_back({key, contact, swapped});
+        } else {
+            m_quietKeys.push_back(key);
+        }
     }
     // Impulses may come from the regular solve and from time-of-impact sub-steps: sum them later.
     std::sort(m_solved.begin(), m_solved.end(),
@@ -166,7 +191,16 @@ void ContactTracker::Deliver() {
     }
 }
 
+int ContactTracker::PairCount() const {
+    // Counted on request only: a pair of several fixtures touches through several contacts.
+    std::sort(m_quietKeys.begin(), m_quietKeys.end());
+    const auto distinct = std::unique(m_quietKeys.begin(), m_quietKeys.end()) - m_quietKeys.begin();
+    m_quietKeys.resize(static_cast<std::size_t>(distinct));
+    return static_cast<int>(m_pairs.size()) + static_cast<int>(distinct);
+}
+
 void ContactTracker::Clear() {
+    m_quietKeys.clear();
     m_pairs.clear();
     m_previous.clear();
     m_points.clear();
@@ -181,6 +215,7 @@ void ContactTracker::Send(Phase phase, const Pair& pair, bool toFirst) {
     SceneObject* ownObject = own->GetObject();
     Rigidbody2D* body = own->attachedRigidbody();
     SceneObject* bodyObject = body && body->GetObject() != ownObject ? body->GetObject() : nullptr;
+    if (!ownObject->HasContactListeners() && !(bodyObject && bodyObject->HasContactListeners())) return;
 
     if (pair.trigger) {
         auto call = [&](Component& c) {

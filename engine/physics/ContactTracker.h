@@ -31,7 +31,7 @@ public:
     void Clear();
 
     /// Pairs touching after the last step (triggers included).
-    int PairCount() const { return static_cast<int>(m_pairs.size()); }
+    int PairCount() const;
 
 private:
     struct Key {
@@ -72,7 +72,8 @@ private:
     std::vector<Solved> m_solved;
     std::vector<Begun> m_begun;
     std::vector<Entry> m_entries;
-    std::vector<Pair> m_pairs, m_previous;  // sorted by key
+    std::vector<Pair> m_pairs, m_previous;  // sorted by key; pairs someone listens to
+    mutable std::vector<Key> m_quietKeys;   // this step's pairs nobody listens to
     std::vector<ContactPoint2D> m_points;   // this step's, normals from first to second
     Collision2D m_scratch;
     std::vector<Ref<Component>> m_receivers;

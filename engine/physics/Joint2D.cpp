@@ -86,12 +86,12 @@ bool Joint2D::TryJoin() {
     if (m_joint) return true;
     if (!m_world) return false;
     Rigidbody2D* own = attachedRigidbody();
-    b2Body* bodyA = own ? own->EnsureBody() : nullptr;
+    b2Body* bodyA = own ? own->BodyForJoint() : nullptr;
     if (!bodyA || own->m_world != m_world) return false;
     Rigidbody2D* other = connectedBody();
     b2Body* bodyB = nullptr;
     if (other) {
-        bodyB = other->EnsureBody();
+        bodyB = other->BodyForJoint();
         if (!bodyB || other->m_world != m_world || other == own) return false;
     } else {
         // The connected body went away: hold on to the world where the anchor is now.
@@ -113,13 +113,13 @@ bool Joint2D::TryJoin() {
     const float angleB = other ? other->transform()->rotation() : 0.0f;
     frame.referenceAngle = (angleB - own->transform()->rotation()) * kDegToRad;
     frame.collideConnected = m_enableCollision;
-    m_joint = CreateNative(m_world->Native(), frame);
+    m_joint = CreateNative(m_world->Box2D(), frame);
     if (m_joint) m_joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(this);
     return m_joint != nullptr;
 }
 
 void Joint2D::Unjoin() {
-    if (m_joint && m_world) m_world->Native().DestroyJoint(m_joint);
+    if (m_joint && m_world) m_world->Box2D().DestroyJoint(m_joint);
     m_joint = nullptr;
 }
 

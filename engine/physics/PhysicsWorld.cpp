@@ -72,6 +72,7 @@ struct PhysicsWorld::Listeners {
 
 PhysicsWorld::PhysicsWorld()
     : m_world(std::make_unique<b2World>(ToB2(Physics::Gravity()))),
+      m_parking(std::make_unique<b2World>(b2Vec2(0, 0))),
       m_listeners(std::make_unique<Listeners>()),
       m_contacts(std::make_unique<ContactTracker>()),
       m_matrixVersion(Physics::LayerMatrixVersion()) {
@@ -149,6 +150,26 @@ std::vector<Collider2D*> PhysicsWorld::CollidersOn(const Rigidbody2D& body) cons
     return result;
 }
 
+void PhysicsWorld::DetachCollidersOn(const Rigidbody2D& body) {
+    // Index loop: detaching leaves the list as it is, but stays safe if that ever changes.
+    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+        Collider2D* c = m_colliders[i].Get();
+        if (c && c->m_attached && c->m_rigidbody.Get() == &body) c->Detach();
+    }
+}
+
+template <class Visit>
+void PhysicsWorld::ForEachFreeFixture(Visit&& visit) const {
+    for (const Ref<Rigidbody2D>& ref : m_bodies) {
+        const Rigidbody2D* body = ref.Get();
+        if (!body || !body->m_free || !body->m_active || !body->m_simulated) continue;
+        body->SettlePose();
+        for (b2Fixture* f = body->m_body->GetFixtureList(); f; f = f->GetNext()) {
+            if (!visit(f)) return;
+        }
+    }
+}
+
 // ---- stepping --------------------------------------------------------------------------------
 
 void PhysicsWorld::Step(float dt) {
@@ -159,10 +180,13 @@ void PhysicsWorld::Step(float dt) {
     m_inStep = true;
     SyncTransforms();
     for (std::size_t i = 0; i < m_bodies.size(); ++i) {
-        if (Rigidbody2D* b = m_bodies[i].Get()) b->ApplyPendingMove(dt);
+        if (Rigidbody2D* b = m_bodies[i].Get()) {
+            b->UpdateFlight();
+            b->ApplyPendingMove(dt);
+        }
     }
-    const b2Vec2 gravity = ToB2(Physics::Gravity());
-    if (!(m_world->GetGravity() == gravity)) m_world->SetGravity(gravity);
+    const Vec2 gravity = Physics::Gravity();
+    if (!(m_world->GetGravity() == ToB2(gravity))) m_world->SetGravity(ToB2(gravity));
 
     m_contacts->BeginStep();
     m_world->Step(dt, Physics::kVelocityIterations, Physics::kPositionIterations);
@@ -170,8 +194,10 @@ void PhysicsWorld::Step(float dt) {
 
     for (std::size_t i = 0; i < m_bodies.size(); ++i) {
         if (Rigidbody2D* b = m_bodies[i].Get()) {
+            if (b->m_free && b->m_active && b->m_simulated) b->Fly(dt, gravity);
             b->RestoreAfterMove();
             b->WriteToTransform();
+            b->ClearForces();
         }
     }
     m_contacts->Collect(*m_world);
@@ -186,6 +212,9 @@ void PhysicsWorld::SyncTransforms() {
         m_matrixVersion = Physics::LayerMatrixVersion();
         for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+        }
+        for (const Ref<Rigidbody2D>& body : m_bodies) {
+            if (body) body->MarkFlightDirty();
         }
     }
     // Index loops: a sync may create bodies, which adds to the lists.
@@ -204,6 +233,9 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::MigrateStrangers() {
+    // Only a move between scenes makes strangers; most steps skip the walk over every component.
+    if (Engine::SceneMoves() == m_seenSceneMoves) return;
+    m_seenSceneMoves = Engine::SceneMoves();
     auto stranger = [this](const Component& c) { return c.GetObject()->GetScene() != m_scene; };
     auto anyIn = [&](const auto& list) {
         return std::any_of(list.begin(), list.end(), [&](const auto& ref) { return ref && stranger(*ref); });
@@ -254,6 +286,9 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, std::uint32_t layerMask) cons
     box.lowerBound = query.point - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = query.point + b2Vec2(1e-4f, 1e-4f);
     m_world->QueryAABB(&query, box);
+    if (query.found == nullptr) {
+        ForEachFreeFixture([&](b2Fixture* fixture) { return query.ReportFixture(fixture); });
+    }
     return query.found;
 }
 
@@ -290,6 +325,16 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance,
     const b2Vec2 from = ToB2(origin);
     const b2Vec2 to = ToB2(origin + unit * castLength);
     m_world->RayCast(&cast, from, to);
+    const b2RayCastInput input{from, to, 1.0f};
+    ForEachFreeFixture([&](b2Fixture* fixture) {
+        for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            b2RayCastOutput out;
+            if (!fixture->RayCast(&out, input, child) || (cast.best.collider && out.fraction >= cast.best.fraction))
+                continue;
+            cast.ReportFixture(fixture, from + out.fraction * (to - from), out.normal, out.fraction);
+        }
+        return true;
+    });
     hit = cast.best;
     hit.distance = hit.fraction * castLength;
     return hit;
@@ -310,6 +355,7 @@ int PhysicsWorld::OverlapCollider(const Collider2D& collider, const ContactFilte
         return std::find(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(count), &other) ==
                results.begin() + static_cast<std::ptrdiff_t>(count);
     };
+    if (const Rigidbody2D* own = collider.m_rigidbody.Get()) own->SettlePose();
     for (const b2Fixture* mine : collider.m_fixtures) {
         if (count >= capacity) break;
         const b2Body* body = mine->GetBody();
@@ -317,11 +363,7 @@ int PhysicsWorld::OverlapCollider(const Collider2D& collider, const ContactFilte
         for (int child = 0; child < shape->GetChildCount() && count < capacity; ++child) {
             b2AABB box;
             shape->ComputeAABB(&box, body->GetTransform(), child);
-            struct Query final : b2QueryCallback {
-                std::function<bool(b2Fixture*)> visit;
-                bool ReportFixture(b2Fixture* fixture) override { return visit(fixture); }
-            } query;
-            query.visit = [&](b2Fixture* fixture) {
+            auto consider = [&](b2Fixture* fixture) {
                 Collider2D* other = ColliderOf(fixture);
                 if (!other || !passes(*other)) return true;
                 const b2Shape* otherShape = fixture->GetShape();
@@ -334,7 +376,23 @@ int PhysicsWorld::OverlapCollider(const Collider2D& collider, const ContactFilte
                 }
                 return count < capacity;
             };
+            // A plain callback: a query every frame (glass tiles) must not allocate.
+            struct Query final : b2QueryCallback {
+                decltype(consider)& visit;
+                explicit Query(decltype(consider)& v) : visit(v) {}
+                bool ReportFixture(b2Fixture* fixture) override { return visit(fixture); }
+            } query(consider);
             m_world->QueryAABB(&query, box);
+            ForEachFreeFixture([&](b2Fixture* fixture) {
+                if (count >= capacity) return false;
+                const b2Shape* otherShape = fixture->GetShape();
+                for (int otherChild = 0; otherChild < otherShape->GetChildCount(); ++otherChild) {
+                    b2AABB otherBox;
+                    otherShape->ComputeAABB(&otherBox, fixture->GetBody()->GetTransform(), otherChild);
+                    if (b2TestOverlap(box, otherBox)) return consider(fixture);
+                }
+                return true;
+            });
         }
     }
     std::fill(results.begin() + static_cast<std::ptrdiff_t>(count), results.end(), nullptr);
@@ -349,8 +407,24 @@ std::vector<Joint2D*> PhysicsWorld::JointsConnectedTo(const Rigidbody2D& body) c
     return result;
 }
 
+b2World& PhysicsWorld::Native() const {
+    // Free bodies keep their last pose to themselves until asked; Box2D's readers get it now.
+    for (const Ref<Rigidbody2D>& body : m_bodies) {
+        if (body) body->SettlePose();
+    }
+    return *m_world;
+}
+
+std::vector<b2Body*> PhysicsWorld::NativeBodies() const {
+    std::vector<b2Body*> bodies;
+    for (b2World* world : {m_world.get(), m_parking.get()}) {
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) bodies.push_back(body);
+    }
+    return bodies;
+}
+
 int PhysicsWorld::BodyCount() const {
-    return m_world->GetBodyCount() - (m_ground ? 1 : 0);
+    return m_world->GetBodyCount() + m_parking->GetBodyCount() - (m_ground ? 1 : 0);
 }
 int PhysicsWorld::JointCount() const {
     return m_world->GetJointCount();

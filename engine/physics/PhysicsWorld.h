@@ -56,8 +56,12 @@ public:
     int ContactPairCount() const;
     std::int64_t StepCount() const { return m_stepCount; }
     Scene* GetScene() const { return m_scene; }
-    /// The Box2D world itself, for measuring against plain Box2D; game code goes through the components.
-    b2World& Native() const { return *m_world; }
+    /// The Box2D world itself with every pose handed over, for measuring against plain Box2D; game
+    /// code goes through the components. Free-flying bodies are not in it (see NativeBodies).
+    b2World& Native() const;
+    /// Every Box2D body of the scene: the stepped world's and the free-flying ones, which wait in a
+    /// world of their own that is never stepped, so Box2D's passes over its bodies skip them.
+    std::vector<b2Body*> NativeBodies() const;
 
 private:
     friend class Rigidbody2D;
@@ -65,6 +69,10 @@ private:
     friend class Joint2D;
     struct Listeners;
 
+    /// The Box2D world as it stands, for the components' own bodies, fixtures and joints.
+    b2World& Box2D() const { return *m_world; }
+    /// Where free-flying bodies are kept.
+    b2World& Parking() const { return *m_parking; }
     /// A static body at the origin for joints connected to the world.
     b2Body* Ground();
     static void JointGone(b2Joint* joint);
@@ -77,17 +85,25 @@ private:
     void Add(Joint2D& joint);
     void Remove(Joint2D& joint);
     std::vector<Collider2D*> CollidersOn(const Rigidbody2D& body) const;
+    /// Detaches the colliders on the body without making a list (a removal allocates nothing).
+    void DetachCollidersOn(const Rigidbody2D& body);
+    /// Fixtures of free-flying bodies, which Box2D's broadphase does not hold; visit returns
+    /// false to stop.
+    template <class Visit>
+    void ForEachFreeFixture(Visit&& visit) const;
     /// Objects that moved to another scene rebuild in that scene's world.
     void MigrateStrangers();
     void Rehome(const std::function<bool(const Component&)>& which);
 
     Scene* m_scene = nullptr;
     std::unique_ptr<b2World> m_world;
+    std::unique_ptr<b2World> m_parking;
     std::unique_ptr<Listeners> m_listeners;
     std::unique_ptr<ContactTracker> m_contacts;
     b2Body* m_ground = nullptr;
     std::uint32_t m_matrixVersion = 0;
     std::int64_t m_stepCount = 0;
+    std::uint64_t m_seenSceneMoves = ~std::uint64_t{0};  // Engine::SceneMoves at the last look
     bool m_inStep = false;
     // Bodies are listed while they exist, colliders and joints while enabled.
     std::vector<Ref<Rigidbody2D>> m_bodies;

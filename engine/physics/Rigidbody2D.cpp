@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -68,12 +70,16 @@ void Rigidbody2D::OnEnable() {
     m_active = true;
     if (!EnsureBody()) return;
     ForceSyncFromTransform();
-    m_body->SetEnabled(m_simulated);
+    ApplyEnabled();
 }
 
 void Rigidbody2D::OnDisable() {
     m_active = false;
-    if (m_body) m_body->SetEnabled(false);
+    if (m_body) ApplyEnabled();  // a free body goes back to the stepped world at the next step
+}
+
+void Rigidbody2D::ApplyEnabled() {
+    m_body->SetEnabled(m_active && m_simulated && !m_free);
 }
 
 void Rigidbody2D::OnDestroy() {
@@ -82,6 +88,7 @@ void Rigidbody2D::OnDestroy() {
 }
 
 b2Body* Rigidbody2D::EnsureBody() {
+    if (m_body) SettlePose();  // whoever asks for the body reads its pose
     if (m_body || m_destroyed) return m_body;
     SceneObject* object = GetObject();
     if (!object || !object->GetScene() || !object->GetScene()->IsLive() || !object->activeInHierarchy()) {
@@ -97,11 +104,14 @@ b2Body* Rigidbody2D::EnsureBody() {
     def.angularVelocity = m_pendingAngularVelocity * kDegToRad;
     def.enabled = m_simulated;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
-    m_body = m_world->Native().CreateBody(&def);
+    m_body = m_world->Box2D().CreateBody(&def);  // free bodies move out at their first step
     m_syncedPosition = t->position().xy();
     m_syncedRotation = t->rotation();
+    m_syncedStamp = t->WorldStamp();
     m_bodyPosition = ToVec(m_body->GetPosition());
     m_bodyAngle = m_body->GetAngle();
+    m_free = false;
+    m_flightDirty = true;
     m_world->Add(*this);
     ApplySettings();
     AdoptColliders();
@@ -111,11 +121,13 @@ b2Body* Rigidbody2D::EnsureBody() {
 
 void Rigidbody2D::DestroyBody() {
     if (!m_body || !m_world) return;
-    for (Collider2D* collider : m_world->CollidersOn(*this)) collider->Detach();
+    m_poseOwed = false;
+    m_world->DetachCollidersOn(*this);
     m_pendingVelocity = velocity();
     m_pendingAngularVelocity = angularVelocity();
-    m_world->Native().DestroyBody(m_body);  // its joints say goodbye to their owners
+    HomeWorld().DestroyBody(m_body);  // its joints say goodbye to their owners
     m_body = nullptr;
+    m_free = false;
     m_world->Remove(*this);
     m_world = nullptr;
 }
@@ -143,7 +155,9 @@ void Rigidbody2D::ApplySettings() {
 }
 
 void Rigidbody2D::RefreshMass() {
-    if (!m_body || m_body->GetType() != b2_dynamicBody) return;
+    if (!m_body) return;
+    m_flightDirty = true;  // fixtures came or went
+    if (m_body->GetType() != b2_dynamicBody) return;
     m_body->ResetMassData();
     b2MassData data{};
     if (!SumMassData(*m_body, data)) {
@@ -222,9 +236,14 @@ bool Rigidbody2D::SumMassData(b2Body& body, b2MassData& out) {
 void Rigidbody2D::SyncFromTransform() {
     if (!m_body || !m_active) return;
     const Transform* t = transform();
+    // Nothing on the way up changed since the last read or write: the common case, and cheap.
+    const std::uint64_t stamp = t->WorldStamp();
+    if (stamp == m_syncedStamp) return;
+    m_syncedStamp = stamp;
     const Vec2 position = t->position().xy();
     const float rotation = t->rotation();
     if (position == m_syncedPosition && rotation == m_syncedRotation) return;
+    m_poseOwed = false;  // the teleport replaces the owed pose
     m_body->SetTransform(ToB2(position), rotation * kDegToRad);
     if (m_body->GetType() != b2_staticBody) m_body->SetAwake(true);
     m_syncedPosition = position;
@@ -234,6 +253,7 @@ void Rigidbody2D::SyncFromTransform() {
 }
 
 void Rigidbody2D::ForceSyncFromTransform() {
+    m_syncedStamp = 0;
     m_syncedRotation = std::numeric_limits<float>::quiet_NaN();
     SyncFromTransform();
 }
@@ -242,8 +262,8 @@ void Rigidbody2D::WriteToTransform() {
     if (!m_body || !m_active || m_body->GetType() == b2_staticBody) return;
     // Unmoved bodies (asleep, resting) cost one compare; one that fell asleep this step still
     // writes its last pose.
-    const Vec2 position = ToVec(m_body->GetPosition());
-    const float angle = m_body->GetAngle();
+    const Vec2 position = m_poseOwed ? m_flight.origin : ToVec(m_body->GetPosition());
+    const float angle = m_poseOwed ? m_flight.angle : m_body->GetAngle();
     if (position == m_bodyPosition && angle == m_bodyAngle) return;
     m_bodyPosition = position;
     m_bodyAngle = angle;
@@ -266,10 +286,12 @@ void Rigidbody2D::WriteToTransform() {
         m_syncedPosition = position;
         m_syncedRotation = rotation;
     }
+    m_syncedStamp = t->OwnStamp();  // just written, so the newest mark on the way up
 }
 
 void Rigidbody2D::ApplyPendingMove(float dt) {
     if (!m_body || (!m_hasMove && !m_hasTurn) || dt <= 0) return;
+    SettlePose();
     m_velocityBeforeMove = ToVec(m_body->GetLinearVelocity());
     m_angularBeforeMove = m_body->GetAngularVelocity();
     if (m_hasMove) m_body->SetLinearVelocity(ToB2((m_movePosition - ToVec(m_body->GetPosition())) / dt));
@@ -286,6 +308,126 @@ void Rigidbody2D::RestoreAfterMove() {
     m_hasMove = m_hasTurn = false;
 }
 
+// ---- free flight -----------------------------------------------------------------------------
+
+bool Rigidbody2D::CollidesWithNothing() const {
+    b2Fixture* fixture = m_body->GetFixtureList();
+    if (fixture == nullptr) return false;  // nothing to collide is not the same as a quiet layer
+    for (; fixture; fixture = fixture->GetNext()) {
+        const auto* collider = reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
+        const int layer = collider && collider->GetObject() ? collider->GetObject()->layer() : -1;
+        if (layer < 0 || layer >= Layers::kCount || Physics::GetLayerCollisionMask(layer) != 0) return false;
+    }
+    return true;
+}
+
+void Rigidbody2D::UpdateFlight() {
+    if (!m_body) return;
+    if (m_flightDirty) {
+        m_collidesWithNothing = CollidesWithNothing();
+        m_flightDirty = false;
+    }
+    const bool free = m_collidesWithNothing && m_active && m_simulated && m_body->GetType() == b2_dynamicBody &&
+                      m_body->GetJointList() == nullptr;
+    if (free && !m_free) {
+        // Box2D keeps the inertia about the centre only privately; it is the origin's less m c^2.
+        const b2Vec2 centre = m_body->GetLocalCenter();
+        const float centred = m_body->GetInertia() - m_body->GetMass() * b2Dot(centre, centre);
+        m_inverseInertia = centred > 0 && !m_body->IsFixedRotation() ? 1.0f / centred : 0.0f;
+        m_sleepTime = 0;
+    }
+    if (free == m_free) return;
+    SettlePose();
+    Rehouse(free);  // leaving Box2D ends the body's contacts; coming back starts them afresh
+}
+
+b2World& Rigidbody2D::HomeWorld() const {
+    return m_free ? m_world->Parking() : m_world->Box2D();
+}
+
+void Rigidbody2D::Rehouse(bool free) {
+    const std::vector<Collider2D*> colliders = m_world->CollidersOn(*this);
+    for (Collider2D* collider : colliders) collider->Detach();
+    b2BodyDef def;
+    def.type = m_body->GetType();
+    def.position = m_body->GetPosition();
+    def.angle = m_body->GetAngle();
+    def.awake = m_body->IsAwake();
+    def.allowSleep = m_body->IsSleepingAllowed();
+    def.bullet = m_body->IsBullet();
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    const b2Vec2 velocity = m_body->GetLinearVelocity();
+    const float spin = m_body->GetAngularVelocity();
+    HomeWorld().DestroyBody(m_body);
+    m_free = free;
+    def.enabled = m_active && m_simulated && !m_free;
+    m_body = HomeWorld().CreateBody(&def);
+    ApplySettings();
+    for (Collider2D* collider : colliders) collider->Attach();
+    // The fixtures moved the centre of mass; the motion is the centre's, as it was.
+    m_body->SetLinearVelocity(velocity);
+    m_body->SetAngularVelocity(spin);
+    if (!def.awake) m_body->SetAwake(false);
+}
+
+b2Body* Rigidbody2D::BodyForJoint() {
+    if (b2Body* body = EnsureBody(); body && m_free) Rehouse(false);
+    return m_body;
+}
+
+void Rigidbody2D::Fly(float dt, Vec2 gravity) {
+    if (!m_body->IsAwake()) {
+        m_sleepTime = 0;
+        return;
+    }
+    // The operations and their order are Box2D's own (b2Island::Solve), so the motion matches.
+    const float h = dt;
+    const float mass = m_body->GetMass();
+    const float inverseMass = mass > 0 ? 1.0f / mass : 0.0f;
+    b2Vec2 v = m_body->GetLinearVelocity();
+    float w = m_body->GetAngularVelocity();
+    v += h * inverseMass * (m_body->GetGravityScale() * mass * ToB2(gravity) + ToB2(m_force));
+    w += h * m_inverseInertia * m_torque;
+    v *= 1.0f / (1.0f + h * m_body->GetLinearDamping());
+    w *= 1.0f / (1.0f + h * m_body->GetAngularDamping());
+    const b2Vec2 translation = h * v;
+    if (b2Dot(translation, translation) > b2_maxTranslationSquared) v *= b2_maxTranslation / translation.Length();
+    const float turn = h * w;
+    if (turn * turn > b2_maxRotationSquared) w *= b2_maxRotation / b2Abs(turn);
+    const b2Vec2 centre = (m_poseOwed ? ToB2(m_flight.centre) : m_body->GetWorldCenter()) + h * v;
+    const float angle = (m_poseOwed ? m_flight.angle : m_body->GetAngle()) + h * w;
+    // Kept here until someone reads the body: Box2D would only work out the rotation once more.
+    m_flight = {ToVec(centre), ToVec(centre - b2Mul(b2Rot(angle), m_body->GetLocalCenter())), angle};
+    m_poseOwed = true;
+    m_body->SetLinearVelocity(v);
+    m_body->SetAngularVelocity(w);
+    FallAsleepIfResting(h, b2Dot(v, v), w);
+}
+
+void Rigidbody2D::FallAsleepIfResting(float dt, float linearSpeedSquared, float angularSpeed) {
+    if (!m_body->IsSleepingAllowed() || angularSpeed * angularSpeed > b2_angularSleepTolerance * b2_angularSleepTolerance ||
+        linearSpeedSquared > b2_linearSleepTolerance * b2_linearSleepTolerance) {
+        m_sleepTime = 0;
+        return;
+    }
+    m_sleepTime += dt;
+    if (m_sleepTime >= b2_timeToSleep) {
+        m_body->SetAwake(false);
+        m_sleepTime = 0;
+    }
+}
+
+void Rigidbody2D::SettlePose() const {
+    if (!m_poseOwed) return;
+    m_poseOwed = false;
+    m_body->SetTransform(ToB2(m_flight.origin), m_flight.angle);
+}
+
+void Rigidbody2D::ClearForces() {
+    m_force = {};
+    m_torque = 0;
+}
+
 // ---- settings --------------------------------------------------------------------------------
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
@@ -298,7 +440,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
     m_simulated = simulated;
-    if (m_body && m_active) m_body->SetEnabled(simulated);
+    if (m_body && m_active) ApplyEnabled();
 }
 
 Vec2 Rigidbody2D::velocity() const {
@@ -308,6 +450,7 @@ Vec2 Rigidbody2D::velocity() const {
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
     m_pendingVelocity = velocity;
     if (m_body) m_body->SetLinearVelocity(ToB2(velocity));
+    if (velocity != Vec2{}) m_sleepTime = 0;  // Box2D restarts its sleep clock on a push
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -317,14 +460,17 @@ float Rigidbody2D::angularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     m_pendingAngularVelocity = degreesPerSecond;
     if (m_body) m_body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    if (degreesPerSecond != 0) m_sleepTime = 0;
 }
 
 Vec2 Rigidbody2D::position() const {
+    if (m_body && m_poseOwed) return m_flight.origin;
     if (m_body) return ToVec(m_body->GetPosition());
     return transform() ? transform()->position().xy() : Vec2{};
 }
 
 float Rigidbody2D::rotation() const {
+    if (m_body && m_poseOwed) return m_flight.angle * kRadToDeg;
     if (m_body) return m_body->GetAngle() * kRadToDeg;
     return transform() ? transform()->rotation() : 0.0f;
 }
@@ -367,6 +513,7 @@ float Rigidbody2D::inertia() const {
 }
 
 Vec2 Rigidbody2D::worldCenterOfMass() const {
+    if (m_body && m_poseOwed) return m_flight.centre;
     return m_body ? ToVec(m_body->GetWorldCenter()) : position();
 }
 
@@ -400,6 +547,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     }
     if (mode == ForceMode2D::Force) {
         m_body->ApplyForceToCenter(ToB2(force), true);
+        if (m_body->GetType() == b2_dynamicBody) m_force += force;
     } else {
         m_body->ApplyLinearImpulseToCenter(ToB2(force), true);
     }
@@ -410,8 +558,13 @@ void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
         Log::Warning("physics: force on ", name(), " ignored, it has no body");
         return;
     }
+    SettlePose();  // the turn comes from the arm to the centre
     if (mode == ForceMode2D::Force) {
         m_body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+        if (m_body->GetType() == b2_dynamicBody) {
+            m_force += force;
+            m_torque += b2Cross(ToB2(worldPoint) - m_body->GetWorldCenter(), ToB2(force));
+        }
     } else {
         m_body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
     }
@@ -421,6 +574,7 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (!m_body) return;
     if (mode == ForceMode2D::Force) {
         m_body->ApplyTorque(torque, true);
+        if (m_body->GetType() == b2_dynamicBody) m_torque += torque;
     } else {
         m_body->ApplyAngularImpulse(torque, true);
     }
@@ -431,9 +585,11 @@ bool Rigidbody2D::IsAwake() const {
 }
 void Rigidbody2D::WakeUp() {
     if (m_body) m_body->SetAwake(true);
+    m_sleepTime = 0;
 }
 void Rigidbody2D::Sleep() {
     if (m_body) m_body->SetAwake(false);
+    ClearForces();  // Box2D drops a sleeping body's forces
 }
 
 // ---- joints and colliders --------------------------------------------------------------------

@@ -2,12 +2,18 @@
 // A Box2D body driven by its object's transform and driving it back. Colliders on the object and
 // on its children (down to the next rigid body) become its fixtures. A copy (Instantiate) takes
 // the settings only and makes a body of its own when it comes alive.
+//
+// A dynamic body without joints whose colliders all sit on layers that collide with nothing (the
+// game's debris) leaves Box2D's contact pipeline: the engine integrates it the way Box2D integrates
+// a body alone in its island, so it moves the same at a fraction of the cost.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 class b2Body;
+class b2World;
 struct b2MassData;
 
 namespace engine {
@@ -71,6 +77,8 @@ public:
 
     bool IsAwake() const;
     bool IsSleeping() const { return !IsAwake(); }
+    /// Integrated by the engine instead of Box2D since the last step (see the file comment).
+    bool IsFreeFlying() const { return m_free; }
     void WakeUp();
     void Sleep();
 
@@ -110,6 +118,25 @@ private:
     void WriteToTransform();
     void ApplyPendingMove(float dt);
     void RestoreAfterMove();
+    /// Colliders, layers or the matrix changed: look again whether the body may fly free.
+    void MarkFlightDirty() { m_flightDirty = true; }
+    /// Moves the body between Box2D's contact pipeline and the engine's own integration.
+    void UpdateFlight();
+    bool CollidesWithNothing() const;
+    /// One step of a free body, as Box2D's island solver takes a body without contacts or joints.
+    void Fly(float dt, Vec2 gravity);
+    void FallAsleepIfResting(float dt, float linearSpeedSquared, float angularSpeed);
+    /// Hands a free body's pose to Box2D, which only queries, joints and readers of the body need.
+    void SettlePose() const;
+    /// Makes the body again in the stepped world or in the parking one, with its pose, motion,
+    /// settings and fixtures.
+    void Rehouse(bool free);
+    b2World& HomeWorld() const;
+    /// The body for a joint: a free one goes back to the stepped world first.
+    b2Body* BodyForJoint();
+    /// Box2D simulates the body while it is active, simulated and not flying free.
+    void ApplyEnabled();
+    void ClearForces();
     // Moving between worlds (an object kept across a scene load).
     void LeaveWorld() { DestroyBody(); }
     void JoinWorld();
@@ -141,6 +168,24 @@ private:
     float m_moveRotation = 0;
     Vec2 m_velocityBeforeMove;
     float m_angularBeforeMove = 0;
+    // Transform change mark as of the last read or write (see Transform::WorldStamp).
+    std::uint64_t m_syncedStamp = 0;
+    // Forces of this step, kept because Box2D offers no way to read them back for a free body.
+    Vec2 m_force;
+    float m_torque = 0;
+    // Free flight.
+    bool m_free = false;
+    bool m_flightDirty = true;
+    bool m_collidesWithNothing = false;  // as of the last look
+    float m_inverseInertia = 0;          // about the centre of mass
+    float m_sleepTime = 0;
+    // A free body's pose after its last step, not yet handed to Box2D (see SettlePose).
+    struct Pose {
+        Vec2 centre, origin;  // world; the origin is the body's position
+        float angle = 0;      // radians
+    };
+    mutable bool m_poseOwed = false;
+    Pose m_flight;
 };
 
 }  // namespace engine
