@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Boot.h"
-#include "bench/support/BenchResources.h"
+#include "bench/support/BenchBoot.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -23,26 +23,8 @@ constexpr int kStage = 30;  // four strips, two balls
 
 /// Null when the stage does not start; a null backend draws nothing.
 inline std::unique_ptr<Boot> StartStage(std::unique_ptr<engine::RenderBackend> backend, int stage = kStage) {
-    engine::Log::SetQuiet(true);
-    const auto data = std::filesystem::temp_directory_path() / "crumbala-bench-stage";
-    std::filesystem::remove_all(data);
-    if (!backend) backend = std::make_unique<engine::NullBackend>(360, 640);
     std::string error;
-    auto boot = Boot::Start({.resourceRoot = {},
-                             .executablePath = bench::ExecutablePath(),
-                             .settingsRoot = {},
-                             .dataFolder = data.string(),
-                             .logFile = false,
-                             .language = "English",
-                             .country = "US",
-                             .seed = 1234,
-                             .frameLength = 1.0 / 60,
-                             .screenWidth = 360,
-                             .screenHeight = 640,
-                             .backend = std::move(backend),
-                             .script = {},
-                             .recordLinks = true},
-                            error);
+    auto boot = bench::StartApp(std::move(backend), "crumbala-bench-stage");
     if (!boot || !boot->EnterScene("Game", stage, error)) return nullptr;
     return boot;
 }

@@ -1,13 +1,13 @@
 // Opening the level select: its 40 slots starting (their faces from the player's progress, the
 // best-score texts) and the frame that lays out and draws their labels, with the text caches
-// emptied first, through the null backend and the offscreen one. Run from the source tree (or
-// with CRUMBALA_RESOURCES set) so the packaged tables and font are found.
+// emptied first, through the null backend and the offscreen one.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "app/Boot.h"
+#include "bench/support/BenchBoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/NullBackend.h"
@@ -25,24 +25,8 @@ namespace {
 class Lobby {
 public:
     explicit Lobby(std::unique_ptr<RenderBackend> backend) {
-        Log::SetQuiet(true);
-        const auto data = std::filesystem::temp_directory_path() / "crumbala-bench-lobby";
         std::string error;
-        m_boot = Boot::Start(BootOptions{.resourceRoot = {},
-                                         .executablePath = {},
-                                         .settingsRoot = {},
-                                         .dataFolder = data.string(),
-                                         .logFile = false,
-                                         .language = "English",
-                                         .country = "US",
-                                         .seed = 1,
-                                         .frameLength = 1.0 / 60,
-                                         .screenWidth = 360,
-                                         .screenHeight = 640,
-                                         .backend = std::move(backend),
-                                         .script = {},
-                                         .recordLinks = true},
-                             error);
+        m_boot = bench::StartApp(std::move(backend), "crumbala-bench-lobby", 1);
         if (!m_boot || !m_boot->EnterScene("Lobby", std::nullopt, error)) return;
         m_boot->Engine().RunFrames(2);
         DataManager::instance()->LEVEL(17);  // a mix of open and locked slots
@@ -67,7 +51,7 @@ template <class MakeBackend>
 void OpenLevelSelect(benchmark::State& state, MakeBackend make) {
     Lobby lobby(make());
     if (!lobby.Ready()) {
-        state.SkipWithError("the lobby did not start (run from the source tree)");
+        state.SkipWithError("the lobby did not start");
         return;
     }
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "app/Boot.h"
 #include "app/Global.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/BenchBoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/UIText.h"
 #include "lobby/RankPanel.h"
 #include "lobby/RankSlot.h"
+#include "platform/device/Device.h"
 #include "platform/online/LocalGameServices.h"
 #include "scenes/ui/RankPanelLayout.h"
 #include "services/GoogleServiceManager.h"
@@ -37,32 +39,13 @@ constexpr int kBoard = 1;
 class Rankings {
 public:
     Rankings(bool offscreen, int rivals) {
-        Log::SetQuiet(true);
-        const fs::path data = fs::temp_directory_path() / "crumbala-bench-ranks";
-        fs::remove_all(data);
         std::unique_ptr<RenderBackend> backend;
         if (offscreen) backend = SdlOffscreenBackend::Create(360, 640);
-        if (!backend) backend = std::make_unique<NullBackend>(360, 640);
-        std::string error;
-        m_boot = Boot::Start({.resourceRoot = {},
-                              .executablePath = {},
-                              .settingsRoot = {},
-                              .dataFolder = data.string(),
-                              .logFile = false,
-                              .language = "English",
-                              .country = "US",
-                              .seed = 1234,
-                              .frameLength = 1.0 / 60,
-                              .screenWidth = 360,
-                              .screenHeight = 640,
-                              .backend = std::move(backend),
-                              .script = {},
-                              .recordLinks = true},
-                             error);
+        m_boot = bench::StartApp(std::move(backend), "crumbala-bench-ranks");
         if (!m_boot) return;
         Global::instance()->CheckInitSetting();
         platform::online::LocalGameServicesConfig config;
-        config.dataFolder = data / "boards";
+        config.dataFolder = fs::path(platform::Device::DataFolder()) / "boards";
         config.boardIds = {gRankManager::BoardId(kBoard)};
         config.displayName = "Bench";
         config.rivalRows = rivals;
