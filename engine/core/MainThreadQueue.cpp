@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -13,6 +14,9 @@ struct MainThreadQueue::Shared {
     };
     std::mutex mutex;
     std::deque<Entry> entries;
+    // Main thread only: the batch being run, its storage kept from one drain to the next.
+    std::deque<Entry> batch;
+    bool draining = false;
 };
 
 namespace {
@@ -55,15 +59,20 @@ bool MainThreadQueue::Empty() {
 
 void MainThreadQueue::Drain() {
     std::unique_lock lock(m_shared->mutex);
-    // Most frames find nothing; only a queue with work pays for the batch's storage.
     if (m_shared->entries.empty()) return;
-    std::deque<Shared::Entry> batch;
+    // A drain from inside an entry runs a batch of its own.
+    std::optional<std::deque<Shared::Entry>> nested;
+    std::deque<Shared::Entry>& batch = m_shared->draining ? nested.emplace() : m_shared->batch;
     batch.swap(m_shared->entries);
     lock.unlock();
+    const bool outer = !m_shared->draining;
+    m_shared->draining = true;
     for (Shared::Entry& entry : batch) {
         if (entry.host.index != 0 && detail::Resolve(entry.host) == nullptr) continue;
         entry.fn();
     }
+    batch.clear();
+    if (outer) m_shared->draining = false;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,11 @@ struct RemoteSettingsEmbedded::State {
     std::optional<std::string> lastText;  // the last text fetched, good or bad
     std::string lastProblem;              // the last fetch error logged, so a lasting one logs once
     std::atomic<bool> stop{false};
+    // One worker for the run, woken for each check: a check costs the main loop no allocation.
     std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool fetchAsked = false;
 
     void Apply(Fetched fetched) {
         busy = false;
@@ -146,7 +151,11 @@ RemoteSettingsEmbedded::RemoteSettingsEmbedded(std::string source, engine::MainT
 }
 
 RemoteSettingsEmbedded::~RemoteSettingsEmbedded() {
-    m_state->stop = true;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stop = true;
+    }
+    m_state->wake.notify_all();
     if (m_state->worker.joinable()) {
         m_state->worker.join();
     }
@@ -181,19 +190,33 @@ void RemoteSettingsEmbedded::Update(double nowSeconds) {
 
 void RemoteSettingsEmbedded::StartFetch() {
     State& state = *m_state;
-    if (state.worker.joinable()) {
-        state.worker.join();  // its answer is already applied, so it has ended or is ending
-    }
     state.busy = true;
-    std::weak_ptr<State> weak = m_state;
-    state.worker = std::thread([source = state.source, poster = state.poster, stop = &state.stop, weak] {
-        auto fetched = std::make_shared<Fetched>(Fetch(source, *stop));
-        poster.Post([weak, fetched] {
+    if (!state.worker.joinable()) {
+        std::weak_ptr<State> weak = m_state;
+        state.worker = std::thread([&state, weak] { FetchWhenAsked(state, weak); });
+    }
+    {
+        const std::lock_guard lock(state.mutex);
+        state.fetchAsked = true;
+    }
+    state.wake.notify_one();
+}
+
+void RemoteSettingsEmbedded::FetchWhenAsked(State& state, const std::weak_ptr<State>& weak) {
+    for (;;) {
+        {
+            std::unique_lock lock(state.mutex);
+            state.wake.wait(lock, [&state] { return state.fetchAsked || state.stop; });
+            if (state.stop) return;
+            state.fetchAsked = false;
+        }
+        auto fetched = std::make_shared<Fetched>(Fetch(state.source, state.stop));
+        state.poster.Post([weak, fetched] {
             if (const auto alive = weak.lock()) {
                 alive->Apply(std::move(*fetched));
             }
         });
-    });
+    }
 }
 
 std::optional<RemoteSettingsEmbedded::Values> RemoteSettingsEmbedded::Parse(std::string_view text,

@@ -42,6 +42,8 @@ public:
 
 private:
     void StartFetch();
+    /// The worker's loop: one fetch per ask, its answer posted to the main loop, until stopped.
+    static void FetchWhenAsked(State& state, const std::weak_ptr<State>& weak);
     std::shared_ptr<State> m_state;
 };
 

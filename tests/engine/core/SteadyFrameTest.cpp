@@ -3,6 +3,8 @@
 // allocator hook, linked into this program.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "bench/support/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
@@ -98,6 +100,29 @@ TEST(SteadyFrameTest, RemovingObjectsAllocatesNothingOnceWarm) {
     EXPECT_EQ(meter.Total().count, 0);
     EXPECT_EQ(engine.ActiveScene().Objects().size(), 20u * 2);  // the odd trees, less a part each
     g_ticked.UnsubscribeAll();
+}
+
+// A worker's answer now and then (a periodic check): the frame that runs it allocates nothing on
+// the main thread once the queue has run a batch before.
+TEST(SteadyFrameTest, RunningWhatAWorkerPostedAllocatesNothingOnceWarm) {
+    Engine engine(EngineConfig{.fixedFrameLength = 1.0 / 60});
+    const MainThreadQueue::Poster poster = MainThreadQueue::CurrentPoster();
+    int answers = 0;
+    const auto answerFromWorker = [&] {
+        std::thread([&poster, &answers] { poster.Post([&answers] { ++answers; }); }).join();
+    };
+    answerFromWorker();
+    engine.RunFrame();
+
+    bench::AllocationMeter meter;
+    for (int i = 0; i < 5; ++i) {
+        answerFromWorker();
+        meter.Start();
+        engine.RunFrame();
+        meter.Stop();
+    }
+    EXPECT_EQ(meter.Total().count, 0);
+    EXPECT_EQ(answers, 6);
 }
 
 }  // namespace
