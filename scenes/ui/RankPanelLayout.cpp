@@ -130,12 +130,14 @@ RankPanel* BuildRankPanel(ui::Parent parent, const RankPanelPlace& place) {
                                         .fontSize = 44,
                                         .color = kText,
                                         .overflow = ui::TextOverflow::Shrink});
-    ui.Button(root, {.name = "btnClose",
-                     .pos = {w / 2 - 58, h / 2 - 58},
-                     .size = {88, 88},
-                     .depth = 3,
-                     .sprite = "icon_close",
-                     .onClick = {{root->GetObject(), "OnClickClose"}}});
+    if (place.closable) {
+        ui.Button(root, {.name = "btnClose",
+                         .pos = {w / 2 - 58, h / 2 - 58},
+                         .size = {88, 88},
+                         .depth = 3,
+                         .sprite = "icon_close",
+                         .onClick = {{root->GetObject(), "OnClickClose"}}});
+    }
 
     const float listWidth = w - 48;
     const float barY = -h / 2 + 72;

@@ -15,6 +15,8 @@ struct RankPanelPlace {
     int depth = 0;
     std::string title;
     RankType type = RankType::Score;
+    /// False for a board that is part of its owner's panel: no close button of its own.
+    bool closable = true;
 };
 
 /// Builds a hidden rankings panel under parent; the owner shows it and calls View.

@@ -73,12 +73,18 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
     ui.Sprite(
         frame,
         {.name = "BoardBack", .pos = {0, kBoardY}, .size = kBoard + Vec2{12, 12}, .sprite = "panel_dark"});
-    weekly.m_RankPanelCur = Ref<RankPanel>(BuildRankPanel(
-        frame,
-        {.name = "RankPanelCur", .pos = {0, kBoardY}, .size = kBoard, .depth = 1, .title = "This Week"}));
-    weekly.m_RankPanelLast = Ref<RankPanel>(BuildRankPanel(
-        frame,
-        {.name = "RankPanelLast", .pos = {0, kBoardY}, .size = kBoard, .depth = 1, .title = "Last Week"}));
+    weekly.m_RankPanelCur = Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelCur",
+                                                                  .pos = {0, kBoardY},
+                                                                  .size = kBoard,
+                                                                  .depth = 1,
+                                                                  .title = "Rankings",
+                                                                  .closable = false}));
+    weekly.m_RankPanelLast = Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelLast",
+                                                                   .pos = {0, kBoardY},
+                                                                   .size = kBoard,
+                                                                   .depth = 1,
+                                                                   .title = "Last Week's Rankings",
+                                                                   .closable = false}));
 }
 
 void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& weekly) {

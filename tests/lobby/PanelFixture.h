@@ -38,8 +38,9 @@ class PanelFixture {
 public:
     using PanelBuilder = std::function<engine::Ref<engine::SceneObject>(engine::ui::Parent)>;
 
-    explicit PanelFixture(HarnessOptions options = {}) : harness(std::move(options)) {
-        pending.Install();
+    /// With `signInByHand` false the run's own game services sign in at the first frame.
+    explicit PanelFixture(HarnessOptions options = {}, bool signInByHand = true) : harness(std::move(options)) {
+        if (signInByHand) pending.Install();
         Global::instance()->CheckInitSetting();
         // The week numbers below are those of the US calendar (weeks from Sunday, week 1 holds 1 January).
         platform::Culture::SetCurrent("en_US");

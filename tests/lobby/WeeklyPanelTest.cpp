@@ -346,15 +346,18 @@ TEST_F(WeeklyPanelTest, ARankRecordsItsRewardUntilItIsPaid) {
 
 // The panel drawn for real at the phone size: legible at half the canvas's pixels.
 TEST(WeeklyPanelPictureTest, TheWeeklyPanelAtPhoneSize) {
-    PanelFixture fixture({.offscreen = true});
+    // Signed in to the local game services, whose week's board holds rivals.
+    const TempDir data;
+    data.Write("settings.json", R"({"rival_rows": 40})");
+    PanelFixture fixture({.offscreen = true, .dataFolder = data.Str()}, false);
     const engine::SdlOffscreenBackend* pixels = fixture.harness.Offscreen();
     ASSERT_NE(pixels, nullptr);
     fixture.harness.Clock().Set(Utc(2026, 3, 1, 17, 0));
     SetKeysNow(3);
     ASSERT_TRUE(fixture.Host(BuildWeeklyPanel));
     fixture.Open();
-    SignIn::Now();
-    fixture.harness.RunFrames(2 * 60);  // the sign-in hint has gone
+    fixture.harness.RunFrames(2 * 60);  // signed in, the board loaded and the sign-in hint gone
+    ASSERT_TRUE(GoogleServiceManager::instance()->IS_CONNECTED());
     const std::string path = Harness::PicturePath("weekly_panel.png");
     ASSERT_TRUE(fixture.harness.GetBoot().Render().SaveScreenshot(path));
     EXPECT_TRUE(std::filesystem::exists(path));
