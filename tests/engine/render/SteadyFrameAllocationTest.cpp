@@ -1,14 +1,12 @@
 // A steady frame draws without touching the heap: render lists, kept outlines, line scratch and
-// overlay lists reuse their storage. Allocations are counted by replacing the global operator new
-// for this test program (the count is all it adds).
+// overlay lists reuse their storage. Allocations are counted by the benchmarks' allocator hook,
+// linked into this program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/support/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -23,28 +21,6 @@
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlOffscreenBackend.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -76,12 +52,12 @@ void BuildField() {
 
 // Debris turn as they fall: the kept outlines must follow without being built again.
 long long AllocationsOfFrames(RenderSystem& system, const std::vector<Transform*>& debris, int frames) {
-    const long long before = g_allocations.load();
+    const long long before = bench::ThreadAllocations().count;
     for (int f = 0; f < frames; ++f) {
         for (Transform* piece : debris) piece->SetRotation(static_cast<float>(f) * 7.0f);
         system.RenderFrame();
     }
-    return g_allocations.load() - before;
+    return bench::ThreadAllocations().count - before;
 }
 
 TEST(SteadyFrameAllocationTest, ASteadyFrameDrawsWithoutAllocating) {

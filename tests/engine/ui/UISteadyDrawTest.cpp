@@ -1,35 +1,10 @@
 // Drawing a steady interface allocates nothing: the draw order, the gathered quads and the sliced
-// sprites' parts reuse their storage. Allocations are counted by replacing the global operator new
-// for this test program (the count is all it adds).
+// sprites' parts reuse their storage. Allocations are counted by the benchmarks' allocator hook,
+// linked into this program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "UIFixture.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/support/AllocCounter.h"
 
 namespace engine::ui {
 namespace {
@@ -47,9 +22,9 @@ TEST_F(UISteadyDrawTest, ASteadyInterfaceDrawsWithoutAllocating) {
     build.Button(outer, {.name = "btnOk", .pos = {0, -200}, .size = {260, 96}, .caption = "OK", .fontSize = 40});
     for (int f = 0; f < 3; ++f) render->RenderFrame();  // storage grows to its size once
     ASSERT_GT(render->LastFrameStats().triangles, 20);
-    const long long before = g_allocations.load();
+    const long long before = bench::ThreadAllocations().count;
     for (int f = 0; f < 10; ++f) render->RenderFrame();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(bench::ThreadAllocations().count - before, 0);
 }
 
 }  // namespace
