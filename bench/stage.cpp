@@ -89,8 +89,8 @@ void BM_StageToResultOffscreen(benchmark::State& state) {
 BENCHMARK(BM_StageToResultOffscreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Balls resting on the top strip before the first tap: nothing happens but the frame itself.
-std::unique_ptr<Boot> StartQuietStage(benchmark::State& state) {
-    auto boot = StartStage(nullptr);
+std::unique_ptr<Boot> StartQuietStage(benchmark::State& state, bool offscreen = false) {
+    auto boot = StartStage(Backend(offscreen));
     if (!boot) {
         bench::Fail(state, "the stage does not start");
         return nullptr;
@@ -99,8 +99,9 @@ std::unique_ptr<Boot> StartQuietStage(benchmark::State& state) {
     return boot;
 }
 
-void BM_QuietFrameAllocations(benchmark::State& state) {
-    auto boot = StartQuietStage(state);
+// Whole engine frames of the quiet stage, with their allocations.
+void QuietFrames(benchmark::State& state, bool offscreen) {
+    auto boot = StartQuietStage(state, offscreen);
     if (!boot) return;
     bench::AllocationMeter meter;
     for (auto _ : state) {
@@ -110,23 +111,15 @@ void BM_QuietFrameAllocations(benchmark::State& state) {
     }
     meter.Report(state, state.iterations());
 }
+
+void BM_QuietFrameAllocations(benchmark::State& state) {
+    QuietFrames(state, false);
+}
 BENCHMARK(BM_QuietFrameAllocations)->Unit(benchmark::kMicrosecond);
 
-// Balls resting on the top strip, drawn offscreen: the whole engine frame.
+// Drawn offscreen.
 void BM_QuietFrameOffscreen(benchmark::State& state) {
-    auto boot = StartStage(Backend(true));
-    if (!boot) {
-        bench::Fail(state, "the stage does not start");
-        return;
-    }
-    boot->Engine().RunFrames(120);
-    bench::AllocationMeter meter;
-    for (auto _ : state) {
-        meter.Start();
-        boot->Engine().RunFrame();
-        meter.Stop();
-    }
-    meter.Report(state, state.iterations());
+    QuietFrames(state, true);
 }
 BENCHMARK(BM_QuietFrameOffscreen)->Unit(benchmark::kMicrosecond);
 
