@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -42,11 +43,17 @@ private:
 TEST(ClockTest, SystemClockFollowsTheWallClockAndZone) {
     const ZoneScope zone("KST-9");  // POSIX form of UTC+9, no zone database needed
     const SystemClock& clock = SystemClock::Instance();
-    // Bracketed by the C clock, so a slow machine widens the window instead of failing the test.
-    const std::time_t before = std::time(nullptr);
+    // Bracketed by reads of the same wall clock, so a slow machine widens the window instead of
+    // failing the test. (std::time reads a coarser clock that can lag a few milliseconds behind.)
+    const auto wallSeconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::int64_t before = wallSeconds();
     const DateTime utc = clock.NowUtc();
     const DateTime local = clock.NowLocal();
-    const std::time_t after = std::time(nullptr);
+    const std::int64_t after = wallSeconds();
 
     EXPECT_GE(utc.ToUnixSeconds(), before);
     EXPECT_LE(utc.ToUnixSeconds(), after);
