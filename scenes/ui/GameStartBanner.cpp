@@ -1,4 +1,5 @@
-// The start banner: shown from the reset until the balls have been falling for half a second.
+// The start banner: shown from the reset until the balls have been falling for half a second. It
+// sits in the lower third, over the blocks, since the balls rest on top of the column at the start.
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -8,7 +9,7 @@ using namespace game_panels;
 void BuildGameStartBanner(GameScene& scene, ui::Parent parent) {
     ui::Builder ui;
     const auto banner =
-        ui.Panel(parent, {.name = "GameStart", .pos = {0, 160}, .depth = kHudDepth, .active = false});
+        ui.Panel(parent, {.name = "GameStart", .pos = {0, -330}, .depth = kHudDepth, .active = false});
     scene.objGameStart = Ref<SceneObject>(banner->GetObject());
     ui.Sprite(banner, {.name = "Bg", .size = {520, 150}, .sprite = "panel_dark", .color = {1, 1, 1, 0.85f}});
     ui.Label(banner, {.name = "Label",
