@@ -234,7 +234,9 @@ void CommonManager::OnRemoteSettingsUpdate() {
     } else if (REMOTE_AD_EXIT_NO == 9) {
         PrepareCenterBanner();
     }
-    ShowRemotePanel();
+    // The two panels belong to the lobby: an update that arrives during play waits for the lobby's
+    // own request when the player returns.
+    if (IS_LOBBY_SCENE()) ShowRemotePanel();
 }
 
 void CommonManager::ApplyFullAdsOrder(int adsFull) {

@@ -112,6 +112,18 @@ TEST_F(RemoteTest, APictureThatLoadsDuringPlayIsShownAtTheNextLobbyRequest) {
     EXPECT_EQ(log.Count("> Top Ads Loaded"), 0);
 }
 
+// The lobby's panels never show over play: an update there waits for the lobby.
+TEST_F(RemoteTest, AnUpdateDuringPlayShowsTheUpdateButtonOnlyBackInTheLobby) {
+    ASSERT_TRUE(app.harness.Load("Game", 1));
+    app.Publish(R"("Version": 10110)");
+    EXPECT_EQ(Common().REMOTE_VERSION, 10110);
+    EXPECT_FALSE(app.UpdateShown());
+
+    Common().ChangeScene("Lobby");
+    app.harness.RunFrames(2);
+    EXPECT_TRUE(app.UpdateShown());
+}
+
 TEST_F(RemoteTest, ATapOnTheTopPictureReportsItsRowAndOpensItsStorePageButRowZeroOpensNothing) {
     app.SetUpCloud();
     app.Publish(R"("MyAds_Top": 3)");
