@@ -60,8 +60,8 @@ constexpr std::array<KnownScheme, 4> kLinkSchemes{
 
 // C0 controls, DEL, and the C1 controls as UTF-8 (C2 80..C2 9F): none belongs in a link, and a
 // line break in one could forge lines in the log or the handler's arguments.
-std::optional<std::size_t> ControlCharacterAt(const std::string& url) {
-    for (std::size_t i = 0; i < url.size(); ++i) {
+std::optional<std::size_t> ControlCharacterAt(const std::string& url, std::size_t from = 0) {
+    for (std::size_t i = from; i < url.size(); ++i) {
         const auto byte = static_cast<unsigned char>(url[i]);
         const bool c1 =
             byte == 0xC2 && i + 1 < url.size() && (static_cast<unsigned char>(url[i + 1]) & 0xE0) == 0x80;
@@ -75,8 +75,8 @@ std::string Printable(const std::string& url) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     std::size_t from = 0;
-    for (std::optional<std::size_t> at; (at = ControlCharacterAt(url.substr(from)));) {
-        const std::size_t i = from + *at;
+    for (std::optional<std::size_t> at; (at = ControlCharacterAt(url, from));) {
+        const std::size_t i = *at;
         const std::size_t width = static_cast<unsigned char>(url[i]) == 0xC2 ? 2 : 1;
         out += url.substr(from, i - from);
         for (std::size_t k = i; k < i + width; ++k) {
@@ -198,14 +198,17 @@ bool IsPackageId(const std::string& id) {
                        [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
 }
 
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share; empty with neither.
+std::string UserDataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share";
+    return {};
+}
+
 // Where desktop entries live, most personal first, each ending in "/".
 std::vector<std::string> ApplicationFolders() {
     std::vector<std::string> folders;
-    if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home) {
-        folders.push_back(std::string(home) + "/applications/");
-    } else if (const char* user = std::getenv("HOME"); user && *user) {
-        folders.push_back(std::string(user) + "/.local/share/applications/");
-    }
+    if (const std::string home = UserDataHome(); !home.empty()) folders.push_back(home + "/applications/");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     const std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
     for (std::size_t from = 0; from <= list.size();) {
@@ -269,9 +272,8 @@ std::string Device::OperatingSystem() {
 const std::string& Device::DataFolder() { return State().dataFolder; }
 
 std::string Device::DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/crumbala";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/crumbala";
-    return ".crumbala";
+    const std::string home = UserDataHome();
+    return home.empty() ? ".crumbala" : home + "/crumbala";
 }
 
 bool Device::OpenURL(const std::string& url) {

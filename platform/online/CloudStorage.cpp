@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "platform/online/CurlReady.h"
 
 namespace platform::online {
 
@@ -105,8 +106,7 @@ EmbeddedCloudStorage::EmbeddedCloudStorage(std::string bucket, std::string cache
       m_cacheFolder(std::move(cacheFolder)),
       m_isUrl(IsUrl(m_bucket)),
       m_poster(engine::MainThreadQueue::CurrentPoster()) {
-    static std::once_flag curlReady;
-    if (m_isUrl) std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (m_isUrl) EnsureCurlReady();
 }
 
 EmbeddedCloudStorage::~EmbeddedCloudStorage() {

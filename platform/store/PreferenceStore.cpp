@@ -24,15 +24,9 @@ constexpr const char* kSchema =
     " value"
     ") WITHOUT ROWID";
 
-using sqlite::ResetOnExit;
-
-// An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
-                        SQLITE_UTF8);
-}
-
+using sqlite::BindText;
 using sqlite::IsDamage;
+using sqlite::ResetOnExit;
 using sqlite::RunOnce;
 
 }  // namespace

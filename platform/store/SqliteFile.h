@@ -26,6 +26,9 @@ private:
     sqlite3_stmt* m_statement;
 };
 
+/// Binds text that SQLite does not copy; an empty view may have no data pointer, which SQLite
+/// would bind as NULL rather than "".
+void BindText(sqlite3_stmt* statement, int index, std::string_view text);
 /// Whether a result code says the file is not a usable database.
 bool IsDamage(int resultCode);
 /// Runs one setup statement; firstColumn gets the first column of its first row ("" without one).
