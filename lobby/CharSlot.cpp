@@ -35,7 +35,11 @@ void CharSlot::UpdateSlot() {
     const tbChar* row = TableManager::instance()->GetTbChar(m_nIndex);
     if (!row) return;
     if (labelName) labelName->SetText(row->szName);
-    if (sprChar && sprChar->path() != PicturePath(row->szImage)) sprChar->SetPath(PicturePath(row->szImage));
+    if (sprChar) {
+        // A refresh keeps the loaded picture; only another path loads one.
+        const std::string picture = PicturePath(row->szImage);
+        if (sprChar->path() != picture) sprChar->SetPath(picture);
+    }
     if (labelPrice) labelPrice->SetText(platform::Culture::Current().FormatN0(row->nPrice));
     const bool owned = PrefsManager::IsHaveChar(m_nIndex);
     const bool equipped = m_nIndex == DataManager::instance()->EQUIP_CHAR();

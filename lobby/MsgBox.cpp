@@ -156,7 +156,6 @@ void MsgBox::Waiting(const std::optional<std::string>& str) {
 void MsgBox::OnInvokeResetWaiting() {
     CancelScheduled();
     HideMsg();
-    m_bWaitServer = false;
 }
 
 void MsgBox::HideMsg(bool /*bAll*/) {
@@ -195,15 +194,11 @@ void MsgBox::OnBaseCancel() {
 
 void MsgBox::Update() {
     if (!IsActiveMsg()) return;
-    const auto countDown = [this] {
-        _ElapseTime -= engine::Time::DeltaTime();
-        if (_ElapseTime <= 0) HideMsg();
-    };
-    if (IsActive(objTab[kFaceBar])) {
-        countDown();
-    } else if (IsActive(objTab[kFaceBox]) && _ElapseTime > 0) {
-        countDown();
-    }
+    // The bar always hides itself; the box only when it was shown with a time.
+    const bool timed = IsActive(objTab[kFaceBar]) || (IsActive(objTab[kFaceBox]) && _ElapseTime > 0);
+    if (!timed) return;
+    _ElapseTime -= engine::Time::DeltaTime();
+    if (_ElapseTime <= 0) HideMsg();
 }
 
 void MsgBox::SetLoadingAlpha(float alpha) const {

@@ -1,7 +1,5 @@
 #include "lobby/ReviewPanel.h"
 
-#include <charconv>
-
 #include "app/CommonManager.h"
 #include "app/Global.h"
 #include "data/GameString.h"
@@ -11,6 +9,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "lobby/NameId.h"
 #include "services/AnalyticsHelper.h"
 
 using engine::Ref;
@@ -67,20 +66,9 @@ void Review::Start() {
     SetText(labelRateBtn, eString::REVIEW_RATE_BTN);
 }
 
-std::optional<int> Review::NumberAfterUnderscore(const std::string& name) {
-    const auto underscore = name.find('_');
-    if (underscore == std::string::npos) return std::nullopt;
-    const char* first = name.data() + underscore + 1;
-    const char* last = name.data() + name.size();
-    int number = 0;
-    const auto [end, error] = std::from_chars(first, last, number);
-    if (error != std::errc{} || end != last) return std::nullopt;
-    return number;
-}
-
 void Review::OnClickStar(const std::any& star) {
     const SceneObject* object = StarObject(star);
-    const std::optional<int> number = object ? NumberAfterUnderscore(object->name()) : std::nullopt;
+    const std::optional<int> number = object ? NameId(object->name()) : std::nullopt;
     if (!number || *number < 1 || *number > MAX_STAR) {
         engine::Log::Warning("# a review star needs its number 1 to 5 after the first _: ",
                              object ? object->name() : std::string("(none)"));
@@ -94,7 +82,7 @@ void Review::OnClickStar(const std::any& star) {
 void Review::ShowStars() const {
     for (const Ref<engine::ui::UIButton>& button : m_StarBtns) {
         const std::optional<int> number =
-            button ? NumberAfterUnderscore(button->GetObject()->name()) : std::nullopt;
+            button ? NameId(button->GetObject()->name()) : std::nullopt;
         // The pressed look tints the star, so only the normal sprite changes.
         if (number) button->SetLookSprites(*number <= m_nStarCount ? kStarOn : kStarOff, "", "");
     }

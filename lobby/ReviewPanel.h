@@ -3,7 +3,6 @@
 // open the store page, fewer show a thank-you. While it is up only message-box panels take taps,
 // so it holds the scene's "EventSystem" inactive until it closes.
 #include <any>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +38,6 @@ public:
     void OnClickStar(const std::any& star);
     void OnClickRate();
     void OnClickOk();
-
-    /// The number after the first "_" of a name ("Star_4" gives 4); none when there is none.
-    static std::optional<int> NumberAfterUnderscore(const std::string& name);
 
 private:
     void Awake() override;

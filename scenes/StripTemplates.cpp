@@ -147,13 +147,14 @@ std::vector<std::string> StripTemplates::RegisterAll() {
     if (ec) Log::Error("# strip folder missing : ", folder.string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        Templates::Register(name, [name]() -> SceneObject* {
+        // The file's path is known from the listing; log lines name it without asking the disk again.
+        Templates::Register(name, [name, source = (folder / (name + ".xml")).string()]() -> SceneObject* {
             const auto text = platform::Resources::LoadText("Strips/" + name);
             if (!text) {
                 Log::Error("# strip file missing : ", name);
                 return nullptr;
             }
-            return Build(name, *text, platform::Resources::PathOf("Strips/" + name + ".xml").value_or(""));
+            return Build(name, *text, source);
         });
     }
     return names;

@@ -13,6 +13,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UISystem.h"
+#include "lobby/NameId.h"
 #include "lobby/PanelFixture.h"
 #include "lobby/ReviewPanel.h"
 #include "platform/device/Device.h"
@@ -86,7 +87,7 @@ TEST_F(ReviewPanelTest, AStarNamedWithoutItsNumberIsIgnored) {
         EXPECT_EQ(review->m_nStarCount, 2);
         EXPECT_FLOAT_EQ(review->sprFill->fillAmount(), 0.4f);
     }
-    EXPECT_EQ(Review::NumberAfterUnderscore("Star_12"), 12);
+    EXPECT_EQ(NameId("Star_12"), 12);
 }
 
 TEST_F(ReviewPanelTest, RatingBeforeChoosingAStarDoesNothing) {
