@@ -3,7 +3,6 @@
 // bare SQLite commit with the same sync settings (WAL, FULL), which a report cannot beat.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "platform/online/LocalGameServices.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -28,10 +28,8 @@ const std::string kBoard = "Level_01";
 class BenchBoards {
 public:
     BenchBoards() {
-        std::string pattern = (fs::temp_directory_path() / "crumbala-bench-boards-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
         LocalGameServicesConfig config;
-        config.dataFolder = m_folder;
+        config.dataFolder = m_folder.Str();
         config.boardIds = {kBoard, "Level_02"};
         config.displayName = "Bench";
         config.rivalRows = kRows;
@@ -39,21 +37,16 @@ public:
         m_services->Authenticate([](bool, const std::string&) {});
         m_queue.Drain();
     }
-    ~BenchBoards() {
-        m_services.reset();
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
     BenchBoards(const BenchBoards&) = delete;
     BenchBoards& operator=(const BenchBoards&) = delete;
 
     LocalGameServices& Services() { return *m_services; }
     engine::MainThreadQueue& Queue() { return m_queue; }
-    const fs::path& Folder() const { return m_folder; }
+    const fs::path& Folder() const { return m_folder.Path(); }
     /// Sets the player's best on the board to exactly `value` (rivals' scores are 0 to 999,999).
     void PlaceOwnRow(std::int64_t value) {
         sqlite3* db = nullptr;
-        sqlite3_open((m_folder / LocalGameServices::kFileName).c_str(), &db);
+        sqlite3_open((m_folder.Path() / LocalGameServices::kFileName).c_str(), &db);
         sqlite3_busy_timeout(db, 5000);
         const std::string sql = "DELETE FROM scores WHERE player = '" + m_services->LocalUser()->id + "'";
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
@@ -63,7 +56,7 @@ public:
     }
 
 private:
-    fs::path m_folder;
+    TempDir m_folder;  // goes last, after the services have closed their file
     engine::MainThreadQueue m_queue;
     std::unique_ptr<LocalGameServices> m_services;
 };

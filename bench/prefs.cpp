@@ -2,10 +2,8 @@
 // in one transaction), a protected read (three lookups and a digest), and the key widget's
 // once-a-second refill query. Times are wall-clock: the file's system calls count.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -16,49 +14,37 @@
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/time/Clock.h"
+#include "support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A fresh data folder holding a store filled like a player's, removed afterwards. The secrets
 // have the real lengths but are the benchmark's own.
 class BenchData {
 public:
-    explicit BenchData(benchmark::State& state) {
+    BenchData() {
         engine::Log::SetQuiet(true);
-        std::string pattern = (fs::temp_directory_path() / "crumbala-bench-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            state.SkipWithError("cannot make a data folder");
-            return;
-        }
-        m_folder = pattern;
         platform::SettingsValues settings;
         settings.privateKey = "Bench0Secret0Key";
         settings.salts = {"salt0aaa", "salt1bbbb", "salt2ccc", "salt3ddd", "salt4eeeeee"};
         platform::Settings::Set(settings);
-        platform::Device::Init(m_folder.string());
+        platform::Device::Init(m_folder.Str());
         for (int stage = 1001; stage <= 1040; ++stage) {
             PrefsManager::SetLevelBestScore(stage, stage * 7);
             PrefsManager::SetLevelBestStar(stage, 3);
         }
         PrefsManager::CLIENT_USER_NAME("Bench");
     }
-    ~BenchData() {
-        PrefsManager::CloseStore();
-        std::error_code error;
-        if (!m_folder.empty()) fs::remove_all(m_folder, error);
-    }
+    ~BenchData() { PrefsManager::CloseStore(); }
     BenchData(const BenchData&) = delete;
     BenchData& operator=(const BenchData&) = delete;
 
 private:
-    fs::path m_folder;
+    TempDir m_folder;
 };
 
-
 void BM_ProtectedWriteInt(benchmark::State& state) {
-    BenchData data(state);
+    BenchData data;
     std::int32_t value = 0;
     for (auto _ : state) PrefsManager::EncyptSetInt(PrefsManager::KEY_DB_nGOLD, ++value);
     state.SetItemsProcessed(state.iterations());
@@ -66,7 +52,7 @@ void BM_ProtectedWriteInt(benchmark::State& state) {
 BENCHMARK(BM_ProtectedWriteInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ProtectedReadInt(benchmark::State& state) {
-    BenchData data(state);
+    BenchData data;
     PrefsManager::EncyptSetInt(PrefsManager::KEY_DB_nGOLD, 123456);
     for (auto _ : state) benchmark::DoNotOptimize(PrefsManager::EncyptGetInt(PrefsManager::KEY_DB_nGOLD, 0));
     state.SetItemsProcessed(state.iterations());
@@ -75,7 +61,7 @@ BENCHMARK(BM_ProtectedReadInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Arg 3: keys below full, the widget's usual case; arg 7: full, answered from the count alone.
 void BM_GetTicketTime2Refill(benchmark::State& state) {
-    BenchData data(state);
+    BenchData data;
     engine::Engine engine(engine::EngineConfig{.fixedFrameLength = 1.0 / 60.0});
     PrefsManager::USER_TICKET(static_cast<std::int32_t>(state.range(0)));
     PrefsManager::USER_TICKET_LAST_TIME(platform::Clock::Current().NowLocal().ToRefillText());

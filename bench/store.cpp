@@ -1,18 +1,16 @@
 // The preference store's hot path on a real file: single writes and reads, and the shape of a
 // protected write (value, check text, salt index plus one digest) and a protected read.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "platform/Md5.h"
 #include "platform/store/PreferenceStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::Md5;
 using platform::PreferenceStore;
 
@@ -23,22 +21,16 @@ const std::string kCheckPrefix = "int_Ab3dEf7hIj9kLm2n_Qw8eRt5y_";
 class BenchStore {
 public:
     explicit BenchStore(benchmark::State& state) {
-        std::string pattern = (fs::temp_directory_path() / "crumbala-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
-        if (m_folder.empty() || !m_store.Open(m_folder)) state.SkipWithError("cannot open a store");
+        if (!m_store.Open(m_folder.Str())) state.SkipWithError("cannot open a store");
     }
-    ~BenchStore() {
-        m_store.Close();
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
+    ~BenchStore() { m_store.Close(); }
     BenchStore(const BenchStore&) = delete;
     BenchStore& operator=(const BenchStore&) = delete;
 
     PreferenceStore& Store() { return m_store; }
 
 private:
-    fs::path m_folder;
+    TempDir m_folder;
     PreferenceStore m_store;
 };
 

@@ -11,7 +11,6 @@
 #include "data/tbStage.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UILabel.h"
@@ -320,11 +319,7 @@ Routine GameScene::coAdStep(AdMobManager::eAdPoint kind) {
         co_return;
     }
     // An ad is up: its close shows the buttons at once; this shows them at the latest 3 s later.
-    float waited = 0;
-    while (waited < AD_WAIT_SECONDS) {
-        co_await NextFrame{};
-        waited += Time::UnscaledDeltaTime();
-    }
+    co_await SecondsRealtime{AD_WAIT_SECONDS};
     ShowButtons();
 }
 

@@ -19,7 +19,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kStripHeight = 4.0f;
 constexpr float kCameraSmoothTime = 0.05f;
 
 }  // namespace
@@ -92,7 +91,7 @@ void StageManager::CreateLevelBlocks() {
         const Vec3 p = transGoal->localPosition();
         // Wide subtraction: a table may hold any 32-bit goal place.
         const float place = static_cast<float>(static_cast<std::int64_t>(stage->nPosX) - 50);
-        transGoal->SetLocalPosition({place / 50.0f * 2.5f, p.y, p.z});
+        transGoal->SetLocalPosition({place / 50.0f * kStripHalfWidth, p.y, p.z});
     }
 }
 

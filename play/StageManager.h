@@ -36,6 +36,9 @@ public:
     cBall m_Ball;
 
     static constexpr engine::Vec3 vGOAL_FULL_SCALE{2, 1, 1};
+    /// A strip's frame: x -kStripHalfWidth..kStripHalfWidth (the field's width), y -kStripHeight..0.
+    static constexpr float kStripHalfWidth = 2.5f;
+    static constexpr float kStripHeight = 4.0f;
     engine::Vec3 vBEAM_FULL_SCALE{1, 1, 1};
 
     void SetupStage(engine::Camera* cameraMain);

@@ -29,16 +29,14 @@ constexpr int kMaxPieces = 10;
 constexpr int kGlassOverlapCapacity = 12;
 const Color kDebrisOutline = Color::FromBytes(19, 19, 19, 255);
 
-constexpr float kStripHalfWidth = 2.5f;
-constexpr float kStripHeight = 4.0f;
 // The physics sums the body's inertia about its origin in single precision, then takes away the
 // centre's share; what is left must stay well above that sum's rounding or the body is refused.
 constexpr double kMinInertiaShare = 64.0 * FLT_EPSILON;
 
 bool InsideFrame(Vec2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y) &&
-           std::fabs(p.x) <= kStripHalfWidth + Tile::kOutlineMargin && p.y <= Tile::kOutlineMargin &&
-           p.y >= -kStripHeight - Tile::kOutlineMargin;
+           std::fabs(p.x) <= StageManager::kStripHalfWidth + Tile::kOutlineMargin &&
+           p.y <= Tile::kOutlineMargin && p.y >= -StageManager::kStripHeight - Tile::kOutlineMargin;
 }
 
 // Corners the physics would weld into one.

@@ -83,7 +83,8 @@ bool PlayDemo(Boot& boot) {
     } else {
         std::cout << "Demo: stage " << kDemoStage << " lost; the ball missed the goal.\n";
     }
-    const std::string picture = platform::Device::DataFolder() + "/demo-stage1.png";
+    const std::string picture =
+        platform::Device::DataFolder() + "/demo-stage" + std::to_string(kDemoStage) + ".png";
     if (!boot.Render().SaveScreenshot(picture)) return false;
     std::cout << "Picture of the result: " << picture << '\n';
     return ended;
