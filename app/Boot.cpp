@@ -45,8 +45,8 @@ std::string LanguageName(const std::string& language) {
 // pictures; the table alone names the files.
 std::vector<std::string> HouseAdPictures(const std::string& root) {
     std::vector<std::string> paths;
-    for (std::size_t row = 1; row < CommonManager::ADS_NAME.size(); ++row)
-        paths.push_back(root + "/bucket/Ad_Center/AdCenter_" + CommonManager::ADS_NAME[row] + ".jpg");
+    for (int row = 1; row < CommonManager::ADS_COUNT; ++row)
+        paths.push_back(root + "/bucket/Ad_Center/" + CommonManager::CenterAdsFile(row));
     return paths;
 }
 

@@ -61,21 +61,11 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// The picture behind a local "file:///" link, or null with the reason in `error`.
-std::shared_ptr<engine::Texture> LoadFileLink(const std::string& link, std::string& error) {
-    constexpr std::string_view scheme = "file:///";
-    if (link.rfind(scheme, 0) != 0) {
-        error = "not a local file link";
-        return nullptr;
-    }
-    // The link is "file:///" + the path as the cache names it, absolute or not.
-    const std::string path = link.substr(scheme.size());
-    if (!FileExists(path)) {
-        error = "no such file";
-        return nullptr;
-    }
-    std::shared_ptr<engine::Texture> picture = engine::Texture::Load(path);
-    if (!picture) error = "not a readable picture";
+// The cached picture at `path`, or null with the reason logged after `failLine`.
+std::shared_ptr<engine::Texture> LoadCachedPicture(const std::string& path, std::string_view failLine) {
+    const bool exists = FileExists(path);
+    std::shared_ptr<engine::Texture> picture = exists ? engine::Texture::Load(path) : nullptr;
+    if (!picture) Log::Warning(failLine, exists ? "not a readable picture" : "no such file", ", ", path);
     return picture;
 }
 
@@ -285,13 +275,8 @@ engine::Routine CommonManager::coLoadMemoryTopAds(int row) {
     const std::string path = Global::instance()->PATH_ADS + TopAdsFile(row);
     m_mapTopAdState[row] = eAdsState::Loading;
     co_await engine::NextFrame{};  // the loader answers on a later frame
-    std::string error;
-    std::shared_ptr<engine::Texture> picture = LoadFileLink("file:///" + path, error);
-    if (!picture) {
-        // Stays Loading: this run does not try the same broken file again.
-        Log::Warning("# Load AdTop Fail : ", error, ", ", path);
-        co_return;
-    }
+    std::shared_ptr<engine::Texture> picture = LoadCachedPicture(path, "# Load AdTop Fail : ");
+    if (!picture) co_return;  // stays Loading: this run does not try the same broken file again
     m_mapTopAdImage[row] = std::move(picture);
     Log::Info("> Top Ads Loaded : ", path);
     m_mapTopAdState[row] = eAdsState::LoadedMemory;
@@ -366,13 +351,8 @@ engine::Routine CommonManager::coShowExitAds() {
     const int row = REMOTE_AD_EXIT_NO;
     if (!IsRow(row)) co_return;  // no picture for a row outside the table
     const std::string path = Global::instance()->PATH_ADS + CenterAdsFile(row);
-    std::string error;
-    std::shared_ptr<engine::Texture> image = LoadFileLink("file:///" + path, error);
-    if (!image) {
-        Log::Warning("# Load Exit Ads Fail : ", error, ", ", path);
-        co_return;
-    }
-    if (!m_Exit.textureMyAds) co_return;
+    std::shared_ptr<engine::Texture> image = LoadCachedPicture(path, "# Load Exit Ads Fail : ");
+    if (!image || !m_Exit.textureMyAds) co_return;
     m_Exit.textureMyAds->SetTexture(std::move(image));
     SetShown(m_Exit.textureMyAds, true);
 }
@@ -412,12 +392,8 @@ void CommonManager::tryShowStartAds() {
 
 engine::Routine CommonManager::coLoadStartAds(std::string path) {
     co_await engine::NextFrame{};  // the loader answers on a later frame
-    std::string error;
-    std::shared_ptr<engine::Texture> image = LoadFileLink("file:///" + path, error);
-    if (!image) {
-        Log::Warning("# Load Start Ads Fail : ", error, ", ", path);
-        co_return;
-    }
+    std::shared_ptr<engine::Texture> image = LoadCachedPicture(path, "# Load Start Ads Fail : ");
+    if (!image) co_return;
     if (m_Start.textureMyAds) m_Start.textureMyAds->SetTexture(std::move(image));
     SetShown(m_Start.objRoot, true);
     AdMobManager::instance()->HideBandBanner();
@@ -443,7 +419,7 @@ void CommonManager::OpenMyMarket() {
 }
 
 void CommonManager::OpenMyAdsMarket(int row) {
-    if (row < 0 || row >= ADS_COUNT) {
+    if (!IsRow(row)) {
         Log::Warning("# OpenMyAdsMarket : no promotion row ", row);
         return;
     }

@@ -77,7 +77,6 @@ void LoginManager::Start() {
 
 void LoginManager::SetResolution() {
     const ePlatform platform = CurrentPlatform();
-    if (platform == ePlatform::Android) Device::SetNeverSleep(true);
     const ResolutionChoice choice =
         ChooseResolution(platform, engine::Screen::Width(), engine::Screen::Height(),
                          Global::ScaleFactor_Width, Global::ScaleFactor_Height);

@@ -1,5 +1,6 @@
 #include "app/SoundManager.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr float kBgmVolume = 0.3f;
 constexpr float kGrapRate = 0.3f;
-// Clips needed by index: the highest eSound value plus one.
-constexpr std::size_t kClipCount = 14;
 
 // The file each effect is in, under Sound/; values without an effect have none.
 constexpr std::array<std::pair<eSound, const char*>, 12> kClipFiles{{
@@ -32,6 +31,13 @@ constexpr std::array<std::pair<eSound, const char*>, 12> kClipFiles{{
     {eSound::HIT, "hit"},
     {eSound::EXPLODE, "explode"},
 }};
+
+// Clips needed by index: the highest eSound value with a file, plus one.
+constexpr std::size_t kClipCount = [] {
+    std::size_t count = 0;
+    for (const auto& entry : kClipFiles) count = std::max(count, static_cast<std::size_t>(entry.first) + 1);
+    return count;
+}();
 
 }  // namespace
 

@@ -161,7 +161,6 @@ bool gRankManager::IsNeedDownload(int nRankNo) {
         m_bSubmitBest = false;
         return true;
     }
-    m_bSubmitBest = false;
     return IsEmptyRanks(nRankNo);
 }
 

@@ -4,7 +4,6 @@
 // as the player sees it. Fill and load delay come from the settings, as in a run.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -89,12 +88,10 @@ public:
         ASSERT_TRUE(harness.Click("btnClose"));
         harness.RunFrame();
     }
-    /// Analytics events of that name and type: the helper's log lines, or the analytics file's
-    /// records where the helper keeps them there.
-    int Sent(const std::string& name, int type) const {
-        const int logged = log.Count("> Analytics : " + name + " Type=" + std::to_string(type));
+    /// Analytics events of that name and type in the run's analytics file.
+    int Sent(const std::string& name, int type) {
+        std::ifstream in(harness.GetBoot().Analytics().Path());
         int recorded = 0;
-        std::ifstream in(harness.DataFolder() + "/analytics.jsonl");
         std::size_t index = 0;
         for (std::string line; std::getline(in, line);) {
             if (index++ < forgotten) continue;
@@ -103,13 +100,13 @@ public:
                                record.contains("params") && record["params"].value("Type", 0) == type;
             recorded += match ? 1 : 0;
         }
-        return std::max(logged, recorded);
+        return recorded;
     }
 
     /// Events sent so far no longer count.
     void Forget() {
         log.Clear();
-        std::ifstream in(harness.DataFolder() + "/analytics.jsonl");
+        std::ifstream in(harness.GetBoot().Analytics().Path());
         forgotten = 0;
         for (std::string line; std::getline(in, line);) ++forgotten;
     }
