@@ -144,8 +144,6 @@ public:
 
     /// The panel above this one, or null.
     UIPanel* parentPanel() const;
-    /// Depth of the outermost panel first: nested panels sort inside their parents.
-    std::vector<int> depthPath() const;
 
 protected:
     void OnEnable() override;
