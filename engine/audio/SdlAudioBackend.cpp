@@ -145,15 +145,13 @@ void SdlAudioBackend::PlayOneShot(VoiceId voice, std::shared_ptr<const AudioClip
 
 void SdlAudioBackend::Stop(VoiceId voice) {
     for (std::size_t c = 0; c < m_channels.size(); ++c) {
-        if (m_channels[c].own == voice || m_channels[c].oneShotOf == voice)
-            Mix_HaltChannel(static_cast<int>(c));
+        if (m_channels[c].Of(voice)) Mix_HaltChannel(static_cast<int>(c));
     }
 }
 
 bool SdlAudioBackend::IsPlaying(VoiceId voice) const {
     for (std::size_t c = 0; c < m_channels.size(); ++c) {
-        const bool ours = m_channels[c].own == voice || m_channels[c].oneShotOf == voice;
-        if (ours && Mix_Playing(static_cast<int>(c)) != 0) return true;
+        if (m_channels[c].Of(voice) && Mix_Playing(static_cast<int>(c)) != 0) return true;
     }
     return false;
 }

@@ -42,6 +42,7 @@ private:
         VoiceId own = 0;
         VoiceId oneShotOf = 0;
         float scale = 1;
+        bool Of(VoiceId voice) const { return own == voice || oneShotOf == voice; }
     };
 
     /// A channel no voice owns and nothing sounds on; the mixer grows when there is none.

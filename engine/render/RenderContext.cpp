@@ -52,10 +52,7 @@ void RenderContext::DrawTriangles(std::span<const Vec2> points, std::span<const 
 
 void RenderContext::DrawLine(std::span<const Vec2> worldPoints, float widthUnits, Color color, bool closed,
                              LineMode mode) {
-    if (worldPoints.size() < 2 || color.a <= 0) return;
-    m_points.clear();
-    for (const Vec2 p : worldPoints) m_points.push_back(m_worldToPixels.Apply(p));
-    DrawPixelLine(widthUnits, color, closed, mode);
+    DrawLine(worldPoints, Affine2D{}, widthUnits, color, closed, mode);
 }
 
 void RenderContext::DrawLine(std::span<const Vec2> points, const Affine2D& toWorld, float widthUnits, Color color,
@@ -64,10 +61,6 @@ void RenderContext::DrawLine(std::span<const Vec2> points, const Affine2D& toWor
     const Affine2D toPixels = m_worldToPixels * toWorld;
     m_points.clear();
     for (const Vec2 p : points) m_points.push_back(toPixels.Apply(p));
-    DrawPixelLine(widthUnits, color, closed, mode);
-}
-
-void RenderContext::DrawPixelLine(float widthUnits, Color color, bool closed, LineMode mode) {
     m_vertices.clear();
     m_indices.clear();
     BuildLine(m_lines, m_points, LineWidthPixels(widthUnits), color, closed, mode);

@@ -55,8 +55,6 @@ public:
     float LineWidthPixels(float widthUnits) const;
 
 private:
-    void DrawPixelLine(float widthUnits, Color color, bool closed, LineMode mode);
-
     RenderBackend* m_backend = nullptr;
     const Camera* m_camera = nullptr;
     Affine2D m_worldToPixels;

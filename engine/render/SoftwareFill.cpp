@@ -66,6 +66,14 @@ private:
     double m_inverse;
 };
 
+// The colour as one RGBA32 pixel, with the alpha given.
+std::uint32_t Pack(SoftwareFill::Rgba color, std::uint8_t alpha) {
+    const std::uint8_t bytes[4] = {color.r, color.g, color.b, alpha};
+    std::uint32_t packed = 0;
+    std::memcpy(&packed, bytes, 4);
+    return packed;
+}
+
 }  // namespace
 
 SoftwareFill::SoftwareFill(SDL_Surface& target)
@@ -112,12 +120,8 @@ void SoftwareFill::FillRect(float x, float y, float width, float height, Rgba co
 }
 
 void SoftwareFill::Clear(Rgba color) const {
-    for (int row = 0; row < m_target.h; ++row) {
-        std::uint32_t packed = 0;
-        const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
-        std::memcpy(&packed, bytes, 4);
-        std::fill(Row(row), Row(row) + m_target.w, packed);
-    }
+    const std::uint32_t packed = Pack(color, color.a);
+    for (int row = 0; row < m_target.h; ++row) std::fill(Row(row), Row(row) + m_target.w, packed);
 }
 
 std::uint32_t* SoftwareFill::Row(int y) const {
@@ -126,18 +130,13 @@ std::uint32_t* SoftwareFill::Row(int y) const {
 }
 
 void SoftwareFill::FillSpan(std::uint32_t* row, int x0, int x1, Rgba color) const {
+    const std::uint32_t source = Pack(color, 255);
     if (color.a == 255) {
-        std::uint32_t packed = 0;
-        const std::uint8_t bytes[4] = {color.r, color.g, color.b, 255};
-        std::memcpy(&packed, bytes, 4);
-        std::fill(row + x0, row + x1, packed);
+        std::fill(row + x0, row + x1, source);
         return;
     }
     // Two channels at a time, each in 16 bits of a word: dst * (255 - a) + src * a, over 255 rounded.
     const std::uint32_t alpha = color.a, keep = 255 - alpha;
-    std::uint32_t source = 0;
-    const std::uint8_t bytes[4] = {color.r, color.g, color.b, 255};
-    std::memcpy(&source, bytes, 4);
     const std::uint32_t sourceEven = (source & 0x00FF00FFu) * alpha + 0x00800080u;
     const std::uint32_t sourceOdd = ((source >> 8) & 0x00FF00FFu) * alpha + 0x00800080u;
     const auto over255 = [](std::uint32_t v) { return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; };

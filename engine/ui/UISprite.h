@@ -49,7 +49,7 @@ private:
 class UITexture : public ComponentOf<UITexture, UIWidget> {
 public:
     const std::string& path() const { return m_path; }
-    /// Loads the file once per path for the whole run; a missing one is logged and drawn plain.
+    /// Widgets showing one path share one loaded picture; a missing file is logged and drawn plain.
     void SetPath(std::string path);
     const std::shared_ptr<Texture>& texture() const { return m_texture; }
     void SetTexture(std::shared_ptr<Texture> texture) { m_texture = std::move(texture); }

@@ -201,10 +201,10 @@ void UISystem::ProcessInput() {
             dynamic_cast<UIPointerHandler*>(m_dragTarget.Get())->OnUIDrag(delta);
         }
     }
-    if (input.pointerUp) Release(canvas, true);
+    if (input.pointerUp) Release(canvas);
 }
 
-void UISystem::Release(Vec2 canvas, bool up) {
+void UISystem::Release(Vec2 canvas) {
     SceneObject* pressed = m_pressed.Get();
     const bool dragged = m_dragging;
     m_pressed.Reset();
@@ -214,7 +214,7 @@ void UISystem::Release(Vec2 canvas, bool up) {
     if (!pressed) return;
     const Ref<SceneObject> keep(pressed);
     for (UIPointerHandler* h : HandlersOf(pressed)) h->OnUIPress(false);
-    if (!up || dragged || !keep) return;
+    if (dragged || !keep) return;
     // A click needs the release over the control it started on.
     const UIWidget* over = HitTest(canvas);
     if (!over || over->GetObject() != pressed) return;
@@ -229,16 +229,16 @@ void UISystem::Draw(RenderBackend& backend) const {
     bool clipSet = false;
     DrawOrder(m_drawOrder);
     for (const UIWidget* w : m_drawOrder) {
-        // The nearest clipping panel cuts the widget (nested clips intersect).
-        std::optional<Rect> clip;
-        for (const UIPanel* p = w->panel(); p; p = p->parentPanel()) {
-            if (!p->clips()) continue;
-            const Rect c = p->canvasClip();
-            clip = clip ? Intersect(*clip, c) : c;
-        }
         const UIPanel* owner = w->panel();
         if (!clipSet || owner != clipping) {
             context.Flush();
+            // The clipping panels above cut the widget (nested clips intersect).
+            std::optional<Rect> clip;
+            for (const UIPanel* p = owner; p; p = p->parentPanel()) {
+                if (!p->clips()) continue;
+                const Rect c = p->canvasClip();
+                clip = clip ? Intersect(*clip, c) : c;
+            }
             if (clip) {
                 const Vec2 a = UIRoot::CanvasToScreen({clip->x, clip->y + clip->height});
                 const Vec2 b = UIRoot::CanvasToScreen({clip->x + clip->width, clip->y});

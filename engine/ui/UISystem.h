@@ -64,7 +64,7 @@ public:
 
 private:
     static UIWidget* TopWidgetAt(Vec2 canvas, bool gated);
-    void Release(Vec2 canvas, bool up);
+    void Release(Vec2 canvas);
 
     RenderSystem& m_render;
     Engine& m_engine;

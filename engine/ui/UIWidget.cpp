@@ -143,11 +143,4 @@ UIPanel* UIPanel::parentPanel() const {
     return nullptr;
 }
 
-std::vector<int> UIPanel::depthPath() const {
-    std::vector<int> path;
-    for (const UIPanel* p = this; p; p = p->parentPanel()) path.push_back(p->depth());
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
 }  // namespace engine::ui

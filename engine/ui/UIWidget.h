@@ -23,8 +23,6 @@ class UIWidget;
 /// share a texture go to the backend as one draw call.
 class UIDrawContext {
 public:
-    explicit UIDrawContext(RenderBackend& backend)
-        : m_backend(backend), m_vertices(m_ownVertices), m_indices(m_ownIndices) {}
     /// Gathers quads in the caller's buffers, whose storage then lasts from frame to frame.
     UIDrawContext(RenderBackend& backend, std::vector<RenderVertex>& vertices, std::vector<int>& indices)
         : m_backend(backend), m_vertices(vertices), m_indices(indices) {
@@ -45,8 +43,6 @@ public:
 
 private:
     RenderBackend& m_backend;
-    std::vector<RenderVertex> m_ownVertices;
-    std::vector<int> m_ownIndices;
     // Gathered between flushes; written by const calls because drawing widgets only read themselves.
     std::vector<RenderVertex>& m_vertices;
     std::vector<int>& m_indices;
@@ -144,8 +140,6 @@ public:
 
     /// The panel above this one, or null.
     UIPanel* parentPanel() const;
-    /// Depth of the outermost panel first: nested panels sort inside their parents.
-    std::vector<int> depthPath() const;
 
 protected:
     void OnEnable() override;

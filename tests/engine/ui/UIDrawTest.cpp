@@ -58,6 +58,26 @@ TEST_F(UIDrawTest, AClippingPanelCutsItsWidgetsOnly) {
     EXPECT_FLOAT_EQ(draws[1].clip->height, 320);
 }
 
+// Nested clips intersect, and a panel that does not clip keeps the clip of the panels above it.
+TEST_F(UIDrawTest, NestedClipsIntersectThroughPanelsThatDoNotClip) {
+    const auto outer = build.Panel(nullptr, {.name = "Outer", .depth = 1, .clipSize = {400, 400}});
+    const auto inner = build.Panel(outer, {.name = "Inner", .pos = {100, 100}, .depth = 2, .clipSize = {400, 400}});
+    const auto plain = build.Panel(outer, {.name = "Plain", .depth = 3});
+    build.Sprite(inner, {.name = "cut twice", .color = Mark(1)});
+    build.Sprite(plain, {.name = "cut once", .color = Mark(2)});
+    engine.RunFrame();
+    const auto& draws = backend->Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    // Canvas x and y -100..200 on a half-size screen: 150 x 150 at (130, 220).
+    EXPECT_EQ(MarkOf(draws[0]), 1);
+    ASSERT_TRUE(draws[0].clip.has_value());
+    EXPECT_EQ(*draws[0].clip, (Rect{130, 220, 150, 150}));
+    // The outer clip alone, canvas -200..200: 200 x 200 at (80, 220).
+    EXPECT_EQ(MarkOf(draws[1]), 2);
+    ASSERT_TRUE(draws[1].clip.has_value());
+    EXPECT_EQ(*draws[1].clip, (Rect{80, 220, 200, 200}));
+}
+
 TEST_F(UIDrawTest, AlphaMultipliesThroughPanelsAndHiddenWidgetsDrawNothing) {
     const auto outer = build.Panel(nullptr, {.name = "Outer", .alpha = 0.5f});
     const auto inner = build.Panel(outer, {.name = "Inner", .alpha = 0.5f});
