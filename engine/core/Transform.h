@@ -42,8 +42,7 @@ public:
     Vec3 localScale() const { return m_localScale; }
     void SetLocalScale(Vec3 s) {
         m_localScale = s;
-        Touch();
-        m_scaleStamp = m_stamp;
+        TouchTree();
     }
 
     /// Rises whenever this transform or one above it changes (position, rotation, scale, parent):
@@ -91,6 +90,7 @@ private:
     friend class Engine;
     friend class SceneObject;
     void Touch() { m_stamp = ++s_stampClock; }
+    // A change that may rescale everything below as well as move it (a scale or a parent).
     void TouchTree() {
         Touch();
         m_scaleStamp = m_stamp;

@@ -211,11 +211,10 @@ void ContactTracker::Send(Phase phase, const Pair& pair, bool toFirst) {
     Collider2D* own = toFirst ? pair.first.Get() : pair.second.Get();
     Collider2D* other = toFirst ? pair.second.Get() : pair.first.Get();
     // A pair whose collider was destroyed ends silently: there is nothing left to name.
-    if (own == nullptr || other == nullptr) return;
+    if (own == nullptr || other == nullptr || !Listened(own)) return;
     SceneObject* ownObject = own->GetObject();
     Rigidbody2D* body = own->attachedRigidbody();
     SceneObject* bodyObject = body && body->GetObject() != ownObject ? body->GetObject() : nullptr;
-    if (!ownObject->HasContactListeners() && !(bodyObject && bodyObject->HasContactListeners())) return;
 
     if (pair.trigger) {
         auto call = [&](Component& c) {
