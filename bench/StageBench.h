@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "bench/support/BenchBoot.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"

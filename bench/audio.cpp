@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/SoundManager.h"
+#include "services/SoundManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Engine.h"

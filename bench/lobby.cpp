@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "bench/support/BenchBoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "services/CommonManager.h"
+#include "base/Global.h"
 #include "bench/support/AllocCounter.h"
 #include "bench/support/BenchResources.h"
 #include "engine/core/Engine.h"
@@ -25,7 +25,7 @@
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "play/GameScene.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "play/PlayLayers.h"
 #include "play/Tile.h"
 #include "play/TileManager.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "app/Boot.h"
-#include "app/Global.h"
+#include "boot/Boot.h"
+#include "base/Global.h"
 #include "bench/support/AllocCounter.h"
 #include "bench/support/BenchBoot.h"
 #include "engine/core/Log.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "bench/support/AllocCounter.h"
 #include "bench/support/BenchResources.h"
 #include "engine/core/Input.h"

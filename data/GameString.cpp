@@ -1,6 +1,6 @@
 #include "data/GameString.h"
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/RowReader.h"
 #include "engine/core/Log.h"
 #include "platform/Resources.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SingletonComponent.h"
-#include "data/eString.h"
+#include "base/SingletonComponent.h"
+#include "base/eString.h"
 
 class GameString : public SingletonComponent<GameString> {
 public:

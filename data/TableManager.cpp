@@ -4,7 +4,7 @@
 
 #include "data/RowReader.h"
 #include "engine/core/Log.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "platform/Resources.h"
 
 using engine::Log;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 #include "data/tbChar.h"
 #include "data/tbStage.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "engine/core/SceneManager.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -1,5 +1,5 @@
 // The run script reader: any text, and a script it accepts comes out in time order.
-#include "app/RunScript.h"
+#include "boot/RunScript.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "services/CommonManager.h"
+#include "base/Global.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/UIPopupList.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 
 using engine::Log;
 

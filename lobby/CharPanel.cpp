@@ -1,11 +1,11 @@
 #include "lobby/CharPanel.h"
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/TableManager.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UIScrollView.h"
 #include "lobby/CharSlot.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "lobby/NameId.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"

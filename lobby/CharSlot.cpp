@@ -1,6 +1,6 @@
 #include "lobby/CharSlot.h"
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/TableManager.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "services/CommonManager.h"
+#include "base/Global.h"
 #include "data/GameString.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIButton.h"
 #include "lobby/LevelSlot.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "lobby/NameId.h"
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "services/GoogleServiceManager.h"
 
 using namespace engine;

@@ -1,13 +1,13 @@
 #include "lobby/LevelSlot.h"
 
-#include "app/CommonManager.h"
-#include "app/SoundManager.h"
+#include "services/CommonManager.h"
+#include "services/SoundManager.h"
 #include "data/TableManager.h"
 #include "lobby/NameId.h"
 #include "lobby/TurnForButton.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "services/gRankManager.h"
 
 using namespace engine;

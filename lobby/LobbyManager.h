@@ -5,7 +5,7 @@
 // The back key closes the panel on top, and with none open starts the app's exit flow.
 #include <vector>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 

@@ -9,7 +9,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UIWidget.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "lobby/RankSlot.h"
 #include "persistence/DataManager.h"
 

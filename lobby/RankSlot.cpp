@@ -1,6 +1,6 @@
 #include "lobby/RankSlot.h"
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UIAtlas.h"

@@ -1,7 +1,7 @@
 #include "lobby/ReviewPanel.h"
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "services/CommonManager.h"
+#include "base/Global.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CommonManager.h"
+#include "base/GameUtil.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UITween.h"
 #include "persistence/DataManager.h"
@@ -41,7 +41,7 @@ void Coin::UpdateGold() {
     if (!labelMyGold) return;
     labelMyGold->SetText(N0(DataManager::instance()->GOLD()));
     // The lobby scenes lay the icon out for themselves.
-    if (CommonManager::instance()->IS_LOBBY_SCENE() || !transIcon) return;
+    if (GameUtil::IsLobbyScene() || !transIcon) return;
     const int width = std::max(static_cast<int>(labelMyGold->printedSize().x), kMinGoldWidth);
     const engine::Vec3 label = labelMyGold->transform()->localPosition();
     engine::Vec3 icon = transIcon->localPosition();

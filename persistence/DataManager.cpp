@@ -4,14 +4,14 @@
 #include <fstream>
 #include <limits>
 
+#include "base/Define.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Md5.h"
 #include "platform/device/Device.h"
 #include "platform/time/Clock.h"
-#include "play/GameSettings.h"
 
 using engine::Log;
 using platform::DateTime;
@@ -108,7 +108,7 @@ int DataManager::LEVEL() const {
 
 void DataManager::LEVEL(int value) {
     if (!MayStore("level")) return;
-    WriteThrough(m_nLevel, std::clamp(value, 1, GameSettings::MAX_LEVEL), -1,
+    WriteThrough(m_nLevel, std::clamp(value, 1, Define::MAX_LEVEL), -1,
                  [](int level) { return PrefsManager::DB_LEVEL(level); });
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 #include "engine/core/Notification.h"
 #include "platform/time/DateTime.h"
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "base/Define.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "platform/Md5.h"
@@ -13,9 +14,8 @@
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/store/PreferenceStore.h"
+#include "persistence/MatchRecord.h"
 #include "platform/time/Clock.h"
-#include "play/GameSettings.h"
-#include "services/gRankManager.h"
 
 using engine::Log;
 
@@ -389,7 +389,7 @@ bool PrefsManager::SetHaveChar(int nCharNo) {
 std::int32_t PrefsManager::GetLevelBestScore(int nStageId) {
     // A stage never scored reads as the leaderboards' empty own score.
     return EncyptGetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId),
-                        static_cast<std::int32_t>(gRankManager::INIT_RANK_SCORE));
+                        static_cast<std::int32_t>(Define::INIT_RANK_SCORE));
 }
 bool PrefsManager::SetLevelBestScore(int nStageId, std::int32_t nScore) {
     return EncyptSetInt(StageKey(KEY_DB_nLEVEL_SCORE_, nStageId), nScore);
@@ -406,7 +406,7 @@ bool PrefsManager::ClearLevelBestStar() {
     platform::PreferenceStore* store = StoreToWrite(KEY_DB_nLEVEL_STAR_);
     if (store == nullptr) return false;
     auto transaction = store->BeginWrite();
-    for (int nLevel = 1; nLevel < GameSettings::MAX_LEVEL; ++nLevel) {
+    for (int nLevel = 1; nLevel < Define::MAX_LEVEL; ++nLevel) {
         if (const tbStage* stage = tables->GetTbStage(nLevel)) {
             EncyptDeleteKey(StageKey(KEY_DB_nLEVEL_STAR_, stage->nStageId));
         }
@@ -492,5 +492,5 @@ bool PrefsManager::SetMultiRecordStart(int nGrade, int nPlayerCnt) {
 }
 
 bool PrefsManager::SetMultiRecordResult(int nGrade, int nPlayerCnt, bool bWin) {
-    return SetMultiRecord(nGrade, nPlayerCnt, GameSettings::MergeRecord(GetMultiRecord(nGrade, nPlayerCnt), bWin));
+    return SetMultiRecord(nGrade, nPlayerCnt, MatchRecord::Merge(GetMultiRecord(nGrade, nPlayerCnt), bWin));
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 
 namespace platform {
 class PreferenceStore;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/SoundManager.h"
+#include "services/SoundManager.h"
 #include "data/tbStage.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "play/EffectManager.h"
 #include "play/GameScene.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "play/PlayLayers.h"
 #include "play/StageManager.h"
 

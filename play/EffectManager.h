@@ -1,7 +1,7 @@
 #pragma once
 // The play scene's hit effects: a small pool of prepared effects, each shown at a contact point and
 // freed again a second later.
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CommonManager.h"
-#include "app/Define.h"
-#include "app/Global.h"
-#include "app/SoundManager.h"
+#include "services/CommonManager.h"
+#include "base/Define.h"
+#include "base/Global.h"
+#include "services/SoundManager.h"
 #include "data/TableManager.h"
 #include "data/tbStage.h"
 #include "engine/core/Input.h"
@@ -14,13 +14,13 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UILabel.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "play/StageManager.h"
-#include "scenes/ui/HouseAdOverlay.h"
+#include "base/ui/HouseAdOverlay.h"
 #include "services/AnalyticsHelper.h"
 #include "services/gRankManager.h"
 

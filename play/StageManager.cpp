@@ -12,7 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "play/Ball.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "play/TileManager.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -1,6 +1,6 @@
 #include "play/TileManager.h"
 
-#include "app/SoundManager.h"
+#include "services/SoundManager.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider2D.h"
@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "play/GameScene.h"
 #include "play/PlayLayers.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "play/Tile.h"
 #include "data/tbStage.h"
 

@@ -3,7 +3,7 @@
 // later, and a new stage's tiles get their keys and special materials.
 #include <vector>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

@@ -1,8 +1,8 @@
 // The "BasicManager" template: the app-wide managers on one object that survives scene loads,
 // with CommonManager's windows under it, each hidden until its moment.
-#include "app/CommonManager.h"
-#include "app/DontDestroy.h"
-#include "app/SoundManager.h"
+#include "services/CommonManager.h"
+#include "base/DontDestroy.h"
+#include "services/SoundManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "scenes/Scenes.h"

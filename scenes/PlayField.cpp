@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/BoxCollider2D.h"

@@ -1,8 +1,8 @@
 #include "scenes/Scenes.h"
 
-#include "app/DontDestroy.h"
-#include "app/Global.h"
-#include "app/LoginManager.h"
+#include "base/DontDestroy.h"
+#include "base/Global.h"
+#include "lobby/LoginManager.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -10,7 +10,7 @@
 #include "scenes/PlayLooks.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 #include "scenes/ui/LobbyPanels.h"
-#include "scenes/ui/MsgBoxPanel.h"
+#include "base/ui/MsgBoxPanel.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/CommonManager.h"
+#include "base/GameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/SceneObject.h"
@@ -54,10 +54,7 @@ bool ShowLoaded(AdMobManager::cBanner& banner, std::string_view failLine) {
 }
 
 // The start promotion window holds the screen: no bottom banner over it.
-bool StartWindowOpen() {
-    const CommonManager* common = CommonManager::existing();
-    return common && common->DontOpenBanner();
-}
+bool StartWindowHoldsBanner() { return AdMobManager::StartWindowOpen && AdMobManager::StartWindowOpen(); }
 
 const char* ResultName(VideoResult result) {
     switch (result) {
@@ -206,7 +203,7 @@ void AdMobManager::ClosedFullPageAds(int type) {
 void AdMobManager::InitBanner() {
     MakeBanner(&AdMobManager::m_Band, Define::ADMOB_BANNER_BAND(), BannerSize::BottomStrip,
                [](AdMobManager& m) {
-                   if (CommonManager::instance()->IS_LOBBY_SCENE()) m.ShowBandBanner();
+                   if (GameUtil::IsLobbyScene()) m.ShowBandBanner();
                });
 }
 
@@ -215,7 +212,7 @@ bool AdMobManager::ShowBandBanner() {
         Log::Info(">> ShowBandBanner : m_Band.View is null");
         return false;
     }
-    if (StartWindowOpen()) return false;
+    if (StartWindowHoldsBanner()) return false;
     return ShowLoaded(m_Band, ">> Show Band Banner Fail : ");
 }
 

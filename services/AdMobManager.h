@@ -3,16 +3,21 @@
 // network whose turn it is and then on the other, and the lobby's bottom banner and the exit
 // window's centre banner. The networks are the run's AdNetworks; every event of theirs reaches the
 // handlers here on the main loop.
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "app/Define.h"
-#include "app/SingletonComponent.h"
+#include "base/Define.h"
+#include "base/SingletonComponent.h"
 #include "engine/core/Notification.h"
 #include "platform/online/AdNetworks.h"
 
 class AdMobManager : public SingletonComponent<AdMobManager> {
 public:
+    /// Whether the start promotion window is up, which holds the bottom banner back; filled by
+    /// the start-up from the window's owner above.
+    static inline std::function<bool()> StartWindowOpen;
+
     /// One banner: the network's view (none until created), whether an ad has loaded into it, and
     /// whether it is on screen.
     struct cBanner {

@@ -1,6 +1,6 @@
 #include "services/AnalyticsHelper.h"
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "engine/core/Log.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "base/Global.h"
 #include "engine/core/Log.h"
 #include "persistence/DataManager.h"
 #include "platform/online/Analytics.h"
@@ -68,7 +67,7 @@ void FireBaseManager::InitializeFirebase(bool bSignedIn, int level) {
 
 bool FireBaseManager::DownloadAdsImage(const std::string& file, int selector) {
     // Only the promotion table names what lands in the cache.
-    if (!CommonManager::IsPromotionFile(file)) {
+    if (!IsPromotionFile || !IsPromotionFile(file)) {
         Log::Warning("# Ads download refused, not a promotion picture : ", file);
         return false;
     }
@@ -95,7 +94,7 @@ void FireBaseManager::OnDownloaded(const std::string& file, int selector, const 
         Log::Warning("> Ads download Failed[", file, "] : ", FirebaseStorageException(result));
         return;
     }
-    if (selector != 0) CommonManager::instance()->OnFirebaseDownloadOkTopAds(selector);
+    if (selector != 0 && OnTopAdsDownloaded) OnTopAdsDownloaded(selector);
     Log::Info("> Ads downloaded : ", file, ", ", selector);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The cloud set-up (dependency check, analytics identity) and the promotion pictures' downloads
 // into the local picture cache. Downloads asked for before the set-up wait in a list.
+#include <functional>
 #include <map>
 #include <string>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 
 namespace platform::online {
 class CloudServices;
@@ -19,6 +20,11 @@ public:
         s_services = services;
         s_storage = storage;
     }
+
+    /// What the downloads need from the manager of the promotion pictures above this one: which
+    /// names may land in the cache (none while unset), and who hears that a top picture arrived.
+    static inline std::function<bool(const std::string&)> IsPromotionFile;
+    static inline std::function<void(int)> OnTopAdsDownloaded;
 
     /// Starts the cloud and analytics set-up once sign-in has been tried (or is unavailable).
     void InitSetup(bool bSignedIn);

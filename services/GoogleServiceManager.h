@@ -4,7 +4,7 @@
 // with no services at all), the cloud set-up starts after it.
 #include <string>
 
-#include "app/SingletonComponent.h"
+#include "base/SingletonComponent.h"
 #include "engine/core/Notification.h"
 
 class GoogleServiceManager : public SingletonComponent<GoogleServiceManager> {

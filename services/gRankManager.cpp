@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "platform/online/GameServices.h"
 #include "platform/time/Culture.h"
-#include "services/GoogleServiceManager.h"
 
 using engine::Log;
 using platform::online::GameServices;
@@ -271,8 +270,7 @@ void gRankManager::UpdateMyScore(const std::optional<ScoreRecord>& record) {
 // ---- Submissions ---------------------------------------------------------------------------
 
 void gRankManager::SubmitScore(int nRankNo, std::int64_t nScore) {
-    const GoogleServiceManager* signIn = GoogleServiceManager::existing();
-    if (!signIn || !signIn->IS_CONNECTED()) return;
+    if (!IsSignedIn || !IsSignedIn()) return;
     // No development editor runs this game, so there is no editor run to leave out.
     if (nScore < 0) return;
     if (Global::IS_ADMIN_VIEW) {

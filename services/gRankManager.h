@@ -3,13 +3,15 @@
 // rank, the player's own row per board, score reports, and the display text of board values.
 // Every value a board holds carries a country in its last three digits (score × 1000 + country
 // number), so each row can show a flag.
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/SingletonComponent.h"
+#include "base/Define.h"
+#include "base/SingletonComponent.h"
 
 namespace platform::online {
 class Leaderboard;
@@ -30,12 +32,16 @@ struct cUser {
 
 class gRankManager : public SingletonComponent<gRankManager> {
 public:
+    /// Whether the player is signed in to the game services; submissions wait for it. Filled by
+    /// the start-up from the sign-in manager above.
+    static inline std::function<bool()> IsSignedIn;
+
     enum class eLoadStatus { None = 0, Request = 1, Loaded = 2 };
 
     static constexpr int LOAD_COUNT_AT_BASE = 10;
     static constexpr int LOAD_COUNT_AT_WIFI = 25;
     static constexpr int INIT_RANK_TIME = 99999;
-    static constexpr std::int64_t INIT_RANK_SCORE = 0;
+    static constexpr std::int64_t INIT_RANK_SCORE = Define::INIT_RANK_SCORE;
     static constexpr std::int64_t INIT_RANK_SCORE_LOST = 999999999;
     static constexpr std::int64_t INIT_RANK_STAR = 0;
     static constexpr std::int64_t INIT_RANK_DISTANCE = 0;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Boot.h"
+#include "boot/Boot.h"
 
 namespace bench {
 

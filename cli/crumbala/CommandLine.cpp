@@ -5,8 +5,8 @@
 #include <charconv>
 #include <iostream>
 
-#include "app/Boot.h"
-#include "app/Global.h"
+#include "boot/Boot.h"
+#include "base/Global.h"
 #include "engine/core/SceneManager.h"
 
 namespace {

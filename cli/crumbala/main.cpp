@@ -8,10 +8,10 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "app/Boot.h"
-#include "app/FramePacer.h"
-#include "app/RunReport.h"
-#include "app/RunScript.h"
+#include "boot/Boot.h"
+#include "boot/FramePacer.h"
+#include "boot/RunReport.h"
+#include "boot/RunScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/NullBackend.h"

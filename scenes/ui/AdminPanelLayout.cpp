@@ -3,7 +3,7 @@
 // hidden: there is no quest play and no cloud save to act on.
 #include <string>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "lobby/AdminPanel.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 

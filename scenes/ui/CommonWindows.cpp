@@ -1,7 +1,7 @@
 #include "scenes/ui/CommonWindows.h"
 
-#include "app/CommonManager.h"
-#include "app/Define.h"
+#include "services/CommonManager.h"
+#include "base/Define.h"
 
 namespace common_windows {
 

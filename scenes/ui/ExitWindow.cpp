@@ -1,7 +1,7 @@
 // The exit window: the promoted app's picture (a tap opens its store page and quits), the line
 // that says the next back press quits, and an exit button that is that back press for a finger.
 // It has no close button: once open, the next exit request quits.
-#include "app/CommonManager.h"
+#include "services/CommonManager.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 // The developer overlay: frame rate (in its warning colour) and memory in use, in the top-left
 // corner on a dark plate so both read over any scene. It takes no taps.
-#include "app/CommonManager.h"
-#include "app/Define.h"
+#include "services/CommonManager.h"
+#include "base/Define.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 // The retry panel, also the pause panel. Its root stays up after a resume, so only the button
 // group (with its frame) covers the field; the failure mark shows on a lost stage.
-#include "app/Define.h"
+#include "base/Define.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 

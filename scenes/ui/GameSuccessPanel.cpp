@@ -1,5 +1,5 @@
 // The success panel: the score, a new-best mark, the gold paid and the next / retry / exit buttons.
-#include "app/Define.h"
+#include "base/Define.h"
 #include "engine/core/Transform.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"

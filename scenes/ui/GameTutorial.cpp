@@ -1,6 +1,6 @@
 // The tutorial overlay: how a stage is played, in one line over a dimmed field. Built hidden; a
 // scene that shows it at the start plays it for its seconds before the first reset.
-#include "app/Define.h"
+#include "base/Define.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 

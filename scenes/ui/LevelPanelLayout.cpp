@@ -6,7 +6,7 @@
 #include "lobby/LevelSlot.h"
 #include "lobby/RankPanel.h"
 #include "lobby/TurnForButton.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "scenes/ui/GamePanels.h"
 #include "scenes/ui/LobbyPanels.h"
 #include "scenes/ui/RankPanelLayout.h"

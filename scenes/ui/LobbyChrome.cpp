@@ -1,4 +1,4 @@
-#include "app/Define.h"
+#include "base/Define.h"
 #include "lobby/TweenReset.h"
 #include "scenes/ui/GamePanels.h"
 #include "scenes/ui/LobbyPanels.h"

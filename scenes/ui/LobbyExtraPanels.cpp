@@ -1,6 +1,6 @@
 #include "scenes/ui/LobbyExtraPanels.h"
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "engine/core/SceneObject.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 // The lobby's home screen: the keys and the gold at the top, the title, the play button as the
 // main action, and two columns of buttons for the other panels; then every panel it opens.
-#include "app/Define.h"
+#include "base/Define.h"
 #include "data/TableManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"

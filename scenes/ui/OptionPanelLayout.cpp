@@ -2,7 +2,7 @@
 // mail, data deletion with its confirmation window, and the version.
 #include <string>
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "lobby/OptionPanel.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 

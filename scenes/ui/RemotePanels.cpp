@@ -1,6 +1,6 @@
 // The top of the lobby, in the title's place under the keys and the gold: the update button or the
 // top promotion picture, never both (the update button wins).
-#include "app/CommonManager.h"
+#include "services/CommonManager.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 // The start promotion window: the promoted app's picture (a tap opens its store page; the window
 // stays) and a close button on the frame's corner.
-#include "app/CommonManager.h"
+#include "services/CommonManager.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;

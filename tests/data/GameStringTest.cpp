@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "fixtures/Fixtures.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "platform/Resources.h"
 #include "support/Harness.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/Define.h"
-#include "app/RunScript.h"
+#include "base/Define.h"
+#include "boot/RunScript.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
@@ -15,7 +15,7 @@
 #include "lobby/PanelFixture.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 
 using engine::LogCapture;

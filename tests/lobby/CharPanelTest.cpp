@@ -2,7 +2,7 @@
 // box, equipping, and the arrows that hint at slots out of view.
 #include <gtest/gtest.h>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIScrollView.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/GameString.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"

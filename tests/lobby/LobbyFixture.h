@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "app/CommonManager.h"
+#include "services/CommonManager.h"
 #include "engine/core/SceneManager.h"
 #include "lobby/LobbyManager.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "scenes/Scenes.h"
 #include "support/Harness.h"
 #include "support/PendingSignIn.h"

@@ -3,13 +3,13 @@
 // level 2 unlocked.
 #include <gtest/gtest.h>
 
-#include "app/RunScript.h"
+#include "boot/RunScript.h"
 #include "lobby/LevelPanel.h"
 #include "lobby/LevelSlot.h"
 #include "lobby/LobbyFixture.h"
 #include "persistence/DataManager.h"
 #include "play/GameScene.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // prompt, the sign-in hint of the leaderboard buttons and equipping by an object's name.
 #include <gtest/gtest.h>
 
-#include "app/Define.h"
-#include "app/SoundManager.h"
+#include "base/Define.h"
+#include "services/SoundManager.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -15,7 +15,7 @@
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "app/SoundManager.h"
+#include "services/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/ui/UIButton.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "lobby/OptionPanel.h"
 #include "lobby/PanelFixture.h"
 #include "persistence/DataManager.h"

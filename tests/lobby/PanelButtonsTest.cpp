@@ -2,7 +2,7 @@
 // clicks when pressed.
 #include <gtest/gtest.h>
 
-#include "app/SoundManager.h"
+#include "services/SoundManager.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISprite.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Builder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -14,7 +14,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "lobby/RankPanel.h"
 #include "lobby/RankSlot.h"
 #include "scenes/ui/RankPanelLayout.h"

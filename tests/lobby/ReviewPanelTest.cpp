@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"

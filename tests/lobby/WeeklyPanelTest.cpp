@@ -6,20 +6,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/CommonManager.h"
-#include "app/Define.h"
+#include "services/CommonManager.h"
+#include "base/Define.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/ui/UILabel.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "lobby/PanelFixture.h"
 #include "lobby/RankPanel.h"
 #include "lobby/WeeklyPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "persistence/Ticket.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 #include "support/TempDir.h"
 

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/Define.h"
-#include "app/LoginManager.h"
+#include "base/Define.h"
+#include "lobby/LoginManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/store/PreferenceStore.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "data/TableManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/time/DateTime.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "support/Harness.h"
 
 namespace {

@@ -3,14 +3,14 @@
 // scene entered with that stage as the lobby would enter it.
 #include <string>
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "services/CommonManager.h"
+#include "base/Global.h"
 #include "data/TableManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Physics.h"
 #include "platform/Settings.h"
 #include "play/GameScene.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "play/StageManager.h"
 #include "play/TileManager.h"
 #include "services/AdMobManager.h"

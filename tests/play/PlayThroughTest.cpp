@@ -76,7 +76,7 @@ TEST(PlayThroughTest, BallThatMissesTheGoalFailsInTheDeadZone) {
 
 #include <nlohmann/json.hpp>
 
-#include "app/RunReport.h"
+#include "boot/RunReport.h"
 
 namespace {
 

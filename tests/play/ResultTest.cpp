@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UILabel.h"

@@ -35,7 +35,7 @@ constexpr int kNeighbourhood = 1;
 constexpr double kMostUnmatchedShare = 0.0025;
 
 std::string ReferencePath(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / (name + ".png")).string();
+    return (std::filesystem::path(CRUMBALA_TESTS_DIR) / "play/fixtures" / (name + ".png")).string();
 }
 
 SurfacePtr AsRgba(SurfacePtr picture) {

@@ -14,7 +14,7 @@
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "play/GameScene.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "play/StageManager.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "app/CommonManager.h"
+#include "services/CommonManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/Define.h"
+#include "base/Define.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/online/LocalGameServices.h"

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/CommonManager.h"
-#include "app/Global.h"
+#include "services/CommonManager.h"
+#include "base/Global.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Texture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Global.h"
+#include "base/Global.h"
 #include "data/TableManager.h"
 #include "platform/online/LocalGameServices.h"
 #include "services/GoogleServiceManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "services/OnlineFixture.h"
 #include "services/gRankManager.h"

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "app/Global.h"
-#include "app/RunScript.h"
+#include "base/Global.h"
+#include "boot/RunScript.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Physics.h"
-#include "lobby/MsgBox.h"
+#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "platform/Resources.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Culture.h"
-#include "play/GameSettings.h"
+#include "services/GameSettings.h"
 #include "services/GoogleServiceManager.h"
 
 using engine::Layers;

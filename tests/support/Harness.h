@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Boot.h"
+#include "boot/Boot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/render/NullBackend.h"

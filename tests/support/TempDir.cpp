@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
 
+// mkdtemp makes the folder atomically under a name no other process holds: a name made of the
+// process id alone is shared by test runs in other process namespaces over the same /tmp, and
+// one run would empty the other's folder.
 TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    m_path = fs::temp_directory_path() /
-             ("crumbala-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(m_path);
-    fs::create_directories(m_path);
+    std::string pattern = (fs::temp_directory_path() / "crumbala-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw fs::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+    m_path = pattern;
 }
 
 TempDir::~TempDir() {

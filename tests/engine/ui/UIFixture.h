@@ -19,7 +19,7 @@
 namespace engine::ui {
 
 inline std::string FixturePath(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string();
+    return (std::filesystem::path(CRUMBALA_TESTS_DIR) / "engine/ui/fixtures" / name).string();
 }
 
 class UIFixture : public ::testing::Test {

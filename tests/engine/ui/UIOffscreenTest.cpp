@@ -75,7 +75,7 @@ TEST(UIOffscreenTest, ABoxWithTextAndButtonsDrawsLegibleTextInItsColours) {
 }
 
 TEST(UIOffscreenTest, SlicedAtlasSpritesKeepTheirCornersAndStretchTheirMiddle) {
-    Offscreen off({.atlasPath = (std::filesystem::path(__FILE__).parent_path() / "fixtures/atlas.json").string()});
+    Offscreen off({.atlasPath = (std::filesystem::path(CRUMBALA_TESTS_DIR) / "engine/ui/fixtures/atlas.json").string()});
     ASSERT_NE(off.backend, nullptr);
     SdlOffscreenBackend* backend = off.backend;
     Builder build;
