@@ -12,7 +12,7 @@ Usage:
                                                      different zlib or libjpeg build still agrees)
 
 Row 0 is this game; rows 1-4 are the maker's other apps. The names must match the promotion
-table's short names in app/CommonManager.cpp, since the file names are built from them.
+table's short names in services/CommonManager.cpp, since the file names are built from them.
 Shapes are drawn at twice the size and box-filtered down. Needs Debian's Pillow (python3-pil) and
 the font of fonts-wqy-microhei, the one the game draws its text with.
 """

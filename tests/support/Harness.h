@@ -1,5 +1,5 @@
 #pragma once
-// The headless harness: the program's own start-up (app/Boot) with a fixed frame length, a
+// The headless harness: the program's own start-up (boot/Boot) with a fixed frame length, a
 // temporary data folder, the real packaged resources (or a folder of the test's own), a seeded
 // random source, a manual clock, links recorded instead of opened, and the render system on the
 // null backend. Every value the game keeps outside an engine is put back when it goes
