@@ -82,7 +82,7 @@ TEST(SplitBlockTest, TokensAndOddInput) {
         std::string text;
         bool ok;
         int strip;
-        std::array<std::vector<int>, 3> lists;
+        decltype(tbStage::nMatTileList) lists;
     };
     const std::vector<Case> cases{
         {"", true, 0, {}},
