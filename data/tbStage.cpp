@@ -20,14 +20,6 @@ Number ParseInt(std::string_view text, int low, int high, int& out) {
     return Number::Ok;
 }
 
-// The material list a token names: the first of G, S, B that it contains.
-int MaterialOfToken(std::string_view token) {
-    if (token.find('G') != std::string_view::npos) return 0;
-    if (token.find('S') != std::string_view::npos) return 1;
-    if (token.find('B') != std::string_view::npos) return 2;
-    return -1;
-}
-
 bool Refuse(std::string* why, std::string text) {
     if (why) *why = std::move(text);
     return false;
@@ -62,16 +54,22 @@ bool tbStage::SplitBlock(std::string_view strBlock, int k, std::string* why, std
             }
             continue;
         }
-        // Tokens a valid file never has (no material letter, no number, empty) are skipped.
-        const int material = MaterialOfToken(part);
+        // A token must name a material row: a letter without one is a tile the game cannot give.
+        const int material = part.empty() ? -1 : TileMaterialOfToken(part);
+        if (!part.empty() && material < 0) {
+            return Refuse(why, "token " + std::string(part) + " : no tile material row has the letter " +
+                                   std::string(1, part.front()) + " (the rows' letters are " +
+                                   std::string(TileMaterialLetters()) + ")");
+        }
         int tileNo = 0;
         const Number tile =
             part.empty() ? Number::NotANumber : ParseInt(part.substr(1), 0, MAX_TILE_NO, tileNo);
-        if (material >= 0 && tile == Number::OutOfRange) {
+        if (tile == Number::OutOfRange) {
             return Refuse(why, "tile number " + std::string(part.substr(1)) + " is outside 0.." +
                                    std::to_string(MAX_TILE_NO));
         }
-        if (material < 0 || tile != Number::Ok) {
+        // An empty token, or a letter without a tile number, a valid file never has: skipped.
+        if (tile != Number::Ok) {
             engine::Log::Warning(lead, "block string token skipped : ", std::string(part), " in ",
                                  std::string(strBlock));
             continue;

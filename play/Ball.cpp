@@ -9,10 +9,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/MeshRenderer.h"
 #include "play/EffectManager.h"
-#include "play/GameScene.h"
 #include "services/GameSettings.h"
 #include "play/PlayLayers.h"
-#include "play/StageManager.h"
 
 using namespace engine;
 
@@ -21,17 +19,17 @@ void Ball::Awake() {
     IS_ACTIVE = false;
 }
 
-void Ball::Setup(int nOrder) {
+void Ball::Setup(int nOrder, std::span<const std::shared_ptr<PhysicsMaterial2D>> phMats,
+                 std::span<const std::shared_ptr<Material>> materials) {
     const tbStage* stage = GameSettings::instance()->pSTAGE;
     if (!stage || nOrder < 0 || nOrder > 1) return;
     const int index = stage->sBall[nOrder].nId % 10 - 1;
-    const StageManager::cBall& assets = StageManager::instance()->m_Ball;
     if (index < 0) return;
-    if (index < static_cast<int>(assets.phMats.size())) {
-        if (auto* collider = GetComponent<Collider2D>()) collider->SetSharedMaterial(assets.phMats[index]);
+    if (index < static_cast<int>(phMats.size())) {
+        if (auto* collider = GetComponent<Collider2D>()) collider->SetSharedMaterial(phMats[index]);
     }
-    if (index < static_cast<int>(assets.materials.size())) {
-        if (auto* renderer = GetComponent<MeshRenderer>()) renderer->SetMaterial(assets.materials[index]);
+    if (index < static_cast<int>(materials.size())) {
+        if (auto* renderer = GetComponent<MeshRenderer>()) renderer->SetMaterial(materials[index]);
     }
 }
 
@@ -45,7 +43,7 @@ void Ball::OnTriggerStay2D(Collider2D& other) {
     if (!IS_ACTIVE || !other.CompareTag("Goal") || !m_Rigidbody) return;
     if (m_Rigidbody->velocity().Length() < kRestSpeed) {
         IS_ACTIVE = false;
-        if (GameScene* scene = GameScene::existing()) scene->GoalPass(transform()->position().x);
+        ActionGoalPass.Raise(transform()->position().x);
     }
 }
 
@@ -54,7 +52,7 @@ void Ball::OnTriggerEnter2D(Collider2D& other) {
     if (other.CompareTag("DeadZone")) {
         SoundManager::instance()->PlaySound(eSound::DEAD, 0.5f);
         IS_ACTIVE = false;
-        if (GameScene* scene = GameScene::existing()) scene->Fail();
+        ActionFail.Raise();
         GameSettings::instance()->IS_RACEING = false;
         return;
     }

@@ -18,9 +18,11 @@
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
-#include "services/GameSettings.h"
-#include "play/StageManager.h"
 #include "base/ui/HouseAdOverlay.h"
+#include "play/Ball.h"
+#include "play/StageManager.h"
+#include "play/TileManager.h"
+#include "services/GameSettings.h"
 #include "services/AnalyticsHelper.h"
 #include "services/gRankManager.h"
 
@@ -64,11 +66,17 @@ GameScene::GameScene() {
 
 void GameScene::Awake() {
     SingletonComponent::Awake();
+    Ball::ActionGoalPass.Subscribe(this, &GameScene::OnActionGoalPass);
+    Ball::ActionFail.Subscribe(this, &GameScene::OnActionFail);
     // Started on its own (first scene of the run), the play scene plays the hand-laid test stage.
     if (Global::instance()->CheckInitSetting()) GameSettings::instance()->SetStageNo(0);
 }
 
 void GameScene::Start() {
+    // The tile registry takes taps only while this scene plays.
+    if (TileManager* tiles = TileManager::existing()) {
+        tiles->IS_PLAYING = [scene = engine::Ref<GameScene>(this)] { return scene && scene->IS_PLAYING(); };
+    }
     // The screen's Refs are filled after the component is added, so its first looks are set here.
     Show(objPauseBtn, false);
     Show(m_Admin.objRoot, Global::IS_ADMIN_VIEW);
@@ -85,6 +93,20 @@ void GameScene::OnEnable() {
 
 void GameScene::OnDisable() {
     AdMobManager::ActionFullAdClosed.Unsubscribe(this);
+}
+
+void GameScene::OnDestroy() {
+    Ball::ActionGoalPass.Unsubscribe(this);
+    Ball::ActionFail.Unsubscribe(this);
+}
+
+// A ball reports to the scene's controller only.
+void GameScene::OnActionGoalPass(float fPosBall) {
+    if (existing() == this) GoalPass(fPosBall);
+}
+
+void GameScene::OnActionFail() {
+    if (existing() == this) Fail();
 }
 
 void GameScene::Update() {

@@ -102,6 +102,9 @@ private:
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
+    void OnActionGoalPass(float fPosBall);
+    void OnActionFail();
     void TogglePause();
     engine::Routine coPlayStart();
     engine::Routine coTutorial();

@@ -1,7 +1,6 @@
 #include "play/StageManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 #include "data/tbStage.h"
@@ -12,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "play/Ball.h"
+#include "play/Tile.h"
 #include "services/GameSettings.h"
 #include "play/TileManager.h"
 
@@ -26,7 +26,7 @@ constexpr float kCameraSmoothTime = 0.05f;
 void StageManager::Awake() {
     SingletonComponent::Awake();
     for (const Ref<SceneObject>& strip : pfBlocks) {
-        if (strip) m_mapBlock[StripNumberOf(strip->name())] = strip;
+        if (strip) m_mapBlock[Tile::StripNumberOf(strip->name())] = strip;
     }
     if (transBeam) vBEAM_FULL_SCALE = transBeam->localScale();
 }
@@ -51,7 +51,7 @@ bool StageManager::tryTestBlock() {
     for (Transform* child : transform()->children()) {
         if (child->name().find("Block_") == std::string::npos) continue;
         child->SetPosition({0, -m_fHeight, 0});
-        m_fHeight += kStripHeight;
+        m_fHeight += Tile::kStripHeight;
     }
     if (m_fHeight != 0) return true;
     settings->SetStageNo(1);
@@ -83,7 +83,7 @@ void StageManager::CreateLevelBlocks() {
         } else {
             Instantiate(it->second.Get(), {0, -m_fHeight, 0}, 0, transform());
         }
-        m_fHeight += kStripHeight;
+        m_fHeight += Tile::kStripHeight;
     }
     if (transGoal) {
         transGoal->SetLocalScale({vGOAL_FULL_SCALE.x * static_cast<float>(stage->nWidth) / 100.0f,
@@ -91,7 +91,7 @@ void StageManager::CreateLevelBlocks() {
         const Vec3 p = transGoal->localPosition();
         // Wide subtraction: a table may hold any 32-bit goal place.
         const float place = static_cast<float>(static_cast<std::int64_t>(stage->nPosX) - 50);
-        transGoal->SetLocalPosition({place / 50.0f * kStripHalfWidth, p.y, p.z});
+        transGoal->SetLocalPosition({place / 50.0f * Tile::kStripHalfWidth, p.y, p.z});
     }
 }
 
@@ -104,7 +104,7 @@ bool StageManager::tryTestBall() {
     if (!last) return false;
     m_transBall[0] = Ref<Transform>(last);
     last->SetLocalScale({1.3f, 1.3f, 1});
-    if (Ball* ball = last->GetComponent<Ball>()) ball->Setup(0);
+    if (Ball* ball = last->GetComponent<Ball>()) ball->Setup(0, m_Ball.phMats, m_Ball.materials);
     return true;
 }
 
@@ -133,7 +133,7 @@ void StageManager::SetupBall() {
         SceneObject* ball = Instantiate(m_Ball.pfBalls[shape].Get(), start, 0, transform());
         m_transBall[order] = Ref<Transform>(ball->transform());
         ball->transform()->SetLocalScale({size, size, 1});
-        if (Ball* component = ball->GetComponent<Ball>()) component->Setup(order);
+        if (Ball* component = ball->GetComponent<Ball>()) component->Setup(order, m_Ball.phMats, m_Ball.materials);
     }
 }
 
@@ -180,13 +180,6 @@ Routine StageManager::coBeamDirect(float fScore) {
         co_await NextFrame{};
         if (!transBeam) co_return;
     }
-}
-
-int StageManager::StripNumberOf(std::string_view name) {
-    if (name.size() < 8) return 0;
-    int number = 0;
-    const auto [end, ec] = std::from_chars(name.data() + 6, name.data() + 8, number);
-    return ec == std::errc() && end == name.data() + 8 ? number : 0;
 }
 
 Camera* StageManager::CameraMain() const { return m_cameraMain.Get(); }

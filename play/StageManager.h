@@ -4,7 +4,6 @@
 // balls and stretches the light beam to the goal.
 #include <array>
 #include <map>
-#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -30,15 +29,9 @@ public:
     // Filled by the scene layout.
     engine::Ref<engine::Transform> transSupports, transGoal, transBeam;
     std::vector<engine::Ref<engine::SceneObject>> pfBlocks;
-    std::array<std::shared_ptr<engine::Material>, 3> matTiles;  // glass, stone, bounce
-    std::shared_ptr<engine::PhysicsMaterial2D> matTileBounce;
-    std::shared_ptr<engine::Material> matDebris;
     cBall m_Ball;
 
     static constexpr engine::Vec3 vGOAL_FULL_SCALE{2, 1, 1};
-    /// A strip's frame: x -kStripHalfWidth..kStripHalfWidth (the field's width), y -kStripHeight..0.
-    static constexpr float kStripHalfWidth = 2.5f;
-    static constexpr float kStripHeight = 4.0f;
     engine::Vec3 vBEAM_FULL_SCALE{1, 1, 1};
 
     void SetupStage(engine::Camera* cameraMain);
@@ -51,8 +44,6 @@ public:
     int BallCount() const { return m_nBallCnt; }
     engine::Transform* BallTransform(int slot) const { return m_transBall[slot].Get(); }
     engine::Camera* CameraMain() const;
-    /// The two digits after "Block_" in a strip's name ("Block_07(Clone)" -> 7); 0 without them.
-    static int StripNumberOf(std::string_view name);
     /// One smoothing step of the camera towards the target, starting from rest.
     static float SmoothStep(float current, float target, float smoothTime, float dt);
 

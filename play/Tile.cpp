@@ -1,6 +1,7 @@
 #include "play/Tile.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -18,15 +19,20 @@
 #include "engine/render/MeshRenderer.h"
 #include "platform/Random.h"
 #include "play/PlayLayers.h"
-#include "play/StageManager.h"
-#include "play/TileManager.h"
+#include "play/TileLooks.h"
 
 using namespace engine;
+
+// The materials the game names must sit on the rows that carry them.
+static_assert(kTileMaterials[static_cast<std::size_t>(Tile::Material::Glass)].name == "Glass");
+static_assert(kTileMaterials[static_cast<std::size_t>(Tile::Material::Stone)].name == "Stone");
+static_assert(kTileMaterials[static_cast<std::size_t>(Tile::Material::Bounce)].name == "Bounce");
+static_assert(kTileMaterialCount <= static_cast<int>(Tile::Material::Normal), "material values run into Normal");
 
 namespace {
 constexpr float kRemoveSpeed = 20.0f;
 constexpr int kMaxPieces = 10;
-constexpr int kGlassOverlapCapacity = 12;
+constexpr int kShatterOverlapCapacity = 12;
 const Color kDebrisOutline = Color::FromBytes(19, 19, 19, 255);
 
 // The physics sums the body's inertia about its origin in single precision, then takes away the
@@ -35,8 +41,8 @@ constexpr double kMinInertiaShare = 64.0 * FLT_EPSILON;
 
 bool InsideFrame(Vec2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y) &&
-           std::fabs(p.x) <= StageManager::kStripHalfWidth + Tile::kOutlineMargin &&
-           p.y <= Tile::kOutlineMargin && p.y >= -StageManager::kStripHeight - Tile::kOutlineMargin;
+           std::fabs(p.x) <= Tile::kStripHalfWidth + Tile::kOutlineMargin &&
+           p.y <= Tile::kOutlineMargin && p.y >= -Tile::kStripHeight - Tile::kOutlineMargin;
 }
 
 // Corners the physics would weld into one.
@@ -117,7 +123,12 @@ void Tile::Start() {
     // A tile of several outlines has just been replaced by its parts: only they register.
     if (GetObject()->IsDestroying()) return;
     RecalculateJoints();
-    TileManager::instance()->AddTile(this);
+    ActionAddTile.Raise(this);
+}
+
+void Tile::Remove() {
+    ActionRemoveTile.Raise(this);
+    Destroy(GetObject());
 }
 
 void Tile::Initialize() {
@@ -144,20 +155,21 @@ void Tile::RefreshOutline() {
 
 void Tile::Update() {
     if (m_rigidBody && std::fabs(m_rigidBody->velocity().y) >= kRemoveSpeed) {
-        TileManager::instance()->RemoveTile(this);
+        Remove();
         return;
     }
-    if (m_eMatNo == Material::Glass) CheckGlassTouch();
+    const TileMaterialRow* row = RowOf(m_eMatNo);
+    if (row && row->contact == TileContact::Shatters) CheckShatter(*row);
 }
 
-void Tile::CheckGlassTouch() {
+void Tile::CheckShatter(const TileMaterialRow& row) {
     if (!m_collider) return;
-    m_overlaps.resize(kGlassOverlapCapacity);
+    m_overlaps.resize(kShatterOverlapCapacity);
     const int count = Physics::OverlapCollider(*m_collider, ContactFilter2D{}, m_overlaps);
     for (int i = 0; i < count; ++i) {
         if (m_overlaps[i] && m_overlaps[i]->CompareTag("Ball")) {
-            Log::Info("> Glass Destory by Ball");
-            TileManager::instance()->RemoveTile(this);
+            Log::Info("> ", row.name, " Destory by Ball");
+            Remove();
             return;
         }
     }
@@ -165,29 +177,44 @@ void Tile::CheckGlassTouch() {
 
 int Tile::StripNumber() const {
     const Transform* parent = transform()->parent();
-    return parent ? StageManager::StripNumberOf(parent->name()) : 0;
+    return parent ? StripNumberOf(parent->name()) : 0;
+}
+
+int Tile::StripNumberOf(std::string_view name) {
+    if (name.size() < 8) return 0;
+    int number = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 6, name.data() + 8, number);
+    return ec == std::errc() && end == name.data() + 8 ? number : 0;
 }
 
 void Tile::Setup() { nTileNo += StripNumber() * 10; }
 
+const TileMaterialRow* Tile::RowOf(Material material) {
+    const int index = static_cast<int>(material);
+    return index >= 0 && index < kTileMaterialCount ? &kTileMaterials[static_cast<std::size_t>(index)] : nullptr;
+}
+
 void Tile::SetMaterial(Material nIndex) {
     m_eMatNo = nIndex;
-    StageManager* stage = StageManager::instance();
-    switch (nIndex) {
-        case Material::Bounce:
-            if (m_collider) m_collider->SetSharedMaterial(stage->matTileBounce);
+    const TileMaterialRow* row = RowOf(nIndex);
+    if (!row) return;
+    if (row->tap == TileTap::Refused) GetObject()->SetTag(std::string(row->name));
+    switch (row->contact) {
+        case TileContact::Solid:
             break;
-        case Material::Stone:
-            GetObject()->SetTag("Stone");
-            break;
-        case Material::Glass:
-            GetObject()->SetTag("Glass");
+        case TileContact::Shatters:
             GetObject()->SetLayer(kLayerDefault);
             break;
-        default:
-            return;
+        case TileContact::Bounces:
+            if (m_collider && looks) m_collider->SetSharedMaterial(looks->matTileBounce);
+            break;
     }
-    if (m_meshRenderer) m_meshRenderer->SetMaterial(stage->matTiles[static_cast<int>(nIndex)]);
+    if (!m_meshRenderer || !looks) return;
+    if (auto look = looks->Look(*row)) {
+        m_meshRenderer->SetMaterial(std::move(look));
+    } else {
+        Log::Warning("# no look \"", row->look, "\" for the tile material ", row->name);
+    }
 }
 
 void Tile::RecalculateJoints() {
@@ -253,7 +280,7 @@ std::vector<Ref<SceneObject>> Tile::PerformResult(const std::vector<Polygon>& po
         collider->SetSharedMaterial(material);
         collider->SetIsTrigger(trigger);
     }
-    TileManager::instance()->RemoveTile(this);
+    Remove();
     slice.pieces = result;
     SliceJointEvent(slice);
     return result;
@@ -290,10 +317,10 @@ void Tile::SliceJointEvent(const ObjectSlice& slice) {
     }
 }
 
-void Tile::ChangeToDebris(Vec2 vTapPos) {
+void Tile::ChangeToDebris(Vec2 vTapPos, float fAddForceAmount, float fDebrisLineWidth) {
     const Vec3 pos = transform()->position();
     const float angle = std::atan2(vTapPos.y - pos.y, vTapPos.x - pos.x);
-    const float amount = TileManager::instance()->fAddForceAmount / 10.0f;
+    const float amount = fAddForceAmount / 10.0f;
     const Vec2 force{amount * std::cos(angle), amount * std::sin(angle)};
     if (m_rigidBody) {
         const auto local = ObjectPolygons::PolygonFromCollider(*GetObject(), colliderType);
@@ -303,7 +330,7 @@ void Tile::ChangeToDebris(Vec2 vTapPos) {
         m_rigidBody->AddForceAtPosition(force, point, ForceMode2D::Force);
     }
     if (m_clrLine) {
-        m_clrLine->SetLineWidth(TileManager::instance()->fDebrisLineWidth);
+        m_clrLine->SetLineWidth(fDebrisLineWidth);
         m_clrLine->SetColor(kDebrisOutline);
         m_clrLine->SetLineMode(LineMode::Glow);
     }
@@ -311,5 +338,5 @@ void Tile::ChangeToDebris(Vec2 vTapPos) {
     const Vec3 local = transform()->localPosition();
     transform()->SetLocalPosition({local.x, local.y, -0.1f});
     nTileNo = 0;
-    if (m_meshRenderer) m_meshRenderer->SetMaterial(StageManager::instance()->matDebris);
+    if (m_meshRenderer && looks) m_meshRenderer->SetMaterial(looks->matDebris);
 }

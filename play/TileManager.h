@@ -1,6 +1,8 @@
 #pragma once
 // The live tiles of the play scene: taps become explosions, exploded pieces become debris a frame
 // later, and a new stage's tiles get their keys and special materials.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "base/SingletonComponent.h"
@@ -22,6 +24,9 @@ public:
     float fAddForceAmount = 50;
     float fDebrisLineWidth = 0.1f;
     SliceLayer sliceLayer;
+    /// Whether the play scene is in its Play state; the play scene, which stands above the
+    /// registry, answers. Without an answer no tap counts.
+    std::function<bool()> IS_PLAYING;
 
     void AddTile(Tile* tile);
     /// Unregisters and destroys the tile's object (gone at the end of the frame).
@@ -33,8 +38,13 @@ public:
     engine::Routine coSetMaterialTile();
 
 private:
+    void Awake() override;
+    void OnDestroy() override;
     void LateUpdate() override;  // the tap check, after the frame's other steps
     void CheckTap();
+    void OnActionAddTile(Tile* tile);
+    void OnActionRemoveTile(Tile* tile);
+    void Unregister(const Tile* tile);
 
     std::vector<engine::Ref<Tile>> m_TileList;
 };

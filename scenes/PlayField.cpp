@@ -149,9 +149,6 @@ void BuildPlayScene() {
     stage->transGoal = Ref<Transform>(goal->transform());
     stage->transBeam = Ref<Transform>(beam->transform());
     for (const std::string& name : StripTemplates::RegisterAll()) stage->pfBlocks.push_back(Templates::Load(name));
-    stage->matTiles = looks.specialTiles;
-    stage->matTileBounce = looks.bounceSurface;
-    stage->matDebris = looks.debris;
     for (int shape = 0; shape < kBallShapes; ++shape) {
         const std::string name = "Ball_" + std::to_string(shape + 1);
         Templates::Register(name, [shape] { return BuildBall(shape); });

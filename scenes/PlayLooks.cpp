@@ -1,14 +1,12 @@
 #include "scenes/PlayLooks.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <numbers>
+#include <vector>
 
-#include "engine/render/SdlDeleter.h"
 #include "engine/render/Texture.h"
 
 using engine::Color;
@@ -27,19 +25,16 @@ constexpr int kPatternSize = 64;
 using Shade = std::function<float(int x, int y)>;
 
 std::shared_ptr<const Texture> Pattern(const std::string& name, const Shade& shade) {
-    const engine::SurfacePtr surface(
-        SDL_CreateRGBSurfaceWithFormat(0, kPatternSize, kPatternSize, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) return nullptr;
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kPatternSize * kPatternSize) * 4);
     for (int y = 0; y < kPatternSize; ++y) {
         for (int x = 0; x < kPatternSize; ++x) {
             const auto v = static_cast<std::uint8_t>(std::lround(255 * std::clamp(shade(x, y), 0.0f, 1.0f)));
-            std::uint8_t* p = pixels + y * surface->pitch + x * 4;
+            std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y * kPatternSize + x) * 4;
             p[0] = p[1] = p[2] = v;
             p[3] = 255;
         }
     }
-    return Texture::FromSurface(surface.get(), name);
+    return Texture::FromPixels(kPatternSize, kPatternSize, pixels, name);
 }
 
 // Two bright bands across a dimmer pane, as light on a window.
@@ -65,6 +60,30 @@ float BounceWaves(int x, int y) {
     return phase < period / 2 ? 1.0f : 0.72f;
 }
 
+// The special tiles' looks, each under the key a tile material row names it by.
+struct SpecialLook {
+    std::string_view key;
+    Color color;
+    std::string_view pattern;
+    float (*shade)(int x, int y);
+};
+const SpecialLook kSpecialLooks[] = {
+    {"glass", Color::FromBytes(190, 235, 250, 170), "glass-sheen", GlassSheen},
+    {"stone", Color::FromBytes(150, 150, 158), "stone-courses", StoneCourses},
+    {"bounce", Color::FromBytes(112, 214, 92), "bounce-waves", BounceWaves},
+};
+
+std::shared_ptr<const TileLooks> MakeTileLooks() {
+    auto looks = std::make_shared<TileLooks>();
+    for (const SpecialLook& look : kSpecialLooks) {
+        const std::string key(look.key);
+        looks->matTiles[key] = Material::Create(look.color, Pattern(std::string(look.pattern), look.shade), key);
+    }
+    looks->matTileBounce = std::make_shared<PhysicsMaterial2D>(PhysicsMaterial2D{.friction = 0.4f, .bounciness = 0.9f});
+    looks->matDebris = Material::Create(Color::FromBytes(196, 178, 170, 210), nullptr, "debris");
+    return looks;
+}
+
 }  // namespace
 
 const PlayLooks& PlayLooks::Get() {
@@ -74,15 +93,8 @@ const PlayLooks& PlayLooks::Get() {
                                            Color::FromBytes(116, 185, 160), Color::FromBytes(245, 196, 84),
                                            Color::FromBytes(126, 160, 219), Color::FromBytes(196, 132, 190)};
         for (std::size_t i = 0; i < palette.size(); ++i) l.tilePalette[i] = Material::Create(palette[i], nullptr, "tile");
-        l.specialTiles[0] =
-            Material::Create(Color::FromBytes(190, 235, 250, 170), Pattern("glass-sheen", GlassSheen), "glass");
-        l.specialTiles[1] =
-            Material::Create(Color::FromBytes(150, 150, 158), Pattern("stone-courses", StoneCourses), "stone");
-        l.specialTiles[2] =
-            Material::Create(Color::FromBytes(112, 214, 92), Pattern("bounce-waves", BounceWaves), "bounce");
-        l.debris = Material::Create(Color::FromBytes(196, 178, 170, 210), nullptr, "debris");
+        l.tileLooks = MakeTileLooks();
         l.tileSurface = std::make_shared<PhysicsMaterial2D>(PhysicsMaterial2D{.friction = 0.6f, .bounciness = 0.0f});
-        l.bounceSurface = std::make_shared<PhysicsMaterial2D>(PhysicsMaterial2D{.friction = 0.4f, .bounciness = 0.9f});
         l.ballLooks[0] = Material::Create(Color::FromBytes(250, 250, 245), nullptr, "ball-pearl");
         l.ballLooks[1] = Material::Create(Color::FromBytes(255, 214, 64), nullptr, "ball-gold");
         l.ballLooks[2] = Material::Create(Color::FromBytes(90, 205, 255), nullptr, "ball-ice");

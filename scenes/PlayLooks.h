@@ -6,13 +6,13 @@
 
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/render/Material.h"
+#include "play/TileLooks.h"
 
 struct PlayLooks {
     std::array<std::shared_ptr<engine::Material>, 6> tilePalette;  // normal tiles, by strip number
-    std::array<std::shared_ptr<engine::Material>, 3> specialTiles;  // glass, stone, bounce
-    std::shared_ptr<engine::Material> debris;
+    /// The special tiles' looks by their material rows' keys, the bounce surface and debris.
+    std::shared_ptr<const TileLooks> tileLooks;
     std::shared_ptr<engine::PhysicsMaterial2D> tileSurface;
-    std::shared_ptr<engine::PhysicsMaterial2D> bounceSurface;
     std::array<std::shared_ptr<engine::Material>, 3> ballLooks;
     std::array<std::shared_ptr<engine::PhysicsMaterial2D>, 3> ballSurfaces;
     engine::Color tileOutline;

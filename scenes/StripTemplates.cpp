@@ -18,7 +18,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "platform/Resources.h"
 #include "play/PlayLayers.h"
-#include "play/StageManager.h"
 #include "play/Tile.h"
 #include "scenes/PlayLooks.h"
 
@@ -93,6 +92,7 @@ SceneObject* StripTemplates::MakeTile(const std::string& name, int no, std::vect
     auto* tile = tileObject->AddComponent<Tile>();
     tile->nTileNo = no;
     tile->recalculateMass = true;
+    tile->looks = looks.tileLooks;
     return tileObject;
 }
 
@@ -126,7 +126,7 @@ SceneObject* StripTemplates::Build(const std::string& name, const std::string& x
     if (source.empty()) source = "Strips/" + name + ".xml";
     std::optional<std::vector<StripTile>> tiles = ReadTiles(source, xml);
     if (!tiles) return nullptr;
-    const int stripNumber = StageManager::StripNumberOf(name);
+    const int stripNumber = Tile::StripNumberOf(name);
     SceneObject* root = CreateObject(name);
     for (StripTile& tile : *tiles) {
         MakeTile("Tile" + std::to_string(tile.no), tile.no, std::move(tile.outline), stripNumber,

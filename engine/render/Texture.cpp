@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -42,6 +43,26 @@ std::shared_ptr<Texture> Texture::FromSurface(const SDL_Surface* surface, std::s
         return nullptr;
     }
     return std::shared_ptr<Texture>(new Texture(std::move(converted), std::move(name)));
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::span<const std::uint8_t> rgba,
+                                             std::string name) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Log::Error("# texture: ", rgba.size(), " bytes do not make a ", width, "x", height, " picture : ", name);
+        return nullptr;
+    }
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) {
+        Log::Error("# texture: cannot make a ", width, "x", height, " picture (", SDL_GetError(), ")");
+        return nullptr;
+    }
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch, rgba.data() + static_cast<std::size_t>(y) * row, row);
+    }
+    return std::shared_ptr<Texture>(new Texture(std::move(surface), std::move(name)));
 }
 
 std::shared_ptr<Texture> Texture::Solid(int width, int height, Color color) {

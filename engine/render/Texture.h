@@ -4,6 +4,7 @@
 // backend and tests need no renderer at all.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -17,6 +18,10 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& path);
     /// A copy of the surface, converted to RGBA; null (logged) for a null surface.
     static std::shared_ptr<Texture> FromSurface(const SDL_Surface* surface, std::string name = {});
+    /// A picture from RGBA bytes, row by row from the top-left (width x height x 4 of them); null
+    /// (logged) when the count does not match.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const std::uint8_t> rgba,
+                                               std::string name = {});
     /// A plain-coloured picture (placeholders, tests).
     static std::shared_ptr<Texture> Solid(int width, int height, Color color);
 

@@ -82,7 +82,7 @@ TEST(SplitBlockTest, TokensAndOddInput) {
         std::string text;
         bool ok;
         int strip;
-        std::array<std::vector<int>, 3> lists;
+        decltype(tbStage::nMatTileList) lists;
     };
     const std::vector<Case> cases{
         {"", true, 0, {}},
@@ -90,7 +90,11 @@ TEST(SplitBlockTest, TokensAndOddInput) {
         {"3_G0_G1", true, 3, {{{30, 31}, {}, {}}}},
         {"12_G3_S5_B7", true, 12, {{{123}, {125}, {127}}}},
         {"4 _G1", false, 0, {}},
-        {"4__X2_Gq_S9", true, 4, {{{}, {49}, {}}}},  // empty, letterless and numberless tokens skipped
+        {"4__Gq_S9", true, 4, {{{}, {49}, {}}}},  // empty and numberless tokens skipped
+        // A token must name a material row: a letter without one, or no letter, is refused.
+        {"4_X2", false, 4, {}},
+        {"4_Q4_G1", false, 4, {}},
+        {"4_7", false, 4, {}},
         {"99_G9", true, 99, {{{999}, {}, {}}}},      // the largest strip and tile numbers
         // Numbers past their field: refused before they can overflow the key.
         {"2_G2147483647", false, 2, {}},
@@ -172,14 +176,34 @@ TEST_F(TableManagerTest, MalformedTablesNameTheirFile) {
 
 TEST_F(TableManagerTest, OddValuesAreReadAsBeforeButNamedWithFileRowAndAttribute) {
     engine::LogCapture log;
-    tables.ParseXml("<Table>" + Row("nLevel=\"6\" nPosX=\"12px\" " + Blocks("1", "x7", "2_Q4")) + "</Table>",
+    tables.ParseXml("<Table>" + Row("nLevel=\"6\" nPosX=\"12px\" " + Blocks("1", "x7", "2_G")) + "</Table>",
                     TableManager::eType_Xml::eStage, "levels.xml");
     ASSERT_NE(tables.GetTbStage(6), nullptr);
     EXPECT_EQ(tables.GetTbStage(6)->nPosX, 12);
     EXPECT_EQ(tables.GetTbStage(6)->nBlocks, (std::array<int, 4>{1, 0, 2, 0}));
     EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "nPosX=\"12px\"", "not a whole number"}));
     EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "szBlock2=\"x7\"", "bad strip number"}));
-    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "szBlock3=\"2_Q4\"", "token skipped : Q4"}));
+    EXPECT_TRUE(OneLineHasAll(log, {"levels.xml, row 1", "szBlock3=\"2_G\"", "token skipped : G"}));
+}
+
+// A stage file that names a material the material table has no row for is refused at that row,
+// with a line naming the file, the row, the block and the letter: the tiles cannot be given.
+TEST_F(TableManagerTest, ABlockLetterWithoutAMaterialRowStopsTheFileAtThatRow) {
+    TempDir root;
+    root.Write("Table/tb_stage_unknown_material.xml",
+               "<Table>\n" + Row("nLevel=\"1\" " + Blocks("3_G1_B2")) + "\n" +
+                   Row("nLevel=\"2\" " + Blocks("4", "3_S1_Q4")) + "\n" + Row("nLevel=\"3\" " + Blocks("5")) +
+                   "\n</Table>");
+    platform::Resources::SetRoot(root.Str());
+    engine::LogCapture log;
+    ASSERT_TRUE(tables.LoadData("tb_stage_unknown_material", TableManager::eType_Xml::eStage));
+    EXPECT_TRUE(OneLineHasAll(log, {"tb_stage_unknown_material.xml", "row 2", "szBlock2=\"3_S1_Q4\"",
+                                    "no tile material row has the letter Q", "reading stops at this row"}));
+    EXPECT_TRUE(log.Contains("Invalid Stage Block\nLevel(2), Block(2)"));
+    ASSERT_NE(tables.GetTbStage(1), nullptr);
+    EXPECT_EQ(tables.GetTbStage(1)->nMatTileList[0], (std::vector<int>{31}));
+    EXPECT_EQ(tables.GetTbStage(2), nullptr);
+    EXPECT_EQ(tables.GetTbStage(3), nullptr);
 }
 
 TEST_F(TableManagerTest, DuplicateLevelKeepsTheFirstRow) {

@@ -150,11 +150,11 @@ TEST_F(TileTest, DebrisFallsAwayOnItsOwnLayerWithTheDebrisLook) {
     play.harness.RunFrame();
     SceneObject* piece = (*pieces)[0].Get();
     Tile* pieceTile = piece->GetComponent<Tile>();
-    pieceTile->ChangeToDebris({0.3f, 20});
+    pieceTile->ChangeToDebris({0.3f, 20}, play.Tiles().fAddForceAmount, play.Tiles().fDebrisLineWidth);
     EXPECT_EQ(piece->layer(), kLayerDebris);
     EXPECT_EQ(pieceTile->nTileNo, 0);
     EXPECT_FLOAT_EQ(piece->transform()->localPosition().z, -0.1f);
-    EXPECT_EQ(piece->GetComponent<MeshRenderer>()->sharedMaterial(), play.Stage().matDebris);
+    EXPECT_EQ(piece->GetComponent<MeshRenderer>()->sharedMaterial(), PlayLooks::Get().tileLooks->matDebris);
     const auto* outline = piece->GetComponent<ColliderOutline>();
     EXPECT_FLOAT_EQ(outline->lineWidth(), 0.1f);
     EXPECT_EQ(outline->lineMode(), LineMode::Glow);
