@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kTag = "prefs";
 
-// The file is a few pages, so checking it at every start is cheap.
+// The file is a few pages, so checking it at every start is cheap. FULL syncs cost an fsync per
+// write, and the game writes a few values per stage.
 constexpr sqlite::FileShape kShape{
     .tag = kTag,
     .table = "prefs",
