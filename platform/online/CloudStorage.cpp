@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -110,9 +111,13 @@ EmbeddedCloudStorage::EmbeddedCloudStorage(std::string bucket, std::string cache
 }
 
 EmbeddedCloudStorage::~EmbeddedCloudStorage() {
-    m_cancel->store(true);
-    const std::lock_guard lock(m_mutex);
-    m_workers.clear();  // joins
+    m_cancel.store(true);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_worker.joinable()) m_worker.join();
 }
 
 std::string EmbeddedCloudStorage::SafeObjectPath(const std::string& remotePath) {
@@ -145,11 +150,28 @@ void EmbeddedCloudStorage::Download(const std::string& remotePath, const std::st
         return;
     }
     const std::string target = Normalised(localPath).string();
-    const std::lock_guard lock(m_mutex);
-    m_workers.emplace_back([this, object, target, done = std::move(done)] {
-        const DownloadResult result = Fetch(object, target);
-        m_poster.Post([done, result] { done(result); });
-    });
+    {
+        const std::lock_guard lock(m_mutex);
+        m_jobs.push_back({object, target, std::move(done)});
+        if (!m_worker.joinable()) m_worker = std::thread([this] { Work(); });
+    }
+    m_wake.notify_one();
+}
+
+void EmbeddedCloudStorage::Work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        // Once stopping, what still waits is answered as cancelled, so every caller hears back.
+        if (m_jobs.empty()) return;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        const DownloadResult result =
+            m_cancel.load() ? Failed(StorageErrorKind::Cancelled, "cancelled") : Fetch(job.object, job.target);
+        m_poster.Post([done = std::move(job.done), result] { done(result); });
+        lock.lock();
+    }
 }
 
 DownloadResult EmbeddedCloudStorage::Fetch(const std::string& object, const std::string& target) const {
@@ -157,7 +179,7 @@ DownloadResult EmbeddedCloudStorage::Fetch(const std::string& object, const std:
     fs::create_directories(fs::path(target).parent_path(), ec);
     const std::string temp = TempPathFor(target);
     DownloadResult result = m_isUrl ? FetchFromUrl(object, temp) : FetchFromFolder(object, temp);
-    if (result.outcome == DownloadOutcome::Completed && m_cancel->load()) {
+    if (result.outcome == DownloadOutcome::Completed && m_cancel.load()) {
         result = Failed(StorageErrorKind::Cancelled, "cancelled");
     }
     if (result.outcome == DownloadOutcome::Completed) {
@@ -184,7 +206,7 @@ DownloadResult EmbeddedCloudStorage::FetchFromFolder(const std::string& object, 
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     char buffer[64 * 1024];
     while (out && in.read(buffer, sizeof buffer).gcount() > 0) {
-        if (m_cancel->load()) return Failed(StorageErrorKind::Cancelled, "cancelled");
+        if (m_cancel.load()) return Failed(StorageErrorKind::Cancelled, "cancelled");
         out.write(buffer, in.gcount());
     }
     out.close();
@@ -199,7 +221,7 @@ DownloadResult EmbeddedCloudStorage::FetchFromUrl(const std::string& object, con
     if (!file) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
     const std::string base = m_bucket.back() == '/' ? m_bucket : m_bucket + '/';
     const std::string url = base + EncodedPath(curl.get(), object);
-    Transfer transfer{file.get(), m_cancel.get()};
+    Transfer transfer{file.get(), &m_cancel};
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteChunk);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);

@@ -1,14 +1,14 @@
 #pragma once
 // Cloud services: the dependency check and storage downloads. The interfaces answer later, on the
 // main loop, so a networked service can stand behind them without touching the game. The embedded
-// implementation reads its bucket from a folder or an http(s) URL and downloads on worker threads.
+// implementation reads its bucket from a folder or an http(s) URL and downloads on one worker thread.
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/core/MainThreadQueue.h"
 
@@ -68,11 +68,14 @@ public:
     /// `bucket`: a folder or an http(s) URL. Local targets must lie inside `cacheFolder`.
     /// Made on the main thread: completions go to that thread's current main loop.
     EmbeddedCloudStorage(std::string bucket, std::string cacheFolder);
-    /// Cancels what is under way and waits for the workers; their completions still post.
+    /// Cancels what is under way and what waits, and joins the worker; every completion still
+    /// posts (as cancelled unless it had finished), in the order the downloads were asked for.
     ~EmbeddedCloudStorage() override;
     EmbeddedCloudStorage(const EmbeddedCloudStorage&) = delete;
     EmbeddedCloudStorage& operator=(const EmbeddedCloudStorage&) = delete;
 
+    /// Downloads run one at a time on one worker, started by the first one, and finish in the
+    /// order they were asked for. A refused path answers at once, ahead of those waiting.
     void Download(const std::string& remotePath, const std::string& localPath, Done done) override;
 
     /// The bucket-relative form of `remotePath`, or empty when it is absolute, climbs with "..",
@@ -82,6 +85,13 @@ public:
     static bool InsideFolder(const std::string& localPath, const std::string& cacheFolder);
 
 private:
+    struct Job {
+        std::string object;
+        std::string target;
+        Done done;
+    };
+
+    void Work();
     DownloadResult Fetch(const std::string& object, const std::string& target) const;
     DownloadResult FetchFromFolder(const std::string& object, const std::string& temp) const;
     DownloadResult FetchFromUrl(const std::string& object, const std::string& temp) const;
@@ -90,9 +100,12 @@ private:
     std::string m_cacheFolder;
     bool m_isUrl = false;
     engine::MainThreadQueue::Poster m_poster;
-    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> m_cancel{false};
     std::mutex m_mutex;
-    std::vector<std::jthread> m_workers;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;    // under m_mutex
+    bool m_stopping = false;   // under m_mutex
+    std::thread m_worker;      // started by the first download
 };
 
 }  // namespace platform::online

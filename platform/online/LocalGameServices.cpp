@@ -29,13 +29,18 @@ constexpr const char* kTag = "boards";
 
 // `ord` is the bitwise complement of the value: ascending ord is descending value without the
 // overflow of negating the smallest value, so a page is one forward range of the index.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS scores ("
-    " board TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
-    " ord INTEGER NOT NULL, PRIMARY KEY (board, player)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, ord, player, name, value);"
-    "CREATE TABLE IF NOT EXISTS seeded (board TEXT PRIMARY KEY NOT NULL, rows INTEGER NOT NULL) WITHOUT "
-    "ROWID";
+constexpr sqlite::FileShape kShape{
+    .tag = kTag,
+    .table = "scores",
+    .probe = "SELECT board, player, name, value, ord FROM scores LIMIT 0",
+    .schema = "CREATE TABLE IF NOT EXISTS scores ("
+              " board TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL,"
+              " ord INTEGER NOT NULL, PRIMARY KEY (board, player)) WITHOUT ROWID;"
+              "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, ord, player, name, value);"
+              "CREATE TABLE IF NOT EXISTS seeded (board TEXT PRIMARY KEY NOT NULL, rows INTEGER NOT NULL)"
+              " WITHOUT ROWID",
+    .schemaStep = "create tables",
+};
 
 std::int64_t Ord(std::int64_t value) {
     return ~value;
@@ -93,17 +98,11 @@ public:
     std::string Error() const { return m_db ? sqlite3_errmsg(m_db.get()) : "leaderboards are not open"; }
 
 private:
-    struct DatabaseDeleter {
-        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-    };
-    struct StatementDeleter {
-        void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    using Statement = sqlite::Statement;
 
     static constexpr int kMarkStride = 256;
 
-    sqlite::OpenResult OpenFile();
+    sqlite::OpenResult Prepare(sqlite3* db);
     void Close();
     /// The board's marks, made again after another connection changed the file.
     const std::vector<Mark>& Marks(const std::string& board);
@@ -116,7 +115,7 @@ private:
     }
 
     std::filesystem::path m_file;
-    std::unique_ptr<sqlite3, DatabaseDeleter> m_db;
+    sqlite::Database m_db;
     Statement m_top, m_after, m_record, m_rankOf, m_report, m_seeded, m_markSeeded, m_scan, m_dataVersion;
     // Kept in memory and made from the file, so they cannot disagree with it for long.
     std::map<std::string, std::vector<Mark>, std::less<>> m_marks;
@@ -127,13 +126,11 @@ bool BoardsDatabase::Open(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     m_file = folder / LocalGameServices::kFileName;
-    sqlite::OpenResult result = OpenFile();
-    if (result == sqlite::OpenResult::Damaged) {
-        Close();
-        if (!sqlite::MoveDamagedAside(m_file, kTag)) return false;
-        result = OpenFile();
-    }
-    if (result != sqlite::OpenResult::Ok) {
+    const sqlite::OpenHooks hooks{
+        .connected = [](sqlite3* db) { sqlite3_busy_timeout(db, PreferenceStore::kBusyTimeoutMs); },
+        .ready = [this](sqlite3* db) { return Prepare(db); },
+    };
+    if (sqlite::OpenChecked(m_file, kShape, hooks, m_db).opening == sqlite::Opening::Failed) {
         engine::Log::Error(kTag, ": cannot open ", m_file.string(), "; leaderboards are off");
         Close();
         return false;
@@ -149,25 +146,7 @@ void BoardsDatabase::Close() {
     m_db.reset();
 }
 
-sqlite::OpenResult BoardsDatabase::OpenFile() {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(m_file.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    m_db.reset(db);
-    if (rc != SQLITE_OK) {
-        LogFailure("open");
-        return sqlite::IsDamage(rc) ? sqlite::OpenResult::Damaged : sqlite::OpenResult::Failed;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, PreferenceStore::kBusyTimeoutMs);
-    sqlite::OpenResult result = sqlite::CheckFile(
-        db, m_file, kTag, "scores", "SELECT board, player, name, value, ord FROM scores LIMIT 0");
-    if (result == sqlite::OpenResult::Ok) result = sqlite::UseWal(db, m_file, kTag);
-    if (result != sqlite::OpenResult::Ok) return result;
-    if (const int schema = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr); schema != SQLITE_OK) {
-        LogFailure("create tables");
-        return sqlite::IsDamage(schema) ? sqlite::OpenResult::Damaged : sqlite::OpenResult::Failed;
-    }
+sqlite::OpenResult BoardsDatabase::Prepare(sqlite3* db) {
     const std::pair<Statement*, const char*> statements[] = {
         {&m_top,
          "SELECT ord, player, name, value FROM scores WHERE board = ?1 ORDER BY ord, player LIMIT ?2"},
@@ -187,16 +166,7 @@ sqlite::OpenResult BoardsDatabase::OpenFile() {
         {&m_seeded, "SELECT rows FROM seeded WHERE board = ?1"},
         {&m_markSeeded, "INSERT OR REPLACE INTO seeded (board, rows) VALUES (?1, ?2)"},
     };
-    for (const auto& [slot, sql] : statements) {
-        sqlite3_stmt* raw = nullptr;
-        const int prepared = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        slot->reset(raw);
-        if (prepared != SQLITE_OK) {
-            LogFailure(sql);
-            return sqlite::IsDamage(prepared) ? sqlite::OpenResult::Damaged : sqlite::OpenResult::Failed;
-        }
-    }
-    return sqlite::OpenResult::Ok;
+    return sqlite::PrepareAll(db, m_file, kTag, statements);
 }
 
 std::optional<std::vector<ScoreRecord>> BoardsDatabase::Page(const std::string& board, int count,

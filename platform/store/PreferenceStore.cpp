@@ -17,27 +17,26 @@
 namespace platform {
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs ("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " kind INTEGER NOT NULL,"
-    " value"
-    ") WITHOUT ROWID";
+constexpr const char* kTag = "prefs";
+
+// The file is a few pages, so checking it at every start is cheap. FULL syncs cost an fsync per
+// write, and the game writes a few values per stage.
+constexpr sqlite::FileShape kShape{
+    .tag = kTag,
+    .table = "prefs",
+    .probe = "SELECT key, kind, value FROM prefs LIMIT 0",
+    .schema = "CREATE TABLE IF NOT EXISTS prefs ("
+              " key TEXT PRIMARY KEY NOT NULL,"
+              " kind INTEGER NOT NULL,"
+              " value"
+              ") WITHOUT ROWID",
+    .schemaStep = "create table",
+};
 
 using sqlite::BindText;
-using sqlite::IsDamage;
 using sqlite::ResetOnExit;
-using sqlite::RunOnce;
 
 }  // namespace
-
-void PreferenceStore::DatabaseDeleter::operator()(sqlite3* db) const {
-    sqlite3_close_v2(db);
-}
-
-void PreferenceStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
 
 PreferenceStore::PreferenceStore() = default;
 PreferenceStore::~PreferenceStore() {
@@ -56,14 +55,11 @@ bool PreferenceStore::Open(const std::filesystem::path& folder) {
         return false;
     }
     m_filePath = folder / kFileName;
-
-    OpenResult result = OpenFile();
-    if (result == OpenResult::Damaged) {
-        Close();
-        if (!MoveDamagedFiles()) return false;
-        result = OpenFile();
-    }
-    if (result != OpenResult::Ok) {
+    const sqlite::OpenHooks hooks{
+        .connected = [this](sqlite3* db) { sqlite3_busy_handler(db, &PreferenceStore::OnBusy, m_busy.get()); },
+        .ready = [this](sqlite3* db) { return Prepare(db); },
+    };
+    if (sqlite::OpenChecked(m_filePath, kShape, hooks, m_db).opening == sqlite::Opening::Failed) {
         engine::Log::Error("prefs: cannot open ", m_filePath.string());
         Close();
         return false;
@@ -87,38 +83,7 @@ void PreferenceStore::Close() {
     m_transactionFailed = m_transactionDepth > 0;
 }
 
-PreferenceStore::OpenResult PreferenceStore::OpenFile() {
-    sqlite3* db = nullptr;
-    // No SQLite mutexes: a store is used by one thread, other connections have their own.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(m_filePath.c_str(), &db, flags, nullptr);
-    m_db.reset(db);
-    if (rc != SQLITE_OK) {
-        LogFailure("open", "");
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
-    }
-    sqlite3_extended_result_codes(m_db.get(), 1);
-    sqlite3_busy_handler(m_db.get(), &PreferenceStore::OnBusy, m_busy.get());
-    const OpenResult configured = Configure();
-    return configured == OpenResult::Ok ? Prepare() : configured;
-}
-
-PreferenceStore::OpenResult PreferenceStore::Configure() {
-    // The file is a few pages, so checking it at every start is cheap. FULL syncs cost an fsync
-    // per write, and the game writes a few values per stage.
-    OpenResult result = sqlite::CheckFile(m_db.get(), m_filePath, "prefs", "prefs",
-                                          "SELECT key, kind, value FROM prefs LIMIT 0");
-    if (result == OpenResult::Ok) result = sqlite::UseWal(m_db.get(), m_filePath, "prefs");
-    if (result != OpenResult::Ok) return result;
-    std::string answer;
-    if (const int rc = RunOnce(m_db.get(), kSchema, answer); rc != SQLITE_OK) {
-        LogFailure("create table", "");
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
-    }
-    return OpenResult::Ok;
-}
-
-PreferenceStore::OpenResult PreferenceStore::Prepare() {
+sqlite::OpenResult PreferenceStore::Prepare(sqlite3* db) {
     const std::pair<Statement*, const char*> statements[] = {
         {&m_get, "SELECT kind, value FROM prefs WHERE key = ?1"},
         {&m_set,
@@ -132,16 +97,7 @@ PreferenceStore::OpenResult PreferenceStore::Prepare() {
         {&m_commit, "COMMIT"},
         {&m_rollback, "ROLLBACK"},
     };
-    for (const auto& [slot, sql] : statements) {
-        sqlite3_stmt* raw = nullptr;
-        const int rc = sqlite3_prepare_v3(m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        slot->reset(raw);
-        if (rc != SQLITE_OK) {
-            LogFailure(sql, "");
-            return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
-        }
-    }
-    return OpenResult::Ok;
+    return sqlite::PrepareAll(db, m_filePath, kTag, statements);
 }
 
 int PreferenceStore::OnBusy(void* state, int attempt) {
@@ -172,10 +128,6 @@ int PreferenceStore::BusyTimeout() const { return m_busy ? m_busy->timeoutMs : k
 
 std::uint64_t PreferenceStore::BusyWaits() const {
     return m_busy ? m_busy->waits.load(std::memory_order_relaxed) : 0;
-}
-
-bool PreferenceStore::MoveDamagedFiles() const {
-    return sqlite::MoveDamagedAside(m_filePath, "prefs");
 }
 
 bool PreferenceStore::FindRow(std::string_view key, Kind kind) const {

@@ -108,14 +108,8 @@ public:
     Transaction BeginRead();
 
 private:
-    struct DatabaseDeleter {
-        void operator()(sqlite3* db) const;
-    };
-    struct StatementDeleter {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    using Database = sqlite::Database;
+    using Statement = sqlite::Statement;
     enum class Kind : int { Int = 1, Float = 2, Text = 3 };
     // Kept on the heap, so the address SQLite's busy handler holds survives a move of the store.
     struct BusyState {
@@ -124,12 +118,8 @@ private:
         std::atomic<std::uint64_t> waits{0};
     };
     static int OnBusy(void* state, int attempt);
-    using OpenResult = sqlite::OpenResult;
 
-    OpenResult OpenFile();
-    OpenResult Configure();
-    OpenResult Prepare();
-    [[nodiscard]] bool MoveDamagedFiles() const;
+    sqlite::OpenResult Prepare(sqlite3* db);
     /// Runs the set statement once its value is bound.
     bool Write(std::string_view key, Kind kind);
     /// Leaves the get statement on the key's row when the row holds this kind; the caller resets it.

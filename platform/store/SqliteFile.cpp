@@ -1,7 +1,9 @@
 #include "platform/store/SqliteFile.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
@@ -24,7 +26,88 @@ OpenResult Failed(sqlite3* db, const std::filesystem::path& file, std::string_vi
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
 }
 
+bool NameIsFree(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code error;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (std::filesystem::exists(folder / (name + suffix), error)) return false;
+    }
+    return true;
+}
+
+// Another program may take a name between the check and the move, and a plain rename would
+// then replace its file.
+std::error_code MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    const int code = errno;
+    if (code != EINVAL && code != ENOSYS) return {code, std::generic_category()};
+    // A file system without the flag: the name was free a moment ago.
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error;
+}
+
+OpenResult OpenOnce(const std::filesystem::path& file, const FileShape& shape, const OpenHooks& hooks,
+                    Database& db) {
+    sqlite3* raw = nullptr;
+    // No SQLite mutexes: a connection is used by one thread, other connections have their own.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) return Failed(raw, file, shape.tag, "open", rc);
+    sqlite3_extended_result_codes(raw, 1);
+    if (hooks.connected) hooks.connected(raw);
+    OpenResult result = CheckFile(raw, file, shape.tag, shape.table, shape.probe);
+    if (result == OpenResult::Ok) result = UseWal(raw, file, shape.tag);
+    if (result != OpenResult::Ok) return result;
+    if (const int schema = sqlite3_exec(raw, shape.schema, nullptr, nullptr, nullptr); schema != SQLITE_OK) {
+        return Failed(raw, file, shape.tag, shape.schemaStep, schema);
+    }
+    return hooks.ready ? hooks.ready(raw) : OpenResult::Ok;
+}
+
 }  // namespace
+
+void DatabaseDeleter::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+void StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+OpenReport OpenChecked(const std::filesystem::path& file, const FileShape& shape, const OpenHooks& hooks,
+                       Database& db) {
+    OpenReport report;
+    OpenResult result = OpenOnce(file, shape, hooks, db);
+    if (result == OpenResult::Damaged) {
+        db.reset();
+        const std::optional<std::filesystem::path> moved = MoveDamagedAside(file, shape.tag);
+        if (!moved) return report;
+        report.movedAside = *moved;
+        result = OpenOnce(file, shape, hooks, db);
+    }
+    if (result != OpenResult::Ok) {
+        db.reset();
+        return report;
+    }
+    report.opening = report.movedAside.empty() ? Opening::Opened : Opening::Replaced;
+    return report;
+}
+
+OpenResult PrepareAll(sqlite3* db, const std::filesystem::path& file, std::string_view tag,
+                      std::span<const std::pair<Statement*, const char*>> statements) {
+    for (const auto& [slot, sql] : statements) {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        slot->reset(raw);
+        if (rc != SQLITE_OK) {
+            const OpenResult result = Failed(db, file, tag, sql, rc);
+            for (const auto& prepared : statements) prepared.first->reset();
+            return result;
+        }
+    }
+    return OpenResult::Ok;
+}
 
 ResetOnExit::~ResetOnExit() {
     sqlite3_reset(m_statement);
@@ -53,33 +136,36 @@ int RunOnce(sqlite3* db, const char* sql, std::string& firstColumn) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool MoveDamagedAside(const std::filesystem::path& file, std::string_view tag) {
+std::optional<std::filesystem::path> MoveDamagedAside(const std::filesystem::path& file, std::string_view tag) {
     const std::filesystem::path folder = file.parent_path();
     const std::string baseName = DamagedName(file, Clock::Current().NowLocal());
-    std::string damagedName = baseName;
-    for (int attempt = 2; std::filesystem::exists(folder / damagedName); ++attempt) {
-        damagedName = baseName + "-" + std::to_string(attempt);
-    }
+    std::string damagedName;
     std::error_code error;
-    std::filesystem::rename(file, folder / damagedName, error);
+    for (int attempt = 1;; ++attempt) {
+        damagedName = attempt == 1 ? baseName : baseName + "-" + std::to_string(attempt);
+        // An earlier copy's log may be there without the copy itself, and it is all that is left of it.
+        if (!NameIsFree(folder, damagedName)) continue;
+        error = MoveWithoutReplacing(file, folder / damagedName);
+        if (error != std::errc::file_exists) break;
+    }
     if (error) {
         engine::Log::Error(tag, ": cannot move the damaged ", file.string(), " aside (", error.message(),
                            ")");
-        return false;
+        return std::nullopt;
     }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::path companion = file;
         companion += suffix;
         if (!std::filesystem::exists(companion, error)) continue;
-        std::filesystem::rename(companion, folder / (damagedName + suffix), error);
+        error = MoveWithoutReplacing(companion, folder / (damagedName + suffix));
         if (error) {
             engine::Log::Error(tag, ": cannot move ", companion.string(), " aside (", error.message(), ")");
-            return false;
+            return std::nullopt;
         }
     }
     engine::Log::Error(tag, ": ", file.string(), " was damaged; moved it to ", damagedName,
                        " and started a fresh store");
-    return true;
+    return folder / damagedName;
 }
 
 OpenResult CheckFile(sqlite3* db, const std::filesystem::path& file, std::string_view tag,

@@ -5,12 +5,16 @@
 #include <httplib.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "engine/core/MainThreadQueue.h"
 #include "platform/Settings.h"
@@ -40,6 +44,32 @@ std::vector<std::string> Names(const fs::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// The threads of this process as the kernel sees them, the main one included.
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// A joined thread may stay listed for a moment after the join returns.
+int ThreadCountSettledTo(int most) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int count = ThreadCount();
+    while (count > most && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadCount();
+    }
+    return count;
+}
+
+// Which downloads answered, in the order they answered.
+struct Answers {
+    std::vector<std::pair<int, DownloadResult>> rows;
+    EmbeddedCloudStorage::Done For(int index) {
+        return [this, index](const DownloadResult& result) { rows.emplace_back(index, result); };
+    }
+};
 
 class CloudStorageTest : public ::testing::Test {
 protected:
@@ -117,6 +147,73 @@ TEST_F(CloudStorageTest, PathsThatLeaveTheBucketOrTheCacheAreRefused) {
     EXPECT_EQ(Run(storage, "Ad_Top/./AdTop_Glowmaze.png", target("b.png")).outcome, DownloadOutcome::Completed);
 }
 
+TEST_F(CloudStorageTest, ManyDownloadsShareOneWorkerAndFinishInTheOrderAsked) {
+    constexpr int kCount = 50;
+    const auto content = [](int i) { return "picture " + std::to_string(i) + std::string(16 * 1024, 'p'); };
+    for (int i = 0; i < kCount; ++i) dir.Write("bucket/Many/pic_" + std::to_string(i) + ".png", content(i));
+    const int before = ThreadCount();
+    Answers answers;
+    {
+        EmbeddedCloudStorage storage(bucket(), cache().string());
+        EXPECT_EQ(ThreadCount(), before) << "a worker before the first download";
+        for (int i = 0; i < kCount; ++i) {
+            const std::string name = "pic_" + std::to_string(i) + ".png";
+            storage.Download("Many/" + name, target(name), answers.For(i));
+        }
+        int most = ThreadCount();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (answers.rows.size() < kCount && std::chrono::steady_clock::now() < giveUp) {
+            most = std::max(most, ThreadCount());
+            queue.Drain();
+            std::this_thread::yield();
+        }
+        EXPECT_LE(most - before, 1) << "more than one download thread alive at once";
+        EXPECT_EQ(ThreadCount() - before, 1) << "the one worker waits for more work";
+    }
+    EXPECT_LE(ThreadCountSettledTo(before), before) << "the worker outlived its storage";
+    ASSERT_EQ(answers.rows.size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        const auto& [index, result] = answers.rows[static_cast<std::size_t>(i)];
+        EXPECT_EQ(index, i);
+        EXPECT_EQ(result.outcome, DownloadOutcome::Completed) << result.message;
+        EXPECT_EQ(ReadAll(target("pic_" + std::to_string(i) + ".png")), content(i));
+    }
+    EXPECT_EQ(Names(cache()).size(), static_cast<std::size_t>(kCount));  // no temporary left
+}
+
+TEST_F(CloudStorageTest, DestructionAnswersWhatWaitsAsCancelledInOrder) {
+    constexpr int kCount = 20;
+    for (int i = 0; i < kCount; ++i)
+        dir.Write("bucket/Many/pic_" + std::to_string(i) + ".png", std::string(256 * 1024, 'q'));
+    Answers answers;
+    {
+        EmbeddedCloudStorage storage(bucket(), cache().string());
+        for (int i = 0; i < kCount; ++i) {
+            const std::string name = "pic_" + std::to_string(i) + ".png";
+            storage.Download("Many/" + name, target(name), answers.For(i));
+        }
+    }
+    EXPECT_TRUE(answers.rows.empty()) << "a completion ran off the main loop";
+    queue.Drain();
+    ASSERT_EQ(answers.rows.size(), static_cast<std::size_t>(kCount));
+    // Whatever finished before the end comes first and is in place; all after it was cancelled.
+    bool cancelling = false;
+    for (int i = 0; i < kCount; ++i) {
+        const auto& [index, result] = answers.rows[static_cast<std::size_t>(i)];
+        EXPECT_EQ(index, i);
+        const std::string file = target("pic_" + std::to_string(i) + ".png");
+        cancelling = cancelling || result.outcome != DownloadOutcome::Completed;
+        if (cancelling) {
+            EXPECT_EQ(result.outcome, DownloadOutcome::Cancelled) << i;
+            EXPECT_EQ(result.kind, StorageErrorKind::Cancelled) << i;
+            EXPECT_FALSE(fs::exists(file)) << i;
+        } else {
+            EXPECT_EQ(fs::file_size(file), 256 * 1024u) << i;
+        }
+    }
+    for (const std::string& name : Names(cache())) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
 #if CRUMBALA_HAVE_HTTPLIB
 class HttpBucket {
 public:
@@ -137,16 +234,44 @@ public:
                 return true;
             });
         });
+        // Answers only once released, so a download stays under way as long as a test needs.
+        m_server.Get("/Ad_Top/AdTop_Held.png", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(m_heldMutex);
+            ++m_heldRequests;
+            m_heldChanged.notify_all();
+            m_heldChanged.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+            res.set_content("held picture", "image/png");
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
     ~HttpBucket() {
+        Release();
         m_server.stop();
         m_thread.join();
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
+    /// Waits until the held picture has been asked for; false after a long wait.
+    bool WaitForHeldRequest() {
+        std::unique_lock lock(m_heldMutex);
+        return m_heldChanged.wait_for(lock, std::chrono::seconds(30), [this] { return m_heldRequests > 0; });
+    }
+    void Release() {
+        const std::lock_guard lock(m_heldMutex);
+        m_released = true;
+        m_heldChanged.notify_all();
+    }
+    int HeldRequests() {
+        const std::lock_guard lock(m_heldMutex);
+        return m_heldRequests;
+    }
+
 private:
+    std::mutex m_heldMutex;
+    std::condition_variable m_heldChanged;
+    int m_heldRequests = 0;
+    bool m_released = false;
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
@@ -175,6 +300,46 @@ TEST_F(CloudStorageTest, DroppedConnectionKeepsTheGoodFileAndLeavesNoTemp) {
     EXPECT_EQ(r.kind, StorageErrorKind::Unknown) << r.message;
     EXPECT_EQ(ReadAll(target("AdTop_Driftnest.png")), "good old file");
     EXPECT_EQ(Names(cache()), std::vector<std::string>{"AdTop_Driftnest.png"});
+}
+
+TEST_F(CloudStorageTest, DestructionCancelsTheDownloadUnderWayAndAllThatWait) {
+    HttpBucket server;
+    Answers answers;
+    {
+        EmbeddedCloudStorage storage(server.Url(), cache().string());
+        storage.Download("Ad_Top/AdTop_Held.png", target("AdTop_Held.png"), answers.For(0));
+        ASSERT_TRUE(server.WaitForHeldRequest());
+        for (int i = 1; i <= 5; ++i) storage.Download("Ad_Top/AdTop_Glowmaze.png", target("g.png"), answers.For(i));
+    }
+    EXPECT_EQ(server.HeldRequests(), 1);
+    queue.Drain();
+    ASSERT_EQ(answers.rows.size(), 6u);
+    for (int i = 0; i <= 5; ++i) {
+        EXPECT_EQ(answers.rows[static_cast<std::size_t>(i)].first, i);
+        EXPECT_EQ(answers.rows[static_cast<std::size_t>(i)].second.kind, StorageErrorKind::Cancelled) << i;
+    }
+    EXPECT_TRUE(Names(cache()).empty());
+}
+
+TEST_F(CloudStorageTest, CompletionsAfterTheirEngineEndedGoNowhere) {
+    HttpBucket server;
+    Answers answers;
+    {
+        std::optional<engine::MainThreadQueue> ended(std::in_place);
+        EmbeddedCloudStorage storage(server.Url(), cache().string());
+        storage.Download("Ad_Top/AdTop_Held.png", target("AdTop_Held.png"), answers.For(0));
+        storage.Download("Ad_Top/AdTop_Glowmaze.png", target("AdTop_Glowmaze.png"), answers.For(1));
+        ASSERT_TRUE(server.WaitForHeldRequest());
+        ended.reset();  // the engine the downloads were started for ends while they run
+        server.Release();
+        // The storage outlives its engine and still finishes: its downloads just land in the cache.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(target("AdTop_Glowmaze.png")) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(ReadAll(target("AdTop_Glowmaze.png")), "served picture");
+    }
+    queue.Drain();  // the engine still running must not receive them either
+    EXPECT_TRUE(answers.rows.empty());
 }
 
 #endif  // CRUMBALA_HAVE_HTTPLIB
