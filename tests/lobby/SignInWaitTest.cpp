@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/GameString.h"
+#include "data/TableManager.h"
 #include "lobby/LevelPanel.h"
 #include "lobby/LobbyFixture.h"
 #include "lobby/RankPanel.h"
@@ -53,7 +54,8 @@ const Screen kScreens[] = {
      [](InLobby& app) {
          const LevelPanel& levels = *app.Lobby().m_LevelPanel;
          // The second request of a case asks for level 5; the others for level 3.
-         return BoardShown(levels.m_RankPanel, levels.m_nSelLevel) && levels.m_RankPanel->labelTitle &&
+         return BoardShown(levels.m_RankPanel, TableManager::instance()->GetTbStageRankNo(levels.m_nSelLevel)) &&
+                levels.m_RankPanel->labelTitle &&
                 levels.m_RankPanel->labelTitle->text() == "Lv" + std::to_string(levels.m_nSelLevel);
      }},
     {"weekly challenge", true, [](InLobby& app) { ASSERT_TRUE(app.Click("btnWeeklyPanel")); },
