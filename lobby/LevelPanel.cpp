@@ -5,26 +5,17 @@
 
 #include "services/CommonManager.h"
 #include "base/Global.h"
-#include "data/GameString.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIButton.h"
 #include "lobby/LevelSlot.h"
-#include "base/MsgBox.h"
 #include "lobby/NameId.h"
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "services/GameSettings.h"
-#include "services/GoogleServiceManager.h"
 
 using namespace engine;
-
-namespace {
-
-constexpr float kSignInHintSeconds = 1.5f;
-
-}  // namespace
 
 LevelPanel::LevelPanel() {
     messages().On("OnClickRank", &LevelPanel::OnClickRank);
@@ -71,17 +62,11 @@ void LevelPanel::OnClickRank(SceneObject* slot) {
     m_nSelLevel = *level;
     if (TableManager::instance()->GetTbStageRankNo(m_nSelLevel) == 0) return;
     if (DataManager::instance()->LEVEL() < m_nSelLevel && !Global::IS_ADMIN_VIEW) return;
-    if (GoogleServiceManager::instance()->IS_CONNECTED()) {
-        OpenRankPanel();
-        return;
-    }
-    MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, kSignInHintSeconds);
-    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
-    GoogleServiceManager::ActionGoogleConnected.Subscribe(this, &LevelPanel::OnActionGoogleConnected);
+    m_signInWait.Run(*this, [this] { OnActionGoogleConnected(); });
 }
 
 void LevelPanel::OnActionGoogleConnected() {
-    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
+    m_signInWait.Cancel();  // also when called by hand: the wait is over either way
     OpenRankPanel();
 }
 
@@ -95,7 +80,7 @@ void LevelPanel::OpenRankPanel() {
 }
 
 void LevelPanel::OnClickClose() {
-    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
+    m_signInWait.Cancel();
     GetObject()->SetActive(false);
     CommonManager::instance()->ShowRemotePanel();
 }
@@ -103,8 +88,4 @@ void LevelPanel::OnClickClose() {
 void LevelPanel::OnClickToggleMode(SceneObject* objDefault) {
     Log::Info("> Toggle : ", objDefault && objDefault->activeSelf() ? "True" : "False");
     for (LevelSlot* slot : Slots()) slot->Turn();
-}
-
-void LevelPanel::OnDestroy() {
-    GoogleServiceManager::ActionGoogleConnected.Unsubscribe(this);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIScrollView.h"
+#include "services/SignInWait.h"
 
 class LevelSlot;
 class RankPanel;
@@ -33,7 +34,7 @@ public:
     LevelPanel();
 
     void OnClickRank(engine::SceneObject* slot);
-    /// Sign-in came: the leaderboard still asked for opens.
+    /// Sign-in came: the leaderboard asked for last opens.
     void OnActionGoogleConnected();
     void OpenRankPanel();
     void OnClickClose();
@@ -46,6 +47,7 @@ public:
 private:
     void OnEnable() override;
     void Start() override;
-    void OnDestroy() override;
     void ScrollToLastLevel();
+
+    SignInWait m_signInWait;
 };

@@ -20,14 +20,13 @@
 #include "services/GameSettings.h"
 #include "base/ui/HouseAdOverlay.h"
 #include "services/AdMobManager.h"
-#include "services/GoogleServiceManager.h"
+#include "services/SignInWait.h"
 #include "services/gRankManager.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kSignInHintSeconds = 1.5f;
 constexpr const char* kCloseMessage = "OnClickClose";
 
 template <class T>
@@ -40,9 +39,7 @@ SceneObject* ObjectOf(const Ref<SceneObject>& ref) {
 
 // A panel closes through its own close handler; one without it is simply hidden.
 void ClosePanel(SceneObject& panel) {
-    const bool handled = std::any_of(panel.components().begin(), panel.components().end(),
-                                     [](const auto& c) { return c->messages().Has(kCloseMessage); });
-    if (handled) {
+    if (HasHandler(panel, kCloseMessage)) {
         SendMessage(&panel, kCloseMessage);
     } else {
         panel.SetActive(false);
@@ -169,11 +166,7 @@ void LobbyManager::OnClickOpenQuestRankPanel() {
 }
 
 void LobbyManager::OpenRankPanel(RankPanel* panel, int nRankNo) {
-    if (!GoogleServiceManager::instance()->IS_CONNECTED()) {
-        MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, kSignInHintSeconds);
-        return;
-    }
-    if (!panel) return;
+    if (!SignInWait::SignedInOrHint() || !panel) return;
     ShowPanel(panel->GetObject());
     panel->View(nRankNo, true, false);
 }

@@ -16,7 +16,6 @@
 #include "platform/time/Culture.h"
 #include "services/GameSettings.h"
 #include "services/AnalyticsHelper.h"
-#include "services/GoogleServiceManager.h"
 
 using engine::Log;
 using engine::Ref;
@@ -39,10 +38,6 @@ void SetText(const Ref<engine::ui::UILabel>& label, std::string text) {
 
 std::string N0(int value) {
     return platform::Culture::Current().FormatN0(value);
-}
-
-bool SignedIn() {
-    return GoogleServiceManager::instance()->IS_CONNECTED();
 }
 
 }  // namespace
@@ -122,32 +117,20 @@ void WeeklyPanel::UpdateLeftTime() {
 }
 
 void WeeklyPanel::OnClickChangeCurWeek() {
-    if (SignedIn()) {
-        OpenCurRankPanel();
-        return;
-    }
-    MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, LOGIN_HINT_SECONDS);
-    m_subConnectedCur =
-        GoogleServiceManager::ActionGoogleConnected.Subscribe([this] { OnActionGoogleConnectedCur(); });
+    m_waitCur.Run(*this, [this] { OnActionGoogleConnectedCur(); });
 }
 
 void WeeklyPanel::OnClickChangeLastWeek() {
-    if (SignedIn()) {
-        OpenLastRankPanel();
-        return;
-    }
-    MsgBox::instance()->ShowStatusBar(eString::GOOGLE_LOGIN, LOGIN_HINT_SECONDS);
-    m_subConnectedLast =
-        GoogleServiceManager::ActionGoogleConnected.Subscribe([this] { OnActionGoogleConnectedLast(); });
+    m_waitLast.Run(*this, [this] { OnActionGoogleConnectedLast(); });
 }
 
 void WeeklyPanel::OnActionGoogleConnectedCur() {
-    m_subConnectedCur.Reset();
+    m_waitCur.Cancel();  // also when called by hand: the wait is over either way
     OpenCurRankPanel();
 }
 
 void WeeklyPanel::OnActionGoogleConnectedLast() {
-    m_subConnectedLast.Reset();
+    m_waitLast.Cancel();
     OpenLastRankPanel();
 }
 
@@ -227,8 +210,8 @@ void WeeklyPanel::OnActionWeeklyReward(int nMyRank) {
 }
 
 void WeeklyPanel::OnClickClose() {
-    m_subConnectedCur.Reset();
-    m_subConnectedLast.Reset();
+    m_waitCur.Cancel();
+    m_waitLast.Cancel();
     GetObject()->SetActive(false);
     CommonManager::instance()->ShowRemotePanel();
 }

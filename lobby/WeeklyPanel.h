@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/UILabel.h"
 #include "platform/time/DateTime.h"
+#include "services/SignInWait.h"
 #include "services/gRankManager.h"
 
 class RankPanel;
@@ -34,7 +35,6 @@ public:
 
     static constexpr int CHALLENGE_UTC_OFFSET_HOURS = -7;
     static constexpr float NOT_ENOUGH_KEY_SECONDS = 3.0f;
-    static constexpr float LOGIN_HINT_SECONDS = 1.5f;
 
     engine::Ref<engine::ui::UILabel> labelWeekOfYear;
     engine::Ref<engine::ui::UILabel> labelLeftTime;
@@ -90,6 +90,7 @@ private:
     bool m_bFirstShown = false;
     engine::Ref<engine::SceneObject> m_objKeyWidgetShown;
     engine::Subscription m_subTicket;
-    engine::Subscription m_subConnectedCur;
-    engine::Subscription m_subConnectedLast;
+    // Apart, as either tab may be waiting for sign-in while the other is.
+    SignInWait m_waitCur;
+    SignInWait m_waitLast;
 };

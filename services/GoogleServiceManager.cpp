@@ -23,6 +23,7 @@ void GoogleServiceManager::Start() {
         return;
     }
     Log::Warning("GoogleService Init Fail");
+    SignInFailed();
     FireBaseManager::instance()->InitSetup(false);
 }
 
@@ -31,11 +32,13 @@ void GoogleServiceManager::AuthenticateUser() {
     const platform::online::LocalPlayer* player = services ? services->LocalUser() : nullptr;
     if (!player) {
         Log::Info("> Google PASS : LocalUser NULL");
+        SignInFailed();
         return;
     }
     Log::Info("> Google PASS 1");
     if (player->authenticated && !player->id.empty()) {
         Log::Warning("> Google Local user Already Loaded");
+        SignInFailed();
         return;
     }
     Log::Info("> Google PASS 2");
@@ -53,6 +56,7 @@ void GoogleServiceManager::OnAuthenticated(bool success, const std::string& erro
         Connected();
     } else {
         Log::Warning("> Google Authenticate Error\n", error.empty() ? "NULL" : error, ".");
+        SignInFailed();
     }
     FireBaseManager::instance()->InitSetup(success);
 }
@@ -72,4 +76,9 @@ void GoogleServiceManager::Connected() {
     gRankManager::instance()->InitRank();
     m_bConnected = true;
     ActionGoogleConnected.Raise();
+}
+
+void GoogleServiceManager::SignInFailed() {
+    m_bSignInFailed = true;
+    ActionGoogleSignInFailed.Raise();
 }

@@ -1,6 +1,10 @@
 #include "engine/core/Messages.h"
 
+#include <algorithm>
+
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -29,6 +33,12 @@ bool MessageTable::Has(const std::string& name) const {
         if (entry.first == name) return true;
     }
     return false;
+}
+
+bool HasHandler(const SceneObject& target, const std::string& name) {
+    const auto& components = target.components();
+    return std::any_of(components.begin(), components.end(),
+                       [&name](const auto& c) { return c->messages().Has(name); });
 }
 
 void MessageTable::ReportBadArgument(const std::string& name) {

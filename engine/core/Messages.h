@@ -10,6 +10,7 @@
 namespace engine {
 
 class Component;
+class SceneObject;
 
 class MessageTable {
 public:
@@ -50,5 +51,8 @@ private:
     static void ReportBadArgument(const std::string& name);
     std::vector<std::pair<std::string, Handler>> m_handlers;
 };
+
+/// Whether SendMessage of that name to `target` reaches a handler: one of its components has it.
+bool HasHandler(const SceneObject& target, const std::string& name);
 
 }  // namespace engine

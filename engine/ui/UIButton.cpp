@@ -1,16 +1,21 @@
 #include "engine/ui/UIButton.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Messages.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UISprite.h"
 
 namespace engine::ui {
 
-void Deliver(const ClickList& list, SceneObject* fallback, const std::any& value) {
+void Deliver(const ClickList& list, SceneObject* fallback, const std::any& value, const UnhandledClick& unhandled) {
     // A copy: a handler may change the list (a panel rebuilding its buttons).
     const ClickList entries = list;
     for (const ClickTarget& entry : entries) {
-        SceneObject* target = entry.target ? entry.target.Get() : (entry.target.Handle() == HandleId{} ? fallback : nullptr);
+        SceneObject* target = entry.Destination(fallback);
         if (!target || entry.method.empty()) continue;
+        if (unhandled && !HasHandler(*target, entry.method)) unhandled(entry, *target);
         SendMessage(target, entry.method, entry.argument.has_value() ? entry.argument : value);
     }
 }
@@ -68,7 +73,16 @@ void UIButton::OnUIClick() {
 void UIButton::Press() {
     const Ref<UIButton> self(this);
     if (PressSound) PressSound(*this);
-    if (self) Deliver(m_onClick, GetObject());
+    if (self) Deliver(m_onClick, GetObject(), {}, [this](const ClickTarget& entry, const SceneObject& target) {
+        ReportUnhandled(entry.method, target);
+    });
+}
+
+void UIButton::ReportUnhandled(const std::string& method, const SceneObject& target) {
+    // A misspelt name in a layout fails silently otherwise; once is enough to find it.
+    if (std::find(m_unhandledReported.begin(), m_unhandledReported.end(), method) != m_unhandledReported.end()) return;
+    m_unhandledReported.push_back(method);
+    Log::Warning("click handler not found: ", method, " on ", target.name());
 }
 
 void UIToggle::SetValue(bool on) {

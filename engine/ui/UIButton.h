@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Notification.h"
 #include "engine/ui/UIEvents.h"
@@ -36,7 +37,8 @@ public:
     /// sound here).
     static inline std::function<void(UIButton&)> PressSound;
 
-    /// The click as a tap would give it (also used by code that presses a button itself).
+    /// The click as a tap would give it (also used by code that presses a button itself). A click
+    /// entry whose target has no handler of its name is logged, once per button and name.
     void Press();
 
     void OnUIPress(bool down) override;
@@ -45,8 +47,10 @@ public:
 private:
     void Awake() override;
     void ApplyLook();
+    void ReportUnhandled(const std::string& method, const SceneObject& target);
 
     ClickList m_onClick;
+    std::vector<std::string> m_unhandledReported;
     bool m_interactable = true;
     bool m_pressed = false;
     Color m_normalColor{};

@@ -4,6 +4,7 @@
 // (SendMessage), so the buttons of a copied panel call the copy: the Ref is redirected when the
 // tree is copied.
 #include <any>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -37,14 +38,25 @@ struct ClickTarget {
         requires std::is_base_of_v<Component, T>
     ClickTarget(T* component, std::string name, std::any value = {})
         : target(component ? component->GetObject() : nullptr), method(std::move(name)), argument(std::move(value)) {}
+
+    /// The object the entry goes to: its target, or `fallback` for an entry made without one;
+    /// null once the target is gone.
+    SceneObject* Destination(SceneObject* fallback) const {
+        if (target.Handle() == HandleId{}) return fallback;
+        return target.Get();
+    }
 };
 
 using ClickList = std::vector<ClickTarget>;
 
+/// Told of an entry whose target publishes no handler of its name, just before it is sent.
+using UnhandledClick = std::function<void(const ClickTarget& entry, const SceneObject& target)>;
+
 /// Sends each entry's message; an entry whose target is gone is skipped. `fallback` is sent the
 /// entries without a target (a button's own object). An entry without an argument gets
 /// `value`.
-void Deliver(const ClickList& list, SceneObject* fallback, const std::any& value = {});
+void Deliver(const ClickList& list, SceneObject* fallback, const std::any& value = {},
+             const UnhandledClick& unhandled = {});
 
 /// Implemented by components on a widget's object that react to the pointer.
 class UIPointerHandler {

@@ -61,6 +61,8 @@ TEST(GoogleServiceManagerTest, ASuccessfulSignInStoresThePlayerBuildsTheBoardsAn
         GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { calls.push_back("second"); });
     auto gone = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { calls.push_back("gone"); });
     gone.Reset();
+    int failures = 0;
+    const auto failed = GoogleServiceManager::ActionGoogleSignInFailed.Subscribe([&] { ++failures; });
     EXPECT_EQ(DataManager::instance()->GOOGLE_USER_ID(), "");
     LogCapture log;
 
@@ -68,6 +70,8 @@ TEST(GoogleServiceManagerTest, ASuccessfulSignInStoresThePlayerBuildsTheBoardsAn
     online.harness.RunFrames(3);
     // The name is stored before the boards are made, so every own row carries it.
     EXPECT_EQ(calls, (std::vector<std::string>{"first:Tester", "second"}));
+    EXPECT_EQ(failures, 0);
+    EXPECT_FALSE(GoogleServiceManager::instance()->IS_SIGN_IN_FAILED());
     DataManager& data = *DataManager::instance();
     EXPECT_EQ(data.GOOGLE_USER_NAME(), "Tester");
     EXPECT_EQ(data.GOOGLE_USER_ID(), online.services->LocalUser()->id);
@@ -83,8 +87,8 @@ TEST(GoogleServiceManagerTest, ASuccessfulSignInStoresThePlayerBuildsTheBoardsAn
                   ">> Google Play Login => UserName: Tester, Country: US, Language: English"}));
 }
 
-// Every way sign-in does not happen: not connected, no boards, no subscriber called, and scores
-// are dropped.
+// Every way sign-in does not happen: not connected, no boards, no subscriber called, the failure
+// told once, and scores are dropped.
 TEST(GoogleServiceManagerTest, AFailedOrSkippedSignInLeavesNoBoardsAndDropsSubmissions) {
     enum class Platform { Unavailable, NoPlayer, FailsToAuthenticate, SignedInBefore };
     const struct {
@@ -112,10 +116,15 @@ TEST(GoogleServiceManagerTest, AFailedOrSkippedSignInLeavesNoBoardsAndDropsSubmi
             online.services->Authenticate([](bool, const std::string&) {});
         int called = 0;
         const auto subscriber = GoogleServiceManager::ActionGoogleConnected.Subscribe([&] { ++called; });
+        int failures = 0;
+        const auto failed = GoogleServiceManager::ActionGoogleSignInFailed.Subscribe([&] { ++failures; });
         LogCapture log;
         online.harness.RunFrames(5);
         EXPECT_FALSE(GoogleServiceManager::instance()->IS_CONNECTED());
         EXPECT_EQ(called, 0);
+        // Waiting screens are told once that sign-in will not come.
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(GoogleServiceManager::instance()->IS_SIGN_IN_FAILED());
         EXPECT_FALSE(gRankManager::instance()->HasBoard(5));
         EXPECT_EQ(SignInLines(log), c.lines);
         online.Submit(5, 6000);

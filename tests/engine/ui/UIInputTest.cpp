@@ -171,6 +171,57 @@ TEST_F(UIInputTest, ClickListsOfACopiedPanelCallTheCopy) {
     EXPECT_EQ(own->oks + own->values, 0);
 }
 
+// A click entry that names no handler of its target says so, once per button and name; other
+// senders of messages keep "no handler" silent.
+TEST_F(UIInputTest, AClickNamingNoHandlerIsLoggedOncePerButtonAndName) {
+    SceneObject* nowhere = nullptr;  // the entry goes to the button's own object
+    const struct {
+        const char* name;
+        ClickList onClick;
+        std::vector<std::string> lines;
+        int oks;
+    } rows[] = {
+        {"a handler of the target", {{receiver, "OnClickOk"}}, {}, 2},
+        {"a misspelt name", {{receiver, "OnClickOK"}}, {"click handler not found: OnClickOK on Receiver"}, 0},
+        {"the button's own object", {{nowhere, "OnClickFoo"}}, {"click handler not found: OnClickFoo on btnFoo"}, 0},
+        {"one right, two wrong",
+         {{receiver, "OnClickOk"}, {receiver, "OnClickFoo"}, {receiver, "OnClickBar"}},
+         {"click handler not found: OnClickFoo on Receiver", "click handler not found: OnClickBar on Receiver"},
+         2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        receiver->oks = 0;
+        const auto button = build.Button(nullptr, {.name = "btnFoo", .size = {100, 100}, .onClick = row.onClick});
+        const LogCapture log;
+        for (int click = 0; click < 2; ++click) {
+            TapCanvas({0, 0});
+            engine.RunFrame();
+        }
+        std::vector<std::string> lines;
+        for (const LogLine& line : log.Lines()) {
+            if (line.text.starts_with("click handler not found")) {
+                EXPECT_EQ(line.level, LogLevel::Warning);
+                lines.push_back(line.text);
+            }
+        }
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(receiver->oks, row.oks);
+        Destroy(button->GetObject());
+        engine.RunFrame();
+    }
+    // Each button owns its report; a plain message to nowhere stays silent.
+    const LogCapture log;
+    for (const Vec2 at : {Vec2{-150, 0}, Vec2{150, 0}}) {
+        build.Button(nullptr, {.name = "btnFoo", .pos = at, .size = {100, 100}, .onClick = {{receiver, "OnClickFoo"}}});
+        TapCanvas(at);
+        engine.RunFrame();
+    }
+    SendMessage(receiver->GetObject(), "OnClickFoo");
+    EXPECT_EQ(log.Count("click handler not found: OnClickFoo on Receiver"), 2);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
 TEST_F(UIInputTest, TogglesSwitchAndAGroupKeepsOneOn) {
     Receiver* r = receiver;
     const auto a = build.Toggle(nullptr, {.name = "a", .pos = {-100, 0}, .value = true, .group = 1});
