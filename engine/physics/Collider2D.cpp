@@ -346,7 +346,6 @@ PhysicsMaterial2D Collider2D::effectiveMaterial() const {
 }
 
 Rect Collider2D::bounds() const {
-    if (const Rigidbody2D* body = m_rigidbody.Get()) body->SettlePose();
     if (m_fixtures.empty()) {
         const Vec2 p = transform() ? transform()->position().xy() : Vec2{};
         return {p.x, p.y, 0, 0};
@@ -366,7 +365,6 @@ Rect Collider2D::bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
-    if (const Rigidbody2D* body = m_rigidbody.Get()) body->SettlePose();
     return std::any_of(m_fixtures.begin(), m_fixtures.end(),
                        [&](const b2Fixture* f) { return f->TestPoint(ToB2(worldPoint)); });
 }

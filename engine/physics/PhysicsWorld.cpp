@@ -163,7 +163,6 @@ void PhysicsWorld::ForEachFreeFixture(Visit&& visit) const {
     for (const Ref<Rigidbody2D>& ref : m_bodies) {
         const Rigidbody2D* body = ref.Get();
         if (!body || !body->m_free || !body->m_active || !body->m_simulated) continue;
-        body->SettlePose();
         for (b2Fixture* f = body->m_body->GetFixtureList(); f; f = f->GetNext()) {
             if (!visit(f)) return;
         }
@@ -355,7 +354,6 @@ int PhysicsWorld::OverlapCollider(const Collider2D& collider, const ContactFilte
         return std::find(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(count), &other) ==
                results.begin() + static_cast<std::ptrdiff_t>(count);
     };
-    if (const Rigidbody2D* own = collider.m_rigidbody.Get()) own->SettlePose();
     for (const b2Fixture* mine : collider.m_fixtures) {
         if (count >= capacity) break;
         const b2Body* body = mine->GetBody();
@@ -408,10 +406,6 @@ std::vector<Joint2D*> PhysicsWorld::JointsConnectedTo(const Rigidbody2D& body) c
 }
 
 b2World& PhysicsWorld::Native() const {
-    // Free bodies keep their last pose to themselves until asked; Box2D's readers get it now.
-    for (const Ref<Rigidbody2D>& body : m_bodies) {
-        if (body) body->SettlePose();
-    }
     return *m_world;
 }
 

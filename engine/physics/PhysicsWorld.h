@@ -56,11 +56,12 @@ public:
     int ContactPairCount() const;
     std::int64_t StepCount() const { return m_stepCount; }
     Scene* GetScene() const { return m_scene; }
-    /// The Box2D world itself with every pose handed over, for measuring against plain Box2D; game
-    /// code goes through the components. Free-flying bodies are not in it (see NativeBodies).
+    /// The Box2D world itself, for measuring against plain Box2D; game code goes through the
+    /// components. Free-flying bodies are not in it (see NativeBodies).
     b2World& Native() const;
     /// Every Box2D body of the scene: the stepped world's and the free-flying ones, which wait in a
-    /// world of their own that is never stepped, so Box2D's passes over its bodies skip them.
+    /// world of their own that is never stepped, so Box2D's passes over its bodies skip them. Each
+    /// holds its pose of the last step, free-flying ones too.
     std::vector<b2Body*> NativeBodies() const;
 
 private:

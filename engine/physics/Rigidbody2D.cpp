@@ -88,7 +88,6 @@ void Rigidbody2D::OnDestroy() {
 }
 
 b2Body* Rigidbody2D::EnsureBody() {
-    if (m_body) SettlePose();  // whoever asks for the body reads its pose
     if (m_body || m_destroyed) return m_body;
     SceneObject* object = GetObject();
     if (!object || !object->GetScene() || !object->GetScene()->IsLive() || !object->activeInHierarchy()) {
@@ -121,7 +120,6 @@ b2Body* Rigidbody2D::EnsureBody() {
 
 void Rigidbody2D::DestroyBody() {
     if (!m_body || !m_world) return;
-    m_poseOwed = false;
     m_world->DetachCollidersOn(*this);
     m_pendingVelocity = velocity();
     m_pendingAngularVelocity = angularVelocity();
@@ -243,7 +241,6 @@ void Rigidbody2D::SyncFromTransform() {
     const Vec2 position = t->position().xy();
     const float rotation = t->rotation();
     if (position == m_syncedPosition && rotation == m_syncedRotation) return;
-    m_poseOwed = false;  // the teleport replaces the owed pose
     m_body->SetTransform(ToB2(position), rotation * kDegToRad);
     if (m_body->GetType() != b2_staticBody) m_body->SetAwake(true);
     m_syncedPosition = position;
@@ -262,8 +259,8 @@ void Rigidbody2D::WriteToTransform() {
     if (!m_body || !m_active || m_body->GetType() == b2_staticBody) return;
     // Unmoved bodies (asleep, resting) cost one compare; one that fell asleep this step still
     // writes its last pose.
-    const Vec2 position = m_poseOwed ? m_flight.origin : ToVec(m_body->GetPosition());
-    const float angle = m_poseOwed ? m_flight.angle : m_body->GetAngle();
+    const Vec2 position = ToVec(m_body->GetPosition());
+    const float angle = m_body->GetAngle();
     if (position == m_bodyPosition && angle == m_bodyAngle) return;
     m_bodyPosition = position;
     m_bodyAngle = angle;
@@ -291,7 +288,6 @@ void Rigidbody2D::WriteToTransform() {
 
 void Rigidbody2D::ApplyPendingMove(float dt) {
     if (!m_body || (!m_hasMove && !m_hasTurn) || dt <= 0) return;
-    SettlePose();
     m_velocityBeforeMove = ToVec(m_body->GetLinearVelocity());
     m_angularBeforeMove = m_body->GetAngularVelocity();
     if (m_hasMove) m_body->SetLinearVelocity(ToB2((m_movePosition - ToVec(m_body->GetPosition())) / dt));
@@ -337,7 +333,6 @@ void Rigidbody2D::UpdateFlight() {
         m_sleepTime = 0;
     }
     if (free == m_free) return;
-    SettlePose();
     Rehouse(free);  // leaving Box2D ends the body's contacts; coming back starts them afresh
 }
 
@@ -394,11 +389,11 @@ void Rigidbody2D::Fly(float dt, Vec2 gravity) {
     if (b2Dot(translation, translation) > b2_maxTranslationSquared) v *= b2_maxTranslation / translation.Length();
     const float turn = h * w;
     if (turn * turn > b2_maxRotationSquared) w *= b2_maxRotation / b2Abs(turn);
-    const b2Vec2 centre = (m_poseOwed ? ToB2(m_flight.centre) : m_body->GetWorldCenter()) + h * v;
-    const float angle = (m_poseOwed ? m_flight.angle : m_body->GetAngle()) + h * w;
-    // Kept here until someone reads the body: Box2D would only work out the rotation once more.
-    m_flight = {ToVec(centre), ToVec(centre - b2Mul(b2Rot(angle), m_body->GetLocalCenter())), angle};
-    m_poseOwed = true;
+    const b2Vec2 centre = m_body->GetWorldCenter() + h * v;
+    const float angle = m_body->GetAngle() + h * w;
+    // Written now, while the body is at hand: whatever reads it later finds this step's pose. The
+    // body is disabled in a world never stepped, so the write touches no broadphase.
+    m_body->SetTransform(centre - b2Mul(b2Rot(angle), m_body->GetLocalCenter()), angle);
     m_body->SetLinearVelocity(v);
     m_body->SetAngularVelocity(w);
     FallAsleepIfResting(h, b2Dot(v, v), w);
@@ -415,12 +410,6 @@ void Rigidbody2D::FallAsleepIfResting(float dt, float linearSpeedSquared, float 
         m_body->SetAwake(false);
         m_sleepTime = 0;
     }
-}
-
-void Rigidbody2D::SettlePose() const {
-    if (!m_poseOwed) return;
-    m_poseOwed = false;
-    m_body->SetTransform(ToB2(m_flight.origin), m_flight.angle);
 }
 
 void Rigidbody2D::ClearForces() {
@@ -464,13 +453,11 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 Vec2 Rigidbody2D::position() const {
-    if (m_body && m_poseOwed) return m_flight.origin;
     if (m_body) return ToVec(m_body->GetPosition());
     return transform() ? transform()->position().xy() : Vec2{};
 }
 
 float Rigidbody2D::rotation() const {
-    if (m_body && m_poseOwed) return m_flight.angle * kRadToDeg;
     if (m_body) return m_body->GetAngle() * kRadToDeg;
     return transform() ? transform()->rotation() : 0.0f;
 }
@@ -513,7 +500,6 @@ float Rigidbody2D::inertia() const {
 }
 
 Vec2 Rigidbody2D::worldCenterOfMass() const {
-    if (m_body && m_poseOwed) return m_flight.centre;
     return m_body ? ToVec(m_body->GetWorldCenter()) : position();
 }
 
@@ -558,7 +544,6 @@ void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
         Log::Warning("physics: force on ", name(), " ignored, it has no body");
         return;
     }
-    SettlePose();  // the turn comes from the arm to the centre
     if (mode == ForceMode2D::Force) {
         m_body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
         if (m_body->GetType() == b2_dynamicBody) {

@@ -5,7 +5,10 @@
 //
 // A dynamic body without joints whose colliders all sit on layers that collide with nothing (the
 // game's debris) leaves Box2D's contact pipeline: the engine integrates it the way Box2D integrates
-// a body alone in its island, so it moves the same at a fraction of the cost.
+// a body alone in its island, so it moves the same at a fraction of the cost. Its Box2D body still
+// holds its pose, written at each step as Box2D writes its own bodies', so every reader of the body
+// (the accessors, the collider's bounds and queries, joints, the world's queries) gets the pose of
+// the last step without having to ask for it.
 #include <cstdint>
 #include <vector>
 
@@ -123,11 +126,10 @@ private:
     /// Moves the body between Box2D's contact pipeline and the engine's own integration.
     void UpdateFlight();
     bool CollidesWithNothing() const;
-    /// One step of a free body, as Box2D's island solver takes a body without contacts or joints.
+    /// One step of a free body, as Box2D's island solver takes a body without contacts or joints;
+    /// the new pose goes to the Box2D body at once.
     void Fly(float dt, Vec2 gravity);
     void FallAsleepIfResting(float dt, float linearSpeedSquared, float angularSpeed);
-    /// Hands a free body's pose to Box2D, which only queries, joints and readers of the body need.
-    void SettlePose() const;
     /// Makes the body again in the stepped world or in the parking one, with its pose, motion,
     /// settings and fixtures.
     void Rehouse(bool free);
@@ -179,13 +181,6 @@ private:
     bool m_collidesWithNothing = false;  // as of the last look
     float m_inverseInertia = 0;          // about the centre of mass
     float m_sleepTime = 0;
-    // A free body's pose after its last step, not yet handed to Box2D (see SettlePose).
-    struct Pose {
-        Vec2 centre, origin;  // world; the origin is the body's position
-        float angle = 0;      // radians
-    };
-    mutable bool m_poseOwed = false;
-    Pose m_flight;
 };
 
 }  // namespace engine

@@ -3,7 +3,10 @@
 // something could touch them.
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include "engine/physics/HingeJoint2D.h"
@@ -26,6 +29,37 @@ struct Flight {
     float angularDrag;
     float parentRotation;  // the strip the piece hangs under, turned by this much
 };
+
+/// How far inside the outline at the pose a point lies; negative outside.
+float Depth(const b2PolygonShape& shape, const b2Transform& pose, b2Vec2 point) {
+    const b2Vec2 local = b2MulT(pose, point);
+    float depth = std::numeric_limits<float>::max();
+    for (int i = 0; i < shape.m_count; ++i) {
+        depth = std::min(depth, b2Dot(shape.m_normals[i], shape.m_vertices[i] - local));
+    }
+    return depth;
+}
+
+/// A point well inside the outline at one pose and well outside it at the other.
+b2Vec2 InsideOnlyAt(const b2PolygonShape& shape, const b2Transform& inside, const b2Transform& outside) {
+    constexpr float kMargin = 0.01f;  // far beyond rounding, well within one step's motion
+    b2AABB box;
+    shape.ComputeAABB(&box, inside, 0);
+    b2Vec2 best = box.GetCenter();
+    float bestDepth = -1;
+    for (float x = box.lowerBound.x; x <= box.upperBound.x; x += 0.01f) {
+        for (float y = box.lowerBound.y; y <= box.upperBound.y; y += 0.01f) {
+            const b2Vec2 p(x, y);
+            const float depth = std::min(Depth(shape, inside, p), -Depth(shape, outside, p));
+            if (depth > bestDepth) {
+                best = p;
+                bestDepth = depth;
+            }
+        }
+    }
+    EXPECT_GT(bestDepth, kMargin) << "the piece must move far enough in a step to tell the poses apart";
+    return best;
+}
 
 class FreeFlightTest : public PhysicsTest {
 protected:
@@ -146,6 +180,140 @@ TEST_F(FreeFlightTest, DebrisLeavesBox2DsBroadphaseAndQueriesStillFindIt) {
     std::vector<Collider2D*> found(4, nullptr);
     ASSERT_EQ(probe->GetComponent<Collider2D>()->OverlapCollider(ContactFilter2D{}, found), 1);
     EXPECT_EQ(found[0], piece->GetComponent<Collider2D>());
+}
+
+// Whatever reads a free body's pose, and however it reads it, it gets the pose of the last step,
+// without anyone handing it over first. Each reader below is the first to look after its step and
+// is held against a plain Box2D twin; at every step the piece has moved clear of where it was, so
+// the pose of the step before would not pass.
+TEST_F(FreeFlightTest, EveryReaderSeesThePoseOfTheLastStep) {
+    const Flight flight{"thrown and spinning", {3, 4}, 200, {0, 0}, 1, 0, 0.05f, 17};
+    SceneObject* piece = Piece(flight);
+    Frames(1);
+    Rigidbody2D* body = Body(piece);
+    Collider2D* collider = piece->GetComponent<Collider2D>();
+    b2World raw(b2Vec2(0, -9.81f));
+    b2Body* twin = RawTwin(raw, *body, flight);
+    body->SetVelocity(flight.velocity);
+    body->SetAngularVelocity(flight.spin);
+    const b2Fixture* twinFixture = twin->GetFixtureList();
+    const auto& shape = static_cast<const b2PolygonShape&>(*twinFixture->GetShape());
+    const auto v = [](b2Vec2 p) { return Vec2{p.x, p.y}; };
+    const auto expectAt = [](Vec2 at, b2Vec2 expected, float tolerance = 1e-4f) {
+        EXPECT_NEAR(at.x, expected.x, tolerance);
+        EXPECT_NEAR(at.y, expected.y, tolerance);
+    };
+    // A small static probe at a point; making it reads nothing of the piece.
+    const auto probeAt = [&](b2Vec2 at) {
+        SceneObject* probe = Place("probe", v(at), kLayerShelf);
+        probe->AddComponent<CircleCollider2D>()->SetRadius(0.005f);  // inside the point's margin
+        return probe;
+    };
+    b2Vec2 movedInto, movedOutOf;  // inside only now, inside only before this step
+
+    struct Reader {
+        const char* name;
+        std::function<void()> read;
+    };
+    const Reader readers[] = {
+        {"Rigidbody2D::position and rotation",
+         [&] {
+             expectAt(body->position(), twin->GetPosition());
+             EXPECT_NEAR(body->rotation() * kDegToRad, twin->GetAngle(), 1e-4f);
+         }},
+        {"Rigidbody2D::worldCenterOfMass",
+         [&] { expectAt(body->worldCenterOfMass(), twin->GetWorldCenter()); }},
+        {"the object's transform",
+         [&] {
+             expectAt(Position(piece), twin->GetPosition());
+             EXPECT_NEAR(piece->transform()->rotation() * kDegToRad, twin->GetAngle(), 1e-4f);
+         }},
+        {"the Box2D body itself",
+         [&] {
+             const b2Body* native = nullptr;
+             for (b2Body* b : World().NativeBodies()) {
+                 if (b->GetUserData().pointer == reinterpret_cast<std::uintptr_t>(body)) native = b;
+             }
+             ASSERT_NE(native, nullptr);
+             expectAt(v(native->GetPosition()), twin->GetPosition());
+             expectAt(v(native->GetWorldCenter()), twin->GetWorldCenter());
+             EXPECT_NEAR(native->GetAngle(), twin->GetAngle(), 1e-4f);
+             EXPECT_NEAR(native->GetTransform().q.s, twin->GetTransform().q.s, 1e-4f);
+         }},
+        {"Collider2D::bounds",
+         [&] {
+             const Rect bounds = collider->bounds();
+             b2AABB expected;
+             shape.ComputeAABB(&expected, twin->GetTransform(), 0);
+             expectAt({bounds.x, bounds.y}, expected.lowerBound);
+             expectAt({bounds.x + bounds.width, bounds.y + bounds.height}, expected.upperBound);
+         }},
+        {"Collider2D::OverlapPoint",
+         [&] {
+             EXPECT_TRUE(collider->OverlapPoint(v(movedInto)));
+             EXPECT_FALSE(collider->OverlapPoint(v(movedOutOf)));
+         }},
+        {"Physics::OverlapPoint",
+         [&] {
+             EXPECT_EQ(Physics::OverlapPoint(v(movedInto), 1u << kLayerGhost), collider);
+             EXPECT_EQ(Physics::OverlapPoint(v(movedOutOf), 1u << kLayerGhost), nullptr);
+         }},
+        {"Physics::Raycast",
+         [&] {
+             // Along the motion from behind, so the ray meets the trailing side where it is now.
+             const b2Vec2 ahead = (1.0f / twin->GetLinearVelocity().Length()) * twin->GetLinearVelocity();
+             const b2Vec2 from = twin->GetWorldCenter() - 3.0f * ahead;
+             const RaycastHit2D hit = Physics::Raycast(v(from), v(ahead), 6, 1u << kLayerGhost);
+             b2RayCastOutput expected;
+             ASSERT_TRUE(twinFixture->RayCast(&expected, {from, from + 6.0f * ahead, 1.0f}, 0));
+             ASSERT_EQ(hit.collider, collider);
+             expectAt(hit.point, from + 6.0f * expected.fraction * ahead, 1e-3f);
+         }},
+        {"Collider2D::OverlapCollider, the piece asking",
+         [&] {
+             SceneObject* probe = probeAt(movedInto);
+             std::vector<Collider2D*> found(4, nullptr);
+             EXPECT_EQ(collider->OverlapCollider(ContactFilter2D{}, found), 1);
+             EXPECT_EQ(found[0], probe->GetComponent<Collider2D>());
+             Destroy(probe);
+         }},
+        {"Physics::OverlapCollider, a probe asking",
+         [&] {
+             SceneObject* probe = probeAt(movedInto);
+             std::vector<Collider2D*> found(4, nullptr);
+             const ContactFilter2D all;
+             EXPECT_EQ(Physics::OverlapCollider(*probe->GetComponent<Collider2D>(), all, found), 1);
+             EXPECT_EQ(found[0], collider);
+             SceneObject* behind = probeAt(movedOutOf);
+             EXPECT_EQ(Physics::OverlapCollider(*behind->GetComponent<Collider2D>(), all, found), 0);
+             Destroy(probe);
+             Destroy(behind);
+         }},
+        {"Rigidbody2D::AddForceAtPosition (the turn comes from the arm to the centre)",
+         [&] {
+             // Checked by the next step's spin: an arm to an old centre turns the piece otherwise.
+             const b2Vec2 at = twin->GetWorldPoint(b2Vec2(1.5f, -1.95f)) + b2Vec2(0.4f, 0.3f);
+             body->AddForceAtPosition({0, 6}, v(at), ForceMode2D::Force);
+             twin->ApplyForce(b2Vec2(0, 6), at, true);
+         }},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            SCOPED_TRACE(round);
+            const b2Transform before = twin->GetTransform();
+            raw.Step(0.02f, Physics::kVelocityIterations, Physics::kPositionIterations);
+            Frames(1);
+            ASSERT_TRUE(body->IsFreeFlying());
+            movedInto = InsideOnlyAt(shape, twin->GetTransform(), before);
+            movedOutOf = InsideOnlyAt(shape, before, twin->GetTransform());
+            reader.read();
+            // Motion is no pose: read after the reader, it shows whether a push came out right.
+            EXPECT_NEAR(body->velocity().x, twin->GetLinearVelocity().x, 1e-3f);
+            EXPECT_NEAR(body->velocity().y, twin->GetLinearVelocity().y, 1e-3f);
+            EXPECT_NEAR(body->angularVelocity() * kDegToRad, twin->GetAngularVelocity(), 1e-3f);
+        }
+    }
 }
 
 TEST_F(FreeFlightTest, ABodyGoesBackToBox2DWhenItCouldTouchSomething) {
