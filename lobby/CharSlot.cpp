@@ -1,6 +1,7 @@
 #include "lobby/CharSlot.h"
 
 #include "base/Global.h"
+#include "base/ui/Visibility.h"
 #include "data/TableManager.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
@@ -8,19 +9,7 @@
 #include "platform/time/Culture.h"
 
 using namespace engine;
-
-namespace {
-
-void Show(const Ref<SceneObject>& object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-
-template <class T>
-void Show(const Ref<T>& component, bool visible) {
-    if (component) component->GetObject()->SetActive(visible);
-}
-
-}  // namespace
+using visibility::Show;
 
 std::string CharSlot::PicturePath(const std::string& szImage) {
     return platform::Resources::Root() + "/Images/Chars/" + szImage + ".png";

@@ -2,6 +2,7 @@
 
 #include "services/CommonManager.h"
 #include "services/SoundManager.h"
+#include "base/ui/Visibility.h"
 #include "data/TableManager.h"
 #include "lobby/NameId.h"
 #include "lobby/TurnForButton.h"
@@ -11,14 +12,7 @@
 #include "services/gRankManager.h"
 
 using namespace engine;
-
-namespace {
-
-void Show(const Ref<SceneObject>& object, bool visible) {
-    if (object) object->SetActive(visible);
-}
-
-}  // namespace
+using visibility::Show;
 
 LevelSlot::LevelSlot() {
     messages().On("OnClickGotoGame", &LevelSlot::OnClickGotoGame);

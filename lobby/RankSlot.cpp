@@ -1,6 +1,7 @@
 #include "lobby/RankSlot.h"
 
 #include "base/Define.h"
+#include "base/ui/Visibility.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UIAtlas.h"
@@ -8,17 +9,13 @@
 #include "engine/ui/UISprite.h"
 
 using namespace engine;
+using visibility::Show;
 
 namespace {
 
 std::shared_ptr<const ui::UIAtlas>& FlagAtlasSlot() {
     static std::shared_ptr<const ui::UIAtlas> atlas;
     return atlas;
-}
-
-template <class T>
-void Show(const Ref<T>& widget, bool shown) {
-    if (widget) widget->GetObject()->SetActive(shown);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "services/CommonManager.h"
 #include "base/Global.h"
+#include "base/ui/Visibility.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -14,15 +15,12 @@
 
 using engine::Ref;
 using engine::SceneObject;
+using visibility::Show;
 
 namespace {
 
 void SetText(const Ref<engine::ui::UILabel>& label, eString id) {
     if (label) label->SetText(GameString::instance()->GetString(id));
-}
-
-void Show(const Ref<SceneObject>& object, bool show) {
-    if (object) object->SetActive(show);
 }
 
 SceneObject* StarObject(const std::any& star) {

@@ -2,6 +2,7 @@
 
 #include "services/CommonManager.h"
 #include "base/Global.h"
+#include "base/ui/Visibility.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -20,17 +21,9 @@
 using engine::Log;
 using engine::Ref;
 using engine::SceneObject;
+using visibility::Show;
 
 namespace {
-
-void Show(const Ref<SceneObject>& object, bool show) {
-    if (object) object->SetActive(show);
-}
-
-template <class T>
-void ShowOwner(const Ref<T>& component, bool show) {
-    if (component) component->GetObject()->SetActive(show);
-}
 
 void SetText(const Ref<engine::ui::UILabel>& label, std::string text) {
     if (label) label->SetText(std::move(text));
@@ -110,7 +103,7 @@ void WeeklyPanel::UpdateLeftTime() {
     const WeekLeft left = ComputeWeekLeft(platform::Clock::Current().NowUtc());
     GameSettings::WEEK_OF_YEAR = left.nWeek;
     SetText(labelLeftTime, LeftTimeText(left));
-    ShowOwner(labelAdminWeekNo, Global::IS_ADMIN_VIEW);
+    Show(labelAdminWeekNo, Global::IS_ADMIN_VIEW);
     SetText(labelAdminWeekNo, "Week " + std::to_string(left.nWeek));
     Log::Info("> Update Date[", left.nWeek, "] : ", left.nDays, " ", left.nHours, ":", left.nMinutes, ", ",
               left.tEnd.ToIsoText());
@@ -136,15 +129,15 @@ void WeeklyPanel::OnActionGoogleConnectedLast() {
 
 void WeeklyPanel::OpenCurRankPanel() {
     Show(m_MyReward.objRoot, false);
-    ShowOwner(m_RankPanelCur, true);
-    ShowOwner(m_RankPanelLast, false);
+    Show(m_RankPanelCur, true);
+    Show(m_RankPanelLast, false);
     SetText(labelWeekOfYear, "This Week");
     if (m_RankPanelCur) m_RankPanelCur->View(GameSettings::GetWeeklyCurRankNo(), true, false);
 }
 
 void WeeklyPanel::OpenLastRankPanel() {
-    ShowOwner(m_RankPanelCur, false);
-    ShowOwner(m_RankPanelLast, true);
+    Show(m_RankPanelCur, false);
+    Show(m_RankPanelLast, true);
     SetText(labelWeekOfYear, "Last Week");
     if (m_RankPanelLast) m_RankPanelLast->View(GameSettings::GetWeeklyLastRankNo(), true, false);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/GameUtil.h"
+#include "base/ui/Visibility.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UITween.h"
 #include "persistence/DataManager.h"
@@ -16,15 +17,9 @@ std::string N0(std::int64_t value) {
     return platform::Culture::Current().FormatN0(value);
 }
 
-void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
-void ShowLabel(const engine::Ref<engine::ui::UILabel>& label, bool shown) {
-    if (label) label->GetObject()->SetActive(shown);
-}
-
 }  // namespace
+
+using visibility::Show;
 
 void Coin::Awake() {
     UpdateGold();
@@ -59,7 +54,7 @@ void Coin::OnActionUpdateGold(int nGold) {
 
 void Coin::IncreaseGold(int n) {
     Show(objGainDirect, false);
-    ShowLabel(labelConsumeGold, false);
+    Show(labelConsumeGold, false);
     if (labelGainGold) labelGainGold->SetText("+" + N0(n));
     Show(objGainDirect, true);  // shown again, so its animation starts over
     UpdateGold();
@@ -69,7 +64,7 @@ void Coin::DecreaseGold(int n) {
     Show(objGainDirect, false);
     if (labelConsumeGold) {
         labelConsumeGold->SetText("-" + N0(std::llabs(static_cast<long long>(n))));
-        ShowLabel(labelConsumeGold, true);
+        Show(labelConsumeGold, true);
     }
     UpdateGold();
 }

@@ -19,6 +19,7 @@
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
 #include "base/ui/HouseAdOverlay.h"
+#include "base/ui/Visibility.h"
 #include "play/Ball.h"
 #include "play/StageManager.h"
 #include "play/TileManager.h"
@@ -27,12 +28,9 @@
 #include "services/gRankManager.h"
 
 using namespace engine;
+using visibility::Show;
 
 namespace {
-
-void Show(const Ref<SceneObject>& object, bool show) {
-    if (object) object->SetActive(show);
-}
 
 void SetText(const Ref<ui::UILabel>& label, std::string text) {
     if (label) label->SetText(std::move(text));

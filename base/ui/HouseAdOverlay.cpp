@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Define.h"
+#include "base/ui/PanelKit.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -15,9 +16,6 @@ using platform::online::CloseBy;
 
 namespace {
 
-constexpr Color kBackdrop{0.04f, 0.04f, 0.08f, 0.85f};
-constexpr Color kCard{0.18f, 0.22f, 0.32f, 1};
-constexpr Color kText{0.97f, 0.95f, 0.88f, 1};
 // The page's picture fits this box, keeping its shape; the plain card fills it.
 constexpr Vec2 kPictureBox{600, 960};
 constexpr float kCloseSize = 104;
@@ -39,13 +37,13 @@ Vec2 PictureOrCard(ui::Builder& ui, ui::Parent parent, const std::string& path) 
         return size;
     }
     Log::Warning("# house ad: no readable picture at '", path, "'; showing the plain card");
-    ui.Sprite(parent, {.name = "Card", .size = kPictureBox, .depth = 1, .color = kCard});
+    ui.Sprite(parent, {.name = "Card", .size = kPictureBox, .depth = 1, .color = palette::kCard});
     ui.Label(parent, {.name = "Title",
                       .size = {540, 120},
                       .depth = 2,
                       .text = "Crumbala",
                       .fontSize = 72,
-                      .color = kText});
+                      .color = palette::kText});
     return kPictureBox;
 }
 
@@ -94,22 +92,19 @@ void HouseAdOverlay::ShowFullPage(const std::string& unitId, std::function<void(
     const auto page = ui.Panel(
         nullptr, {.name = "HouseAd", .depth = kHouseAdDepth, .inputLayer = ui::InputLayer::MessageBox});
     // The backdrop takes every tap the page's controls do not, so none reaches the game below.
-    ui.Sprite(page, {.name = "Dim",
-                     .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT},
-                     .color = kBackdrop,
-                     .raycastTarget = true});
+    panel_kit::Dim(ui, page, {.color = palette::kDimAdPage});
     const Vec2 shown = PictureOrCard(ui, page, NextPicture());
     ++m_nextPicture;
     HouseAdPage* const handler = page->GetObject()->AddComponent<HouseAdPage>();
     handler->SetClosed(std::move(closed));
-    ui.Button(page, {.name = "btnClose",
-                     .pos = {shown.x / 2 - kCloseInset, shown.y / 2 - kCloseInset},
-                     .size = {kCloseSize, kCloseSize},
-                     .depth = 4,
-                     .sprite = "btn_gray",
-                     .icon = "icon_close",
-                     .onClick = {{handler, "OnClickClose"}},
-                     .pressedSprite = "btn_gray_pressed"});
+    panel_kit::Button(ui, page,
+                      {.name = "btnClose",
+                       .pos = {shown.x / 2 - kCloseInset, shown.y / 2 - kCloseInset},
+                       .size = {kCloseSize, kCloseSize},
+                       .depth = 4,
+                       .sprite = "btn_gray",
+                       .icon = "icon_close",
+                       .onClick = {{handler, "OnClickClose"}}});
     // Like a network's page it stands above the game's scenes: a scene change under it keeps it.
     SceneManager::MarkSurvivor(page->GetObject());
     m_pages[unitId] = Ref<SceneObject>(page->GetObject());
@@ -130,13 +125,13 @@ void HouseAdOverlay::SetBannerVisible(const std::string& unitId, BannerSize size
     const auto panel = ui.Panel(
         nullptr,
         {.name = strip ? "HouseBannerBand" : "HouseBannerCenter", .pos = pos, .depth = kHouseAdDepth - 1});
-    ui.Sprite(panel, {.name = "Strip", .size = bannerSize, .color = kCard, .raycastTarget = true});
+    ui.Sprite(panel, {.name = "Strip", .size = bannerSize, .color = palette::kCard, .raycastTarget = true});
     ui.Label(panel, {.name = "Title",
                      .size = {bannerSize.x - 40, 80},
                      .depth = 1,
                      .text = "Crumbala",
                      .fontSize = strip ? 44 : 64,
-                     .color = kText});
+                     .color = palette::kText});
     SceneManager::MarkSurvivor(panel->GetObject());
     m_banners[unitId] = Ref<SceneObject>(panel->GetObject());
 }

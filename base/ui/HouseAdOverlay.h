@@ -12,7 +12,8 @@
 #include "engine/core/SceneObject.h"
 #include "platform/online/AdNetworks.h"
 
-/// Over everything the game draws, message box and overlays included.
+/// Over the scenes, the app's windows and the developer overlay; under the message box (depth
+/// 1000), which can still ask over a page.
 inline constexpr int kHouseAdDepth = 300;
 
 /// On the full page's root: closes it once, by its button or the back key.

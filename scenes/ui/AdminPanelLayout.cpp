@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/Global.h"
+#include "base/ui/PanelKit.h"
 #include "lobby/AdminPanel.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 
 using namespace engine;
-using namespace extra_panels;
 
 namespace {
 
@@ -25,14 +25,14 @@ struct Action {
 
 void Buttons(ui::Builder& ui, ui::Parent parent, AdminPanel& admin, std::initializer_list<Action> actions) {
     for (const Action& action : actions) {
-        Button(ui, parent,
-               {.name = action.name,
-                .pos = action.pos,
-                .size = kWide,
-                .sprite = action.sprite,
-                .caption = action.caption,
-                .fontSize = 34,
-                .onClick = {{&admin, action.method}}});
+        panel_kit::Button(ui, parent,
+                          {.name = action.name,
+                           .pos = action.pos,
+                           .size = kWide,
+                           .sprite = action.sprite,
+                           .caption = action.caption,
+                           .fontSize = 34,
+                           .onClick = {{&admin, action.method}}});
     }
 }
 
@@ -43,31 +43,32 @@ void BuildLevelRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, AdminPanel& 
                                       .size = {200, 60},
                                       .text = "Lv 1",
                                       .fontSize = 44,
-                                      .color = kGold,
+                                      .color = palette::kGold,
                                       .overflow = ui::TextOverflow::Shrink});
-    Button(ui, row,
-           {.name = "btnLevelDown",
-            .pos = {-200, 0},
-            .size = {130, 88},
-            .sprite = "btn_blue",
-            .caption = "Down",
-            .fontSize = 32,
-            .onClick = {{&admin, "OnClickLevelDown"}}});
-    Button(ui, row,
-           {.name = "btnLevelUp",
-            .pos = {200, 0},
-            .size = {130, 88},
-            .sprite = "btn_blue",
-            .caption = "Up",
-            .fontSize = 32,
-            .onClick = {{&admin, "OnClickLevelUp"}}});
+    panel_kit::Button(ui, row,
+                      {.name = "btnLevelDown",
+                       .pos = {-200, 0},
+                       .size = {130, 88},
+                       .sprite = "btn_blue",
+                       .caption = "Down",
+                       .fontSize = 32,
+                       .onClick = {{&admin, "OnClickLevelDown"}}});
+    panel_kit::Button(ui, row,
+                      {.name = "btnLevelUp",
+                       .pos = {200, 0},
+                       .size = {130, 88},
+                       .sprite = "btn_blue",
+                       .caption = "Up",
+                       .fontSize = 32,
+                       .onClick = {{&admin, "OnClickLevelUp"}}});
 }
 
 void BuildHiddenControls(ui::Builder& ui, const Ref<ui::UISprite>& frame, AdminPanel& admin) {
     const auto quest = ui.Object(frame, {.name = "objQuest", .pos = {0, -300}, .active = false});
     const auto label = [&](const char* name, float x) {
-        return ui.Label(quest,
-                        {.name = name, .pos = {x, 60}, .size = {140, 40}, .fontSize = 28, .color = kMuted});
+        return ui.Label(
+            quest,
+            {.name = name, .pos = {x, 60}, .size = {140, 40}, .fontSize = 28, .color = palette::kMuted});
     };
     admin.labelLevelGrade = label("labelLevelGrade", -225);
     admin.labelQuestStep = label("labelQuestStep", -75);
@@ -91,17 +92,20 @@ namespace extra_panels {
 
 Ref<SceneObject> BuildAdminPanelLayout(ui::Parent parent) {
     ui::Builder ui;
-    const FramedPanel built =
-        BuildFramedPanel(ui, parent, {.name = "AdminPanel", .frameSize = kFrame, .title = "Developer"});
+    const panel_kit::FramedPanel built =
+        panel_kit::BuildFramedPanel(ui, parent,
+                                    {.name = "AdminPanel",
+                                     .depth = extra_panels::kPanelDepth,
+                                     .frame = {.size = kFrame, .title = "Developer"}});
     AdminPanel& admin = *built.panel->GetObject()->AddComponent<AdminPanel>();
-    const auto adminOff = Button(ui, built.frame,
-                                 {.name = "btnAdminOff",
-                                  .pos = {-140, 240},
-                                  .size = kWide,
-                                  .sprite = "btn_green",
-                                  .caption = "Admin On",
-                                  .fontSize = 34,
-                                  .onClick = {{&admin, "OnClickAdminOff"}}});
+    const auto adminOff = panel_kit::Button(ui, built.frame,
+                                            {.name = "btnAdminOff",
+                                             .pos = {-140, 240},
+                                             .size = kWide,
+                                             .sprite = "btn_green",
+                                             .caption = "Admin On",
+                                             .fontSize = 34,
+                                             .onClick = {{&admin, "OnClickAdminOff"}}});
     admin.labelAdmin = Ref<ui::UILabel>(adminOff->GetComponentInChildren<ui::UILabel>(true));
     const std::vector<std::string> languages(Global::LANGUAGE_CODES.begin(), Global::LANGUAGE_CODES.end());
     admin.popLanguage = ui.PopupList(built.frame, {.name = "popLanguage",
@@ -111,7 +115,7 @@ Ref<SceneObject> BuildAdminPanelLayout(ui::Parent parent) {
                                                    .items = languages,
                                                    .value = Global::LANG_CODE,
                                                    .fontSize = 34,
-                                                   .textColor = kText,
+                                                   .textColor = palette::kText,
                                                    .onChange = {{&admin, "OnChangeLanguage"}}});
     BuildLevelRow(ui, built.frame, admin);
     Buttons(ui, built.frame, admin,

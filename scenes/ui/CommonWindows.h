@@ -1,34 +1,18 @@
 #pragma once
 // The layouts of CommonManager's windows, one file each, built into the "BasicManager" template
 // on the 720 x 1280 canvas. Each fills the manager's Refs and leaves its window hidden.
-#include <string>
-
-#include "engine/core/Math.h"
-#include "engine/core/Ref.h"
 #include "engine/ui/Builder.h"
 
 class CommonManager;
 
 namespace common_windows {
 
-// Above the lobby's own panels, below the message box (100), which can still ask over them.
+// Above the lobby's own panels, below the message box (1000), which can still ask over them.
 inline constexpr int kRemotePanelDepth = 80;
 inline constexpr int kWindowDepth = 90;
-// Over everything, message box included: it only reports and takes no taps.
+// Over the scenes and the windows above, under the house ads (kHouseAdDepth) and the message box:
+// it only reports and takes no taps.
 inline constexpr int kOverlayDepth = 200;
-
-// The art's palette: cream text on the slate frames.
-inline constexpr engine::Color kText{0.97f, 0.95f, 0.88f, 1};
-inline constexpr engine::Color kBackdrop{0.04f, 0.04f, 0.08f, 0.72f};
-
-/// A hidden window: a dimmed backdrop over the whole canvas that takes every tap the window's
-/// controls do not (so none reaches the world below), and the frame of that size at the centre.
-engine::Ref<engine::ui::UIPanel> Window(engine::ui::Builder& ui, engine::ui::Parent parent,
-                                        const std::string& name, engine::Vec2 frameSize);
-/// A picture that is also a button: a tap sends `method` to the manager.
-engine::Ref<engine::ui::UITexture> PictureButton(engine::ui::Builder& ui, engine::ui::Parent parent,
-                                                 const engine::ui::TextureDef& def, CommonManager& common,
-                                                 const char* method);
 
 }  // namespace common_windows
 

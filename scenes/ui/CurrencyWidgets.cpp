@@ -1,5 +1,6 @@
 #include "scenes/ui/CurrencyWidgets.h"
 
+#include "base/ui/Palette.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UITween.h"
 #include "persistence/Coin.h"
@@ -10,11 +11,6 @@ using engine::ui::TextAlignment;
 
 namespace {
 
-constexpr Color kBarColor{0.08f, 0.09f, 0.14f, 0.85f};
-constexpr Color kGoldText = Color::FromBytes(255, 214, 92);
-constexpr Color kGainText = Color::FromBytes(120, 230, 110);
-constexpr Color kSpendText = Color::FromBytes(255, 110, 96);
-constexpr Color kKeyText = Color::FromBytes(250, 248, 240);
 constexpr Vec2 kIconSize{64, 64};
 
 // The gain rises from just above the balance and fades out on its way.
@@ -39,9 +35,11 @@ Ref<Coin> BuildCoinWidget(ui::Parent parent, const CoinWidgetDef& def) {
     ui::Builder ui;
     const Ref<SceneObject> root = ui.Object(parent, {.name = def.name, .pos = def.pos});
     Coin* coin = root->AddComponent<Coin>();
-    ui.Sprite(
-        root,
-        {.name = "bg", .pos = {-150, 0}, .size = {340, 84}, .sprite = "status_bar", .color = kBarColor});
+    ui.Sprite(root, {.name = "bg",
+                     .pos = {-150, 0},
+                     .size = {340, 84},
+                     .sprite = "status_bar",
+                     .color = palette::kCurrencyBar});
     // The icon's right edge is its position: it ends kIconGap short of the balance's left edge.
     coin->transIcon = ui.Sprite(root, {.name = "icon",
                                        .pos = {-175, 0},
@@ -56,7 +54,7 @@ Ref<Coin> BuildCoinWidget(ui::Parent parent, const CoinWidgetDef& def) {
                                         .depth = 1,
                                         .text = "0",
                                         .fontSize = 44,
-                                        .color = kGoldText,
+                                        .color = palette::kBalanceText,
                                         .alignment = TextAlignment::Right});
     const Ref<ui::UIPanel> gain = ui.Panel(
         root, {.name = "objGainDirect", .pos = {kGainFrom.x, kGainFrom.y}, .depth = 1, .active = false});
@@ -64,7 +62,7 @@ Ref<Coin> BuildCoinWidget(ui::Parent parent, const CoinWidgetDef& def) {
     coin->labelGainGold = ui.Label(gain, {.name = "labelGainGold",
                                           .pivot = {1, 0.5f},
                                           .fontSize = 40,
-                                          .color = kGainText,
+                                          .color = palette::kGainText,
                                           .alignment = TextAlignment::Right});
     AddGainAnimation(*gain->GetObject());
     coin->labelConsumeGold = ui.Label(root, {.name = "labelConsumeGold",
@@ -72,7 +70,7 @@ Ref<Coin> BuildCoinWidget(ui::Parent parent, const CoinWidgetDef& def) {
                                              .pivot = {1, 0.5f},
                                              .depth = 1,
                                              .fontSize = 36,
-                                             .color = kSpendText,
+                                             .color = palette::kSpendText,
                                              .alignment = TextAlignment::Right,
                                              .active = false});
     if (!def.active) root->SetActive(false);
@@ -84,7 +82,8 @@ Ref<Ticket> BuildTicketWidget(ui::Parent parent, const TicketWidgetDef& def) {
     ui::Builder ui;
     const Ref<SceneObject> root = ui.Object(parent, {.name = def.name, .pos = def.pos});
     Ticket* ticket = root->AddComponent<Ticket>();
-    ui.Sprite(root, {.name = "bg", .size = {320, 84}, .sprite = "status_bar", .color = kBarColor});
+    ui.Sprite(root,
+              {.name = "bg", .size = {320, 84}, .sprite = "status_bar", .color = palette::kCurrencyBar});
     ui.Sprite(root, {.name = "icon",
                      .pos = {-114, 0},
                      .size = kIconSize,
@@ -96,10 +95,13 @@ Ref<Ticket> BuildTicketWidget(ui::Parent parent, const TicketWidgetDef& def) {
                                            .pivot = {0, 0.5f},
                                            .depth = 1,
                                            .fontSize = 40,
-                                           .color = kKeyText,
+                                           .color = palette::kKeyText,
                                            .alignment = TextAlignment::Left});
-    ticket->labeRemainTime = ui.Label(
-        root, {.name = "labeRemainTime", .pos = {72, 0}, .depth = 1, .fontSize = 40, .color = kGoldText});
+    ticket->labeRemainTime = ui.Label(root, {.name = "labeRemainTime",
+                                             .pos = {72, 0},
+                                             .depth = 1,
+                                             .fontSize = 40,
+                                             .color = palette::kBalanceText});
     if (!def.active) root->SetActive(false);
     return Ref<Ticket>(ticket);
 }

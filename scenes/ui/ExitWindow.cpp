@@ -2,6 +2,7 @@
 // that says the next back press quits, and an exit button that is that back press for a finger.
 // It has no close button: once open, the next exit request quits.
 #include "services/CommonManager.h"
+#include "base/ui/PanelKit.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;
@@ -9,24 +10,31 @@ using namespace common_windows;
 
 void BuildExitWindow(CommonManager& common, ui::Parent parent) {
     ui::Builder ui;
-    const auto window = Window(ui, parent, "ExitAds", {628, 940});
+    const auto window =
+        panel_kit::BuildFramedPanel(ui, parent,
+                                    {.name = "ExitAds",
+                                     .depth = kWindowDepth,
+                                     .closable = false,
+                                     .frame = {.dim = palette::kDimWindow, .size = {628, 940}}})
+            .panel;
     common.m_Exit.objRoot = Ref<SceneObject>(window->GetObject());
     // Where the picture (or the centre banner) goes, so the window reads the same without one.
     ui.Sprite(window,
               {.name = "AdsFrame", .pos = {0, 150}, .size = {548, 548}, .depth = 2, .sprite = "panel_dark"});
-    common.m_Exit.textureMyAds = PictureButton(
+    common.m_Exit.textureMyAds = panel_kit::PictureButton(
         ui, window,
-        {.name = "textureMyAds", .pos = {0, 150}, .size = {540, 540}, .depth = 3, .active = false}, common,
-        "OnClickOpenExitAds");
+        {.name = "textureMyAds", .pos = {0, 150}, .size = {540, 540}, .depth = 3, .active = false},
+        {{&common, "OnClickOpenExitAds"}});
     // Empty until the manager starts: the texts are read after the template is built.
     common.m_Exit.labelText = ui.Label(window, {.name = "labelText",
                                                 .pos = {0, -215},
                                                 .size = {560, 110},
                                                 .depth = 2,
                                                 .fontSize = 38,
-                                                .color = kText,
+                                                .color = palette::kText,
                                                 .overflow = ui::TextOverflow::Shrink});
-    ui.Button(window, {.name = "btnExit",
+    panel_kit::Button(ui, window,
+                      {.name = "btnExit",
                        .pos = {0, -355},
                        .size = {340, 104},
                        .depth = 2,
@@ -34,7 +42,5 @@ void BuildExitWindow(CommonManager& common, ui::Parent parent) {
                        .icon = "icon_exit",
                        .caption = "Exit",
                        .fontSize = 42,
-                       .captionColor = kText,
-                       .onClick = {{&common, "tryExit"}},
-                       .pressedSprite = "btn_red_pressed"});
+                       .onClick = {{&common, "tryExit"}}});
 }

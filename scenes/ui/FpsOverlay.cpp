@@ -2,6 +2,7 @@
 // corner on a dark plate so both read over any scene. It takes no taps.
 #include "services/CommonManager.h"
 #include "base/Define.h"
+#include "base/ui/Palette.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;
@@ -17,7 +18,7 @@ void BuildFpsOverlay(CommonManager& common, ui::Parent parent) {
                         .size = {236, 104},
                         .pivot = {0, 1},
                         .sprite = "panel_dark",
-                        .color = {1, 1, 1, 0.85f}});
+                        .color = palette::kPlate});
     common.m_System.labelFps = ui.Label(overlay, {.name = "labelFps",
                                                   .pos = {16, -10},
                                                   .size = {210, 44},
@@ -35,7 +36,7 @@ void BuildFpsOverlay(CommonManager& common, ui::Parent parent) {
                                                      .depth = 1,
                                                      .text = "0K",
                                                      .fontSize = 30,
-                                                     .color = kText,
+                                                     .color = palette::kText,
                                                      .alignment = ui::TextAlignment::Left,
                                                      .overflow = ui::TextOverflow::Shrink});
 }

@@ -1,4 +1,5 @@
 // The developer header at the top left: a log line and stage stepping; shown in developer view.
+#include "base/ui/PanelKit.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -13,7 +14,7 @@ void BuildGameAdminHeader(GameScene& scene, ui::Parent parent) {
                                                .pos = {0, 74},
                                                .size = {300, 44},
                                                .fontSize = 30,
-                                               .color = kText,
+                                               .color = palette::kText,
                                                .alignment = ui::TextAlignment::Left,
                                                .overflow = ui::TextOverflow::Shrink});
     const struct {
@@ -25,13 +26,13 @@ void BuildGameAdminHeader(GameScene& scene, ui::Parent parent) {
                    {"btnAdminNext", "OnClickAdminNext", "icon_next", 0},
                    {"btnAdminTest", "OnClickAdminTest", "icon_settings", 104}};
     for (const auto& b : buttons) {
-        IconButton(ui, header,
-                   {.name = b.name,
-                    .pos = {b.x, 0},
-                    .size = {96, 96},
-                    .sprite = "btn_gray",
-                    .onClick = {{&scene, b.method}},
-                    .pressedSprite = "btn_gray_pressed"},
-                   b.icon, "");
+        panel_kit::Button(ui, header,
+                          {.name = b.name,
+                           .pos = {b.x, 0},
+                           .size = {96, 96},
+                           .sprite = "btn_gray",
+                           .icon = b.icon,
+                           .fontSize = 38,
+                           .onClick = {{&scene, b.method}}});
     }
 }

@@ -1,4 +1,5 @@
 // The level header at the top centre: the stage number and the stored best score.
+#include "base/ui/Palette.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -10,14 +11,15 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
     const auto header =
         ui.Panel(parent, {.name = "Level", .pos = {0, 560}, .depth = kHudDepth, .active = false});
     scene.m_Level.objRoot = Ref<SceneObject>(header->GetObject());
-    ui.Sprite(header, {.name = "Bg", .size = {360, 130}, .sprite = "panel_dark", .color = {1, 1, 1, 0.8f}});
+    ui.Sprite(header,
+              {.name = "Bg", .size = {360, 130}, .sprite = "panel_dark", .color = palette::kHeaderPlate});
     scene.m_Level.labelStage = ui.Label(header, {.name = "labelStage",
                                                  .pos = {0, 26},
                                                  .size = {320, 56},
                                                  .depth = 1,
                                                  .text = "Level 1",
                                                  .fontSize = 46,
-                                                 .color = kText,
+                                                 .color = palette::kText,
                                                  .overflow = ui::TextOverflow::Shrink});
     ui.Label(header, {.name = "labelBestCaption",
                       .pos = {-62, -30},
@@ -25,7 +27,7 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
                       .depth = 1,
                       .text = "Best",
                       .fontSize = 34,
-                      .color = kText,
+                      .color = palette::kText,
                       .alignment = ui::TextAlignment::Right,
                       .overflow = ui::TextOverflow::Shrink});
     scene.m_Level.labelBestScore = ui.Label(header, {.name = "labelBestScore",
@@ -34,7 +36,7 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
                                                      .depth = 1,
                                                      .text = "0.00",
                                                      .fontSize = 34,
-                                                     .color = kGold,
+                                                     .color = palette::kGold,
                                                      .alignment = ui::TextAlignment::Left,
                                                      .overflow = ui::TextOverflow::Shrink});
 }

@@ -1,6 +1,7 @@
 // The retry panel, also the pause panel. Its root stays up after a resume, so only the button
 // group (with its frame) covers the field; the failure mark shows on a lost stage.
 #include "base/Define.h"
+#include "base/ui/PanelKit.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -24,32 +25,29 @@ void BuildGameRetryPanel(GameScene& scene, ui::Parent parent) {
                     .depth = 4,
                     .text = "Failed",
                     .fontSize = 64,
-                    .color = {1.0f, 0.45f, 0.4f, 1},
+                    .color = palette::kFailedText,
                     .overflow = ui::TextOverflow::Shrink});
     const auto buttons = ui.Object(panel, {.name = "objButtons", .active = false});
     retry.objButtons = buttons;
-    ui.Sprite(buttons, {.name = "Dim",
-                        .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT},
-                        .color = kDim,
-                        .raycastTarget = true});
-    ui.Sprite(buttons,
-              {.name = "Frame", .pos = {0, 20}, .size = {560, 360}, .depth = 1, .sprite = "panel_frame"});
-    IconButton(ui, buttons,
-               {.name = "btnRetry",
-                .pos = {0, 80},
-                .size = {400, 112},
-                .depth = 2,
-                .sprite = "btn_blue",
-                .onClick = {{&scene, "OnClickRetryGame"}},
-                .pressedSprite = "btn_blue_pressed"},
-               "icon_retry", "Retry");
-    IconButton(ui, buttons,
-               {.name = "btnExit",
-                .pos = {0, -50},
-                .size = {400, 112},
-                .depth = 2,
-                .sprite = "btn_red",
-                .onClick = {{&scene, "OnClickExit"}},
-                .pressedSprite = "btn_red_pressed"},
-               "icon_exit", "Exit");
+    panel_kit::Frame(ui, buttons, {.dim = palette::kDimField, .size = {560, 360}, .pos = {0, 20}});
+    panel_kit::Button(ui, buttons,
+                      {.name = "btnRetry",
+                       .pos = {0, 80},
+                       .size = {400, 112},
+                       .depth = 2,
+                       .sprite = "btn_blue",
+                       .icon = "icon_retry",
+                       .caption = "Retry",
+                       .fontSize = 38,
+                       .onClick = {{&scene, "OnClickRetryGame"}}});
+    panel_kit::Button(ui, buttons,
+                      {.name = "btnExit",
+                       .pos = {0, -50},
+                       .size = {400, 112},
+                       .depth = 2,
+                       .sprite = "btn_red",
+                       .icon = "icon_exit",
+                       .caption = "Exit",
+                       .fontSize = 38,
+                       .onClick = {{&scene, "OnClickExit"}}});
 }

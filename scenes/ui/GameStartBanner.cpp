@@ -1,5 +1,6 @@
 // The start banner: shown from the reset until the balls have been falling for half a second. It
 // sits in the lower third, over the blocks, since the balls rest on top of the column at the start.
+#include "base/ui/Palette.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -11,12 +12,12 @@ void BuildGameStartBanner(GameScene& scene, ui::Parent parent) {
     const auto banner =
         ui.Panel(parent, {.name = "GameStart", .pos = {0, -330}, .depth = kHudDepth, .active = false});
     scene.objGameStart = Ref<SceneObject>(banner->GetObject());
-    ui.Sprite(banner, {.name = "Bg", .size = {520, 150}, .sprite = "panel_dark", .color = {1, 1, 1, 0.85f}});
+    ui.Sprite(banner, {.name = "Bg", .size = {520, 150}, .sprite = "panel_dark", .color = palette::kPlate});
     ui.Label(banner, {.name = "Label",
                       .size = {480, 110},
                       .depth = 1,
                       .text = "Ready!",
                       .fontSize = 72,
-                      .color = kGold,
+                      .color = palette::kGold,
                       .overflow = ui::TextOverflow::Shrink});
 }

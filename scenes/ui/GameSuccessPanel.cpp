@@ -1,5 +1,6 @@
 // The success panel: the score, a new-best mark, the gold paid and the next / retry / exit buttons.
 #include "base/Define.h"
+#include "base/ui/PanelKit.h"
 #include "engine/core/Transform.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
@@ -13,18 +14,15 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
     GameScene::cSuccess& success = scene.m_Success;
     success.objRoot = Ref<SceneObject>(panel->GetObject());
     // The panel sits low, over the goal's beam only; the taps around it reach nothing.
-    ui.Widget(
-        panel,
-        {.name = "Blocker", .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT}, .raycastTarget = true});
-    const auto frame = ui.Sprite(
-        panel, {.name = "Frame", .pos = {0, 90}, .size = {620, 680}, .depth = 1, .sprite = "panel_frame"});
+    const Ref<ui::UISprite> frame =
+        panel_kit::Frame(ui, panel, {.dim = palette::kDimClear, .size = {620, 680}, .pos = {0, 90}}).frame;
     ui.Label(frame, {.name = "labelTitle",
                      .pos = {0, 260},
                      .size = {520, 80},
                      .depth = 2,
                      .text = "Clear!",
                      .fontSize = 64,
-                     .color = kGold,
+                     .color = palette::kGold,
                      .overflow = ui::TextOverflow::Shrink});
     const auto score = ui.Object(frame, {.name = "objScore", .pos = {0, 140}});
     success.objScore = score;
@@ -33,7 +31,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                                           .depth = 2,
                                           .text = "100.00%",
                                           .fontSize = 96,
-                                          .color = kText,
+                                          .color = palette::kText,
                                           .overflow = ui::TextOverflow::Shrink});
     const auto best = ui.Sprite(frame, {.name = "objBest",
                                         .pos = {0, 40},
@@ -47,7 +45,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                     .depth = 3,
                     .text = "New Best!",
                     .fontSize = 38,
-                    .color = kGold,
+                    .color = palette::kGold,
                     .overflow = ui::TextOverflow::Shrink});
     success.labelGold = ui.Label(frame, {.name = "labelGold",
                                          .pos = {30, -40},
@@ -55,7 +53,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                                          .depth = 2,
                                          .text = "0 Gold",
                                          .fontSize = 44,
-                                         .color = kGold,
+                                         .color = palette::kGold,
                                          .alignment = ui::TextAlignment::Left,
                                          .overflow = ui::TextOverflow::Shrink,
                                          .active = false});
@@ -79,15 +77,15 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                 {"btnExit", "OnClickExit", "btn_red", "icon_exit", "Exit", 0},
                 {"btnNext", "OnClickNextStage", "btn_green", "icon_next", "Next", 190}};
     for (const auto& row : rows) {
-        const auto button = IconButton(ui, buttons,
-                                       {.name = row.name,
-                                        .pos = {row.x, 0},
-                                        .size = {160, 120},
-                                        .depth = 2,
-                                        .sprite = row.sprite,
-                                        .onClick = {{&scene, row.method}},
-                                        .pressedSprite = std::string(row.sprite) + "_pressed"},
-                                       row.icon, "");
+        const auto button = panel_kit::Button(ui, buttons,
+                                              {.name = row.name,
+                                               .pos = {row.x, 0},
+                                               .size = {160, 120},
+                                               .depth = 2,
+                                               .sprite = row.sprite,
+                                               .icon = row.icon,
+                                               .fontSize = 38,
+                                               .onClick = {{&scene, row.method}}});
         // Named under the icon, so the three read without guessing; it goes with its button.
         ui.Label(button, {.name = std::string(row.name) + "Caption",
                           .pos = {0, -92},
@@ -95,7 +93,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                           .depth = 2,
                           .text = row.caption,
                           .fontSize = 32,
-                          .color = kText,
+                          .color = palette::kText,
                           .overflow = ui::TextOverflow::Shrink});
     }
     success.objNextBtn = Ref<SceneObject>(buttons->transform()->Find("btnNext")->GetObject());

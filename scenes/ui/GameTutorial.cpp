@@ -1,6 +1,7 @@
 // The tutorial overlay: how a stage is played, in one line over a dimmed field. Built hidden; a
 // scene that shows it at the start plays it for its seconds before the first reset.
 #include "base/Define.h"
+#include "base/ui/PanelKit.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -12,18 +13,13 @@ void BuildGameTutorial(GameScene& scene, ui::Parent parent) {
     const auto overlay = ui.Panel(parent, {.name = "Tutorial", .depth = kPanelDepth + 5, .active = false});
     scene.m_objTutorial = Ref<SceneObject>(overlay->GetObject());
     scene.m_fTutorialSeconds = 3.0f;
-    ui.Sprite(overlay, {.name = "Dim",
-                        .size = {Define::SCREEN_WIDTH, Define::SCREEN_HEIGHT},
-                        .color = kDim,
-                        .raycastTarget = true});
-    ui.Sprite(overlay,
-              {.name = "Frame", .pos = {0, 80}, .size = {600, 300}, .depth = 1, .sprite = "panel_frame"});
+    panel_kit::Frame(ui, overlay, {.dim = palette::kDimField, .size = {600, 300}, .pos = {0, 80}});
     ui.Label(overlay, {.name = "Label",
                        .pos = {0, 80},
                        .size = {520, 220},
                        .depth = 2,
                        .text = "Tap the blocks under the ball to open its way into the cup.",
                        .fontSize = 40,
-                       .color = kText,
+                       .color = palette::kText,
                        .overflow = ui::TextOverflow::Shrink});
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The lobby scene's layouts on the 720 x 1280 canvas, one file per panel: the home screen, the
 // level select and the characters panel. Each fills its controller's Refs and registers nothing.
-#include <string>
-
 #include "engine/core/Math.h"
 #include "engine/ui/Builder.h"
 
@@ -15,20 +13,14 @@ namespace lobby_panels {
 inline constexpr int kHomeDepth = 10;
 inline constexpr int kPanelDepth = 20;
 inline constexpr int kRankDepth = 30;
-inline constexpr engine::Color kTitle{1.0f, 0.84f, 0.36f, 1};
-inline constexpr engine::Color kSoftText{0.78f, 0.80f, 0.90f, 1};
+/// The level select's and the characters panel's title row sits lower in its frame than the
+/// other panels' and its close button beside the title.
+inline constexpr float kTitleInset = 70;
 
 /// How long a panel takes to fade in as it opens.
 inline constexpr float kOpenSeconds = 0.15f;
 /// The panel fades in at every opening.
 void FadeInOnOpen(const engine::Ref<engine::ui::UIPanel>& panel);
-
-/// A full-screen panel: a dimmed backdrop that takes the taps behind it, a framed box of
-/// `frameSize` at `frameY`, a title at its top and a close button beside the title that sends
-/// OnClickClose to `closeTarget`. Answers the y of the title row.
-float PanelChrome(engine::ui::Builder& ui, engine::ui::Parent panel, const std::string& name,
-                  const std::string& title, engine::Vec2 frameSize, float frameY,
-                  engine::ui::ClickTarget closeTarget);
 
 }  // namespace lobby_panels
 

@@ -1,6 +1,7 @@
 // The lobby's home screen: the keys and the gold at the top, the title, the play button as the
 // main action, and two columns of buttons for the other panels; then every panel it opens.
 #include "base/Define.h"
+#include "base/ui/PanelKit.h"
 #include "data/TableManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -11,7 +12,6 @@
 #include "lobby/RankPanel.h"
 #include "persistence/Coin.h"
 #include "scenes/ui/CurrencyWidgets.h"
-#include "scenes/ui/GamePanels.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 #include "scenes/ui/LobbyPanels.h"
 #include "scenes/ui/RankPanelLayout.h"
@@ -36,20 +36,10 @@ struct HomeButton {
     const char* icon;
     const char* caption;
     Vec2 pos;
+    Vec2 size = kSideSize;
+    int fontSize = 38;
+    bool active = true;
 };
-
-Ref<ui::UIButton> Button(ui::Builder& ui, ui::Parent home, LobbyManager& lobby, const HomeButton& b,
-                         Vec2 size = kSideSize) {
-    return game_panels::IconButton(ui, home,
-                                   {.name = b.name,
-                                    .pos = b.pos,
-                                    .size = size,
-                                    .depth = 2,
-                                    .sprite = b.sprite,
-                                    .onClick = {{&lobby, b.method}},
-                                    .pressedSprite = std::string(b.sprite) + "_pressed"},
-                                   b.icon, b.caption);
-}
 
 // The characters button wears the starter character's own picture as its icon (once the tables
 // are loaded: a lobby opened on its own keeps the star).
@@ -59,7 +49,10 @@ void WearCharacterPicture(ui::Builder& ui, const Ref<ui::UIButton>& button) {
     if (!icon || !starter) return;
     const Vec3 at = icon->localPosition();
     icon->GetObject()->SetActive(false);
-    ui.Texture(button, {.name = "Picture", .pos = {at.x, at.y}, .size = {64, 64}, .depth = 3,
+    ui.Texture(button, {.name = "Picture",
+                        .pos = {at.x, at.y},
+                        .size = {64, 64},
+                        .depth = 3,
                         .path = CharSlot::PicturePath(starter->szImage)});
 }
 
@@ -67,41 +60,83 @@ void WearCharacterPicture(ui::Builder& ui, const Ref<ui::UIButton>& button) {
 void BuildTitle(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
     const auto title = ui.Object(home, {.name = "objTitle"});
     lobby.objTitle = title;
-    ui.Label(title, {.name = "labelTitle", .pos = {0, kTitleY}, .size = {640, 150}, .text = Define::GAME_NAME,
-                    .fontSize = 120, .color = kTitle, .overflow = ui::TextOverflow::Shrink});
-    ui.Label(title, {.name = "labelTagline", .pos = {0, kTitleY - 100}, .size = {640, 50},
-                    .text = "Tap the blocks, drop the ball", .fontSize = 34, .color = kSoftText});
+    ui.Label(title, {.name = "labelTitle",
+                     .pos = {0, kTitleY},
+                     .size = {640, 150},
+                     .text = Define::GAME_NAME,
+                     .fontSize = 120,
+                     .color = palette::kGold,
+                     .overflow = ui::TextOverflow::Shrink});
+    ui.Label(title, {.name = "labelTagline",
+                     .pos = {0, kTitleY - 100},
+                     .size = {640, 50},
+                     .text = "Tap the blocks, drop the ball",
+                     .fontSize = 34,
+                     .color = palette::kSoftText});
 }
 
 void BuildButtons(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
-    const auto play = Button(
-        ui, home, lobby, {"btnLevelPanel", "OnClickLevelPanel", "btn_green", "icon_play", "Play", {0, kPlayY}},
-        {480, 140});
-    // The main action reads first.
-    if (auto* caption = play->GetComponentInChildren<ui::UILabel>()) caption->SetFontSize(58);
-    const auto chars = Button(ui, home, lobby,
-                              {"btnCharPanel", "OnClickOpenInvenPanel", "btn_blue", "icon_star_on", "Characters",
-                               {-kSideX, kRowY[0]}});
-    WearCharacterPicture(ui, chars);
-    Button(ui, home, lobby,
-           {"btnWeeklyPanel", "OnClickOpenWeeklyPanel", "btn_blue", "icon_clock", "Weekly", {kSideX, kRowY[0]}});
-    Button(ui, home, lobby,
-           {"btnStarRank", "OnClickOpenStarRankPanel", "btn_blue", "icon_rank", "Rankings", {-kSideX, kRowY[1]}});
-    Button(ui, home, lobby,
-           {"btnQuestRank", "OnClickOpenQuestRankPanel", "btn_blue", "icon_star_on", "Quest Ranks",
-            {kSideX, kRowY[1]}});
     // Alone in a release build, the options button takes the middle of its row.
     const float optionsX = Define::READONLY_IS_ADMIN ? -kSideX : 0;
-    Button(ui, home, lobby,
-           {"btnOptionPanel", "OnClickOptionPanel", "btn_gray", "icon_settings", "Options", {optionsX, kRowY[2]}});
-    const auto admin = Button(
-        ui, home, lobby, {"btnAdmin", "OnClickAdminPanel", "btn_red", "icon_settings", "Developer", {kSideX, kRowY[2]}});
-    lobby.objAdminBtn = Ref<SceneObject>(admin->GetObject());
-    admin->GetObject()->SetActive(Define::READONLY_IS_ADMIN);
-    // No quest play is offered: its button stays hidden.
-    Button(ui, home, lobby, {"btnPlayQuest", "OnClickPlayQuest", "btn_green", "icon_play", "Quest", {0, kPlayY}})
-        ->GetObject()
-        ->SetActive(false);
+    const HomeButton buttons[] = {
+        // The main action reads first.
+        {"btnLevelPanel", "OnClickLevelPanel", "btn_green", "icon_play", "Play", {0, kPlayY}, {480, 140}, 58},
+        {"btnCharPanel",
+         "OnClickOpenInvenPanel",
+         "btn_blue",
+         "icon_star_on",
+         "Characters",
+         {-kSideX, kRowY[0]}},
+        {"btnWeeklyPanel", "OnClickOpenWeeklyPanel", "btn_blue", "icon_clock", "Weekly", {kSideX, kRowY[0]}},
+        {"btnStarRank", "OnClickOpenStarRankPanel", "btn_blue", "icon_rank", "Rankings", {-kSideX, kRowY[1]}},
+        {"btnQuestRank",
+         "OnClickOpenQuestRankPanel",
+         "btn_blue",
+         "icon_star_on",
+         "Quest Ranks",
+         {kSideX, kRowY[1]}},
+        {"btnOptionPanel",
+         "OnClickOptionPanel",
+         "btn_gray",
+         "icon_settings",
+         "Options",
+         {optionsX, kRowY[2]}},
+        {"btnAdmin",
+         "OnClickAdminPanel",
+         "btn_red",
+         "icon_settings",
+         "Developer",
+         {kSideX, kRowY[2]},
+         kSideSize,
+         38,
+         Define::READONLY_IS_ADMIN},
+        // No quest play is offered: its button stays hidden.
+        {"btnPlayQuest",
+         "OnClickPlayQuest",
+         "btn_green",
+         "icon_play",
+         "Quest",
+         {0, kPlayY},
+         kSideSize,
+         38,
+         false},
+    };
+    for (const HomeButton& b : buttons) {
+        const auto button = panel_kit::Button(ui, home,
+                                              {.name = b.name,
+                                               .pos = b.pos,
+                                               .size = b.size,
+                                               .depth = 2,
+                                               .sprite = b.sprite,
+                                               .icon = b.icon,
+                                               .caption = b.caption,
+                                               .fontSize = b.fontSize,
+                                               .onClick = {{&lobby, b.method}},
+                                               .active = b.active});
+        if (button->GetObject()->name() == "btnCharPanel") WearCharacterPicture(ui, button);
+        if (button->GetObject()->name() == "btnAdmin")
+            lobby.objAdminBtn = Ref<SceneObject>(button->GetObject());
+    }
 }
 
 void BuildHome(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
@@ -119,7 +154,8 @@ void BuildPanels(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
     lobby.m_OptionPanel = BuildOptionPanel(screen);
     lobby.m_AdminPanel = BuildAdminPanel(screen);
     // There is no multi play: its panel is an empty one that nothing opens.
-    lobby.m_MultiPanel = Ref<SceneObject>(ui.Panel(screen, {.name = "MultiPanel", .active = false})->GetObject());
+    lobby.m_MultiPanel =
+        Ref<SceneObject>(ui.Panel(screen, {.name = "MultiPanel", .active = false})->GetObject());
     lobby.m_StarRankPanel = Ref<RankPanel>(
         BuildRankPanel(screen, {.name = "StarRankPanel", .depth = kRankDepth, .title = "Rankings"}));
     lobby.m_QuestRankPanel = Ref<RankPanel>(

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "base/Define.h"
+#include "base/ui/PanelKit.h"
 #include "lobby/OptionPanel.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 
 using namespace engine;
-using namespace extra_panels;
 
 namespace {
 
@@ -26,7 +26,7 @@ Ref<ui::UIToggle> MuteRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, float
                    .size = {250, 56},
                    .text = caption,
                    .fontSize = 38,
-                   .color = kText,
+                   .color = palette::kText,
                    .alignment = ui::TextAlignment::Left,
                    .overflow = ui::TextOverflow::Shrink});
     return ui.Toggle(row, {.name = name,
@@ -40,43 +40,37 @@ Ref<ui::UIToggle> MuteRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, float
 // A window over the options that asks before everything stored is deleted.
 Ref<SceneObject> BuildSecedePopup(ui::Builder& ui, const Ref<ui::UIPanel>& panel, OptionPanel& options) {
     const auto popup = ui.Panel(panel, {.name = "objSecedePopup", .depth = 10, .active = false});
-    ui.Sprite(popup, {.name = "Dim",
-                      .size = {Define::SCREEN_WIDTH * 3, Define::SCREEN_HEIGHT * 3},
-                      .depth = kBackdropDepth,
-                      .color = kBackdrop,
-                      .raycastTarget = true});
-    const auto frame = ui.Sprite(
-        popup, {.name = "Frame", .size = {580, 520}, .depth = kFrameDepth, .sprite = "panel_frame"});
+    const Ref<ui::UISprite> frame = panel_kit::Frame(ui, popup, {.size = {580, 520}}).frame;
     ui.Label(frame, {.name = "labelTitle",
                      .pos = {0, 178},
                      .size = {480, 64},
                      .text = "Delete Data",
                      .fontSize = 46,
-                     .color = kGold,
+                     .color = palette::kGold,
                      .overflow = ui::TextOverflow::Shrink});
     ui.Label(frame, {.name = "labelText",
                      .pos = {0, 40},
                      .size = {480, 170},
                      .text = "Delete all of your data?\nLevels, gold and keys are lost\nand the game closes.",
                      .fontSize = 34,
-                     .color = kText,
+                     .color = palette::kText,
                      .overflow = ui::TextOverflow::Shrink});
-    Button(ui, frame,
-           {.name = "btnSecedeCancel",
-            .pos = {-125, -160},
-            .size = {220, 100},
-            .sprite = "btn_gray",
-            .caption = "Cancel",
-            .fontSize = 38,
-            .onClick = {{&options, "OnClickSecedeCancel"}}});
-    Button(ui, frame,
-           {.name = "btnSecedeOk",
-            .pos = {125, -160},
-            .size = {220, 100},
-            .sprite = "btn_red",
-            .caption = "Delete",
-            .fontSize = 38,
-            .onClick = {{&options, "OnClickSecedeOk"}}});
+    panel_kit::Button(ui, frame,
+                      {.name = "btnSecedeCancel",
+                       .pos = {-125, -160},
+                       .size = {220, 100},
+                       .sprite = "btn_gray",
+                       .caption = "Cancel",
+                       .fontSize = 38,
+                       .onClick = {{&options, "OnClickSecedeCancel"}}});
+    panel_kit::Button(ui, frame,
+                      {.name = "btnSecedeOk",
+                       .pos = {125, -160},
+                       .size = {220, 100},
+                       .sprite = "btn_red",
+                       .caption = "Delete",
+                       .fontSize = 38,
+                       .onClick = {{&options, "OnClickSecedeOk"}}});
     return Ref<SceneObject>(popup->GetObject());
 }
 
@@ -84,36 +78,39 @@ Ref<SceneObject> BuildSecedePopup(ui::Builder& ui, const Ref<ui::UIPanel>& panel
 
 Ref<SceneObject> BuildOptionPanel(ui::Parent parent) {
     ui::Builder ui;
-    const FramedPanel built =
-        BuildFramedPanel(ui, parent, {.name = "OptionPanel", .frameSize = kFrame, .title = "Options"});
+    const panel_kit::FramedPanel built =
+        panel_kit::BuildFramedPanel(ui, parent,
+                                    {.name = "OptionPanel",
+                                     .depth = extra_panels::kPanelDepth,
+                                     .frame = {.size = kFrame, .title = "Options"}});
     OptionPanel& options = *built.panel->GetObject()->AddComponent<OptionPanel>();
     options.tgBgm =
         MuteRow(ui, built.frame, 230, "tgBgm", "icon_music_off", "Mute Music", options, "OnClickToggleBGM");
     options.tgSound = MuteRow(ui, built.frame, 100, "tgSound", "icon_sound_off", "Mute Sound", options,
                               "OnClickToggleSound");
-    Button(ui, built.frame,
-           {.name = "btnMail",
-            .pos = {0, -50},
-            .size = {440, 108},
-            .sprite = "btn_blue",
-            .caption = "Contact Us",
-            .fontSize = 40,
-            .onClick = {{&options, "OnClickMail"}}});
-    Button(ui, built.frame,
-           {.name = "btnSecede",
-            .pos = {0, -190},
-            .size = {440, 108},
-            .sprite = "btn_red",
-            .caption = "Delete Data",
-            .fontSize = 40,
-            .onClick = {{&options, "OnClickSecedeConfirm"}}});
+    panel_kit::Button(ui, built.frame,
+                      {.name = "btnMail",
+                       .pos = {0, -50},
+                       .size = {440, 108},
+                       .sprite = "btn_blue",
+                       .caption = "Contact Us",
+                       .fontSize = 40,
+                       .onClick = {{&options, "OnClickMail"}}});
+    panel_kit::Button(ui, built.frame,
+                      {.name = "btnSecede",
+                       .pos = {0, -190},
+                       .size = {440, 108},
+                       .sprite = "btn_red",
+                       .caption = "Delete Data",
+                       .fontSize = 40,
+                       .onClick = {{&options, "OnClickSecedeConfirm"}}});
     ui.Label(built.frame,
              {.name = "labelVersion",
               .pos = {0, -335},
               .size = {400, 44},
               .text = std::string(Define::GAME_NAME) + "  " + std::to_string(Define::BUNDLE_VERSION),
               .fontSize = 30,
-              .color = kMuted,
+              .color = palette::kMuted,
               .overflow = ui::TextOverflow::Shrink});
     options.objSecedePopup = BuildSecedePopup(ui, built.panel, options);
     return Ref<SceneObject>(built.panel->GetObject());

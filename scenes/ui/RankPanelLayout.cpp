@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/ui/Palette.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/RankPanel.h"
 #include "lobby/RankSlot.h"
@@ -13,10 +14,6 @@ namespace {
 constexpr float kRowPitch = 96;
 constexpr float kRowHeight = 86;
 constexpr float kTitleBand = 118;  // from the frame's top to the list
-constexpr Color kRowColor{0.23f, 0.25f, 0.37f, 1};
-constexpr Color kText{0.98f, 0.98f, 0.96f, 1};
-constexpr Color kRankText{1.0f, 0.82f, 0.36f, 1};
-constexpr Color kMine{1.0f, 0.82f, 0.36f, 1};
 
 // A row: rank, flag, name on the left; the value on the right.
 RankSlot* BuildSlot(ui::Builder& ui, ui::Parent parent, const std::string& name, Vec2 pos, float width) {
@@ -30,7 +27,7 @@ RankSlot* BuildSlot(ui::Builder& ui, ui::Parent parent, const std::string& name,
                                         .size = {84, 50},
                                         .depth = 3,
                                         .fontSize = 36,
-                                        .color = kRankText,
+                                        .color = palette::kBoardGold,
                                         .overflow = ui::TextOverflow::Shrink});
     slot->sprFlag = ui.Sprite(object, {.name = "sprFlag",
                                        .pos = {left + 134, 0},
@@ -44,7 +41,7 @@ RankSlot* BuildSlot(ui::Builder& ui, ui::Parent parent, const std::string& name,
                                              .size = {60, 40},
                                              .depth = 4,
                                              .fontSize = 24,
-                                             .color = kText,
+                                             .color = palette::kBoardText,
                                              .overflow = ui::TextOverflow::Shrink,
                                              .active = false});
     const float nameLeft = left + 180, valueRight = -left - 20, valueWidth = 170;
@@ -54,7 +51,7 @@ RankSlot* BuildSlot(ui::Builder& ui, ui::Parent parent, const std::string& name,
                                         .pivot = {0, 0.5f},
                                         .depth = 3,
                                         .fontSize = 32,
-                                        .color = kText,
+                                        .color = palette::kBoardText,
                                         .alignment = ui::TextAlignment::Left,
                                         .overflow = ui::TextOverflow::Shrink});
     slot->labelLevel = ui.Label(object, {.name = "labelLevel", .depth = 3, .active = false});
@@ -65,7 +62,7 @@ RankSlot* BuildSlot(ui::Builder& ui, ui::Parent parent, const std::string& name,
                                  .pivot = {1, 0.5f},
                                  .depth = 3,
                                  .fontSize = 32,
-                                 .color = kText,
+                                 .color = palette::kBoardText,
                                  .alignment = ui::TextAlignment::Right,
                                  .overflow = ui::TextOverflow::Shrink,
                                  .active = active});
@@ -94,8 +91,10 @@ void BuildList(ui::Builder& ui, RankPanel& panel, ui::Parent parent, Vec2 centre
 void BuildLoading(ui::Builder& ui, RankPanel& panel, ui::Parent parent, Vec2 centre) {
     const auto loading = ui.Panel(parent, {.name = "objLoading", .pos = centre, .depth = 2, .active = false});
     panel.objLoading = Ref<SceneObject>(loading->GetObject());
-    ui.Sprite(loading,
-              {.name = "Backdrop", .size = {300, 220}, .sprite = "panel_dark", .color = {0, 0, 0, 0.7f}});
+    ui.Sprite(loading, {.name = "Backdrop",
+                        .size = {300, 220},
+                        .sprite = "panel_dark",
+                        .color = palette::kBoardLoadingPlate});
     ui.Sprite(loading, {.name = "sprClock",
                         .pos = {0, 24},
                         .size = {96, 96},
@@ -107,7 +106,7 @@ void BuildLoading(ui::Builder& ui, RankPanel& panel, ui::Parent parent, Vec2 cen
                        .depth = 1,
                        .text = "Loading...",
                        .fontSize = 32,
-                       .color = kText});
+                       .color = palette::kBoardText});
 }
 
 }  // namespace
@@ -118,7 +117,7 @@ RankPanel* BuildRankPanel(ui::Parent parent, const RankPanelPlace& place) {
         ui.Panel(parent, {.name = place.name, .pos = place.pos, .depth = place.depth, .active = false});
     RankPanel* panel = root->GetObject()->AddComponent<RankPanel>();
     panel->eRankType = place.type;
-    panel->colorBg = kRowColor;
+    panel->colorBg = palette::kBoardRow;
     const float w = place.size.x, h = place.size.y;
     // The frame takes the taps around the list, so they reach nothing behind the panel.
     ui.Sprite(root, {.name = "Frame", .size = place.size, .sprite = "panel_frame", .raycastTarget = true});
@@ -128,7 +127,7 @@ RankPanel* BuildRankPanel(ui::Parent parent, const RankPanelPlace& place) {
                                         .depth = 2,
                                         .text = place.title,
                                         .fontSize = 44,
-                                        .color = kText,
+                                        .color = palette::kBoardText,
                                         .overflow = ui::TextOverflow::Shrink});
     if (place.closable) {
         ui.Button(root, {.name = "btnClose",
@@ -152,7 +151,7 @@ RankPanel* BuildRankPanel(ui::Parent parent, const RankPanelPlace& place) {
                      .size = {listWidth + 12, kRowHeight + 12},
                      .depth = 1,
                      .sprite = "white",
-                     .color = kMine});
+                     .color = palette::kBoardGold});
     const Ref<RankSlot> mine(BuildSlot(ui, root, "MyRankingBar", {0, barY}, listWidth));
     panel->m_myRankingBar = mine;
     return panel;

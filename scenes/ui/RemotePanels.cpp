@@ -1,6 +1,7 @@
 // The top of the lobby, in the title's place under the keys and the gold: the update button or the
 // top promotion picture, never both (the update button wins).
 #include "services/CommonManager.h"
+#include "base/ui/PanelKit.h"
 #include "scenes/ui/CommonWindows.h"
 
 using namespace engine;
@@ -15,12 +16,12 @@ constexpr float kRemotePanelY = 420;
 void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
     ui::Builder ui;
     const auto panels = ui.Panel(parent, {.name = "RemotePanels", .depth = kRemotePanelDepth});
-    const auto update = ui.Button(panels, {.name = "btnUpdate",
+    const auto update = panel_kit::Button(ui, panels,
+                                          {.name = "btnUpdate",
                                            .pos = {0, kRemotePanelY},
                                            .size = {648, 136},
                                            .sprite = "btn_green",
                                            .onClick = {{&common, "OnClickOpenHomeMarket"}},
-                                           .pressedSprite = "btn_green_pressed",
                                            .active = false});
     // Inside the rounded ends; the new-version text replaces it when the manager starts.
     ui.Label(update, {.name = "Label",
@@ -29,11 +30,11 @@ void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
                       .depth = 1,
                       .text = "Update",
                       .fontSize = 32,
-                      .color = kText,
+                      .color = palette::kText,
                       .overflow = ui::TextOverflow::Shrink});
     common.objUpdateBtn = Ref<SceneObject>(update->GetObject());
     // A tap on the picture opens the promoted app's store page.
-    common.textureAdTop = PictureButton(
-        ui, panels, {.name = "textureAdTop", .pos = {0, kRemotePanelY}, .size = {680, 170}, .active = false}, common,
-        "OnClickOpenTopAds");
+    common.textureAdTop = panel_kit::PictureButton(
+        ui, panels, {.name = "textureAdTop", .pos = {0, kRemotePanelY}, .size = {680, 170}, .active = false},
+        {{&common, "OnClickOpenTopAds"}});
 }

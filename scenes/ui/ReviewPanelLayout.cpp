@@ -2,12 +2,12 @@
 // and the thank-you view that replaces them after a rating under five stars.
 #include <string>
 
+#include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/ReviewPanel.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 
 using namespace engine;
-using namespace extra_panels;
 
 namespace {
 
@@ -20,13 +20,13 @@ void BuildStars(ui::Builder& ui, const Ref<SceneObject>& rating, Review& review)
                        .pos = {0, kStarsY - 70},
                        .size = {500, 18},
                        .sprite = "white",
-                       .color = {0.2f, 0.22f, 0.3f, 1}});
+                       .color = palette::kTrack});
     review.sprFill = ui.Sprite(rating, {.name = "sprFill",
                                         .pos = {0, kStarsY - 70},
                                         .size = {500, 18},
                                         .depth = 1,
                                         .sprite = "white",
-                                        .color = kGold,
+                                        .color = palette::kGold,
                                         .type = ui::SpriteType::Filled,
                                         .fill = 0});
     for (int n = 1; n <= Review::MAX_STAR; ++n) {
@@ -42,13 +42,13 @@ void BuildStars(ui::Builder& ui, const Ref<SceneObject>& rating, Review& review)
 
 SceneObject* BuildReviewPanel() {
     ui::Builder ui;
-    const FramedPanel built = BuildFramedPanel(ui, nullptr,
-                                               {.name = "ReviewPanel",
-                                                .frameSize = kFrame,
-                                                .title = "Like Crumbala?",
-                                                .depth = kReviewDepth,
-                                                .inputLayer = ui::InputLayer::MessageBox,
-                                                .active = true});
+    const panel_kit::FramedPanel built =
+        panel_kit::BuildFramedPanel(ui, nullptr,
+                                    {.name = "ReviewPanel",
+                                     .depth = extra_panels::kReviewDepth,
+                                     .inputLayer = ui::InputLayer::MessageBox,
+                                     .active = true,
+                                     .frame = {.size = kFrame, .title = "Like Crumbala?"}});
     SceneObject* root = built.panel->GetObject();
     Review& review = *root->AddComponent<Review>();
     review.labelTitle = built.title;
@@ -59,18 +59,18 @@ SceneObject* BuildReviewPanel() {
                                          .size = {520, 100},
                                          .text = "Tap the stars to rate the game.",
                                          .fontSize = 36,
-                                         .color = kText,
+                                         .color = palette::kText,
                                          .overflow = ui::TextOverflow::Shrink});
     BuildStars(ui, rating, review);
-    const auto rate = Button(ui, rating,
-                             {.name = "btnRate",
-                              .pos = {0, -170},
-                              .size = {320, 108},
-                              .sprite = "btn_green",
-                              .caption = "Rate",
-                              .fontSize = 42,
-                              .onClick = {{&review, "OnClickRate"}}});
-    review.labelRateBtn = Ref<ui::UILabel>(rate->GetComponentInChildren<ui::UILabel>(true));
+    const auto rate = panel_kit::Button(ui, rating,
+                                        {.name = "btnRate",
+                                         .pos = {0, -170},
+                                         .size = {320, 108},
+                                         .sprite = "btn_green",
+                                         .caption = "Rate",
+                                         .fontSize = 42,
+                                         .onClick = {{&review, "OnClickRate"}}});
+    review.labelRateBtn = panel_kit::Caption(rate);
     const auto noGood = ui.Object(built.frame, {.name = "objNoGood", .active = false});
     review.objNoGood = noGood;
     review.labelNoGoodText =
@@ -79,15 +79,15 @@ SceneObject* BuildReviewPanel() {
                           .size = {520, 220},
                           .text = "Thank you for rating!\nWe read every rating to make\nthe game better.",
                           .fontSize = 36,
-                          .color = kText,
+                          .color = palette::kText,
                           .overflow = ui::TextOverflow::Shrink});
-    Button(ui, noGood,
-           {.name = "btnOk",
-            .pos = {0, -170},
-            .size = {260, 104},
-            .sprite = "btn_blue",
-            .caption = "OK",
-            .fontSize = 42,
-            .onClick = {{&review, "OnClickOk"}}});
+    panel_kit::Button(ui, noGood,
+                      {.name = "btnOk",
+                       .pos = {0, -170},
+                       .size = {260, 104},
+                       .sprite = "btn_blue",
+                       .caption = "OK",
+                       .fontSize = 42,
+                       .onClick = {{&review, "OnClickOk"}}});
     return root;
 }

@@ -1,6 +1,7 @@
 // The weekly challenge over the whole lobby: the keys and the time left at the top, the week's
 // board in the middle, the rewards of the top three under it and one play button at the bottom
 // (the key button while the player has a key, else the gold button).
+#include "base/ui/PanelKit.h"
 #include "lobby/RankPanel.h"
 #include "lobby/WeeklyPanel.h"
 #include "persistence/Ticket.h"
@@ -9,7 +10,6 @@
 #include "scenes/ui/RankPanelLayout.h"
 
 using namespace engine;
-using namespace extra_panels;
 
 namespace {
 
@@ -31,14 +31,14 @@ void BuildHeader(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& w
                                            .size = {380, 56},
                                            .text = "Left Time : 0d 0h",
                                            .fontSize = 38,
-                                           .color = kText,
+                                           .color = palette::kText,
                                            .overflow = ui::TextOverflow::Shrink});
     weekly.labelAdminWeekNo = ui.Label(frame, {.name = "labelAdminWeekNo",
                                                .pos = {250, 392},
                                                .size = {120, 40},
                                                .text = "Week 0",
                                                .fontSize = 28,
-                                               .color = kMuted,
+                                               .color = palette::kMuted,
                                                .overflow = ui::TextOverflow::Shrink,
                                                .active = false});
 }
@@ -50,26 +50,26 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
                                               .size = {220, 56},
                                               .text = "This Week",
                                               .fontSize = 36,
-                                              .color = kGold,
+                                              .color = palette::kGold,
                                               .overflow = ui::TextOverflow::Shrink});
     const auto tabs = ui.Object(frame, {.name = "objLastWeekBtn", .pos = {0, 326}});
     weekly.objLastWeekBtn = tabs;
-    Button(ui, tabs,
-           {.name = "btnCurWeek",
-            .pos = {-200, 0},
-            .size = {190, 68},
-            .sprite = "btn_blue",
-            .caption = "Current",
-            .fontSize = 30,
-            .onClick = {{&weekly, "OnClickChangeCurWeek"}}});
-    Button(ui, tabs,
-           {.name = "btnLastWeek",
-            .pos = {200, 0},
-            .size = {190, 68},
-            .sprite = "btn_blue",
-            .caption = "Previous",
-            .fontSize = 30,
-            .onClick = {{&weekly, "OnClickChangeLastWeek"}}});
+    panel_kit::Button(ui, tabs,
+                      {.name = "btnCurWeek",
+                       .pos = {-200, 0},
+                       .size = {190, 68},
+                       .sprite = "btn_blue",
+                       .caption = "Current",
+                       .fontSize = 30,
+                       .onClick = {{&weekly, "OnClickChangeCurWeek"}}});
+    panel_kit::Button(ui, tabs,
+                      {.name = "btnLastWeek",
+                       .pos = {200, 0},
+                       .size = {190, 68},
+                       .sprite = "btn_blue",
+                       .caption = "Previous",
+                       .fontSize = 30,
+                       .onClick = {{&weekly, "OnClickChangeLastWeek"}}});
     ui.Sprite(
         frame,
         {.name = "BoardBack", .pos = {0, kBoardY}, .size = kBoard + Vec2{12, 12}, .sprite = "panel_dark"});
@@ -100,7 +100,7 @@ void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& 
                        .size = {260, 40},
                        .text = "Top 3 Rewards",
                        .fontSize = 30,
-                       .color = kGold,
+                       .color = palette::kGold,
                        .alignment = ui::TextAlignment::Left,
                        .overflow = ui::TextOverflow::Shrink});
     ui.Label(rewards, {.name = "labelRanks",
@@ -108,7 +108,7 @@ void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& 
                        .size = {90, 116},
                        .text = "1st\n2nd\n3rd",
                        .fontSize = 30,
-                       .color = kText,
+                       .color = palette::kText,
                        .alignment = ui::TextAlignment::Left,
                        .overflow = ui::TextOverflow::Shrink});
     weekly.labelRewardGold = ui.Label(rewards, {.name = "labelRewardGold",
@@ -116,14 +116,14 @@ void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& 
                                                 .size = {150, 116},
                                                 .text = "0\n0\n0",
                                                 .fontSize = 30,
-                                                .color = kGold,
+                                                .color = palette::kGold,
                                                 .alignment = ui::TextAlignment::Right,
                                                 .overflow = ui::TextOverflow::Shrink});
     weekly.labelRewardRule = ui.Label(rewards, {.name = "labelRewardRule",
                                                 .pos = {150, 20},
                                                 .size = {290, 110},
                                                 .fontSize = 28,
-                                                .color = kMuted,
+                                                .color = palette::kMuted,
                                                 .overflow = ui::TextOverflow::Shrink});
     const auto mine = ui.Object(rewards, {.name = "MyReward", .pos = {150, -55}, .active = false});
     weekly.m_MyReward.objRoot = mine;
@@ -131,7 +131,7 @@ void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& 
                                                   .size = {280, 44},
                                                   .text = "0",
                                                   .fontSize = 32,
-                                                  .color = kGold,
+                                                  .color = palette::kGold,
                                                   .overflow = ui::TextOverflow::Shrink});
 }
 
@@ -143,22 +143,22 @@ void BuildPlayButtons(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPan
     ticket.icon = "icon_key";
     ticket.caption = "Play";
     ticket.onClick = {{&weekly, "OnClickPlayByTicket"}};
-    weekly.objTicketBtn = Ref<SceneObject>(Button(ui, frame, ticket)->GetObject());
+    weekly.objTicketBtn = Ref<SceneObject>(panel_kit::Button(ui, frame, ticket)->GetObject());
     ui::ButtonDef gold = play;
     gold.name = "btnPlayByGold";
     gold.sprite = "btn_blue";
     gold.icon = "icon_gold";
     gold.caption = "Play 300";
     gold.onClick = {{&weekly, "OnClickPlayByGold"}};
-    const auto goldButton = Button(ui, frame, gold);
+    const auto goldButton = panel_kit::Button(ui, frame, gold);
     weekly.objGoldBtn = Ref<SceneObject>(goldButton->GetObject());
-    weekly.labelStartGold = Ref<ui::UILabel>(goldButton->GetComponentInChildren<ui::UILabel>(true));
+    weekly.labelStartGold = panel_kit::Caption(goldButton);
     ui.Label(frame, {.name = "labelRetryRule",
                      .pos = {0, -583},
                      .size = {600, 40},
                      .text = "A failed run retries free until you leave it.",
                      .fontSize = 28,
-                     .color = kMuted,
+                     .color = palette::kMuted,
                      .overflow = ui::TextOverflow::Shrink});
 }
 
@@ -166,8 +166,11 @@ void BuildPlayButtons(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPan
 
 Ref<SceneObject> BuildWeeklyPanel(ui::Parent parent) {
     ui::Builder ui;
-    const FramedPanel built = BuildFramedPanel(
-        ui, parent, {.name = "WeeklyPanel", .frameSize = kFrame, .title = "Weekly Challenge"});
+    const panel_kit::FramedPanel built =
+        panel_kit::BuildFramedPanel(ui, parent,
+                                    {.name = "WeeklyPanel",
+                                     .depth = extra_panels::kPanelDepth,
+                                     .frame = {.size = kFrame, .title = "Weekly Challenge"}});
     WeeklyPanel& weekly = *built.panel->GetObject()->AddComponent<WeeklyPanel>();
     BuildHeader(ui, built.frame, weekly);
     BuildBoard(ui, built.frame, weekly);
