@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (Clang 14, AddressSanitizer + UndefinedBehaviorSanitizer) in
 # build-fuzz and runs them over their corpora: fuzz/corpus/<target>, plus seeds taken from
-# resources/ and tests/fixtures/.
+# resources/ and tests/ (the target list is the one fuzz/CMakeLists.txt writes into the build).
 #   scripts/fuzz.sh --ci                  every target: its corpus, then a fixed count of new inputs;
 #                                         exits 1 on any finding
 #   scripts/fuzz.sh --seconds N [target]  every target (or one) for N seconds each; new inputs are
@@ -14,9 +14,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CRUMBALA_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${CRUMBALA_FUZZ_JOBS:-4}
 ci_runs=10000
-targets=(stage_table char_table gamestring strip block_string settings run_script refill_time)
 
-usage() { echo "usage: scripts/fuzz.sh --ci | --seconds N [target]   (targets: ${targets[*]})" >&2; exit 2; }
+usage() { echo "usage: scripts/fuzz.sh --ci | --seconds N [target]   (targets: those of fuzz/CMakeLists.txt)" >&2; exit 2; }
 
 mode="" seconds=0 only=""
 case "${1:-}" in
@@ -26,19 +25,20 @@ case "${1:-}" in
     [[ "$seconds" =~ ^[1-9][0-9]*$ ]] && [ $# -le 3 ] || usage ;;
   *) usage ;;
 esac
+
+command -v clang++-14 >/dev/null || { echo "fuzz: clang++-14 is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
+# Configured every time, so the target list below is the one fuzz/CMakeLists.txt holds now.
+# -fno-sanitize=function: Clang 14 cannot compile some coroutines with it (see CMakeLists.txt).
+CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCRUMBALA_BUILD_FUZZ=ON -DCRUMBALA_BUILD_TESTS=OFF -DCRUMBALA_BUILD_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+  >/dev/null
+mapfile -t targets < "$build/fuzz/targets.txt"
 if [ -n "$only" ]; then
-  [[ " ${targets[*]} " == *" $only "* ]] || usage
+  [[ " ${targets[*]} " == *" $only "* ]] || { echo "fuzz: no target $only (targets: ${targets[*]})" >&2; exit 2; }
   targets=("$only")
 fi
 
-command -v clang++-14 >/dev/null || { echo "fuzz: clang++-14 is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
-# -fno-sanitize=function: Clang 14 cannot compile some coroutines with it (see CMakeLists.txt).
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCRUMBALA_BUILD_FUZZ=ON -DCRUMBALA_BUILD_TESTS=OFF -DCRUMBALA_BUILD_BENCH=OFF \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-    >/dev/null
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if ! cmake --build "$build" --target fuzzers --parallel "$jobs" >"$work/build.log" 2>&1; then
@@ -48,25 +48,43 @@ if ! cmake --build "$build" --target fuzzers --parallel "$jobs" >"$work/build.lo
 fi
 mkdir -p "$build/findings"
 
-# Seeds of a target from the packaged files and the tests' fixtures, one file per input.
+# Copies files into a seed folder, numbered so two files of one name in different folders both stay.
+copy_seeds() {
+  local dir=$1 n=0 file
+  shift
+  for file in "$@"; do
+    n=$((n + 1)); cp "$file" "$dir/$n-$(basename "$file")"
+  done
+}
+
+# Seeds of a target from every file of its kind in resources/ and the tests, one file per input.
 seed() {
   local target=$1 dir=$work/$1/seeds
   mkdir -p "$dir"
+  local files=()
   case "$target" in
-    stage_table) cp "$root"/resources/Table/tb_stage.xml "$root"/tests/fixtures/Table/tb_stage_*.xml "$dir"/ ;;
-    char_table) cp "$root"/resources/Table/tb_char.xml "$root"/tests/fixtures/Table/tb_char_*.xml "$dir"/ ;;
-    gamestring) cp "$root"/resources/Table/tb_gamestring.xml "$root"/tests/fixtures/Table/tb_gamestring_*.xml "$dir"/ ;;
-    strip) cp "$root"/resources/Strips/*.xml "$root"/tests/fixtures/Strips/*.xml "$dir"/ ;;
+    stage_table) files=("$root"/resources/Table/tb_stage.xml "$root"/tests/fixtures/Table/tb_stage_*.xml) ;;
+    char_table) files=("$root"/resources/Table/tb_char.xml "$root"/tests/fixtures/Table/tb_char_*.xml) ;;
+    gamestring) files=("$root"/resources/Table/tb_gamestring.xml "$root"/tests/fixtures/Table/tb_gamestring_*.xml) ;;
+    strip) files=("$root"/resources/Strips/*.xml "$root"/tests/fixtures/Strips/*.xml) ;;
     block_string)
       local n=0 value
       while read -r value; do
         n=$((n + 1)); printf '%s' "$value" > "$dir/table_$n"
       done < <(grep -oh 'szBlock[1-4]="[^"]*"' "$root"/resources/Table/tb_stage.xml "$root"/tests/fixtures/Table/*.xml |
                sed 's/^[^"]*"//; s/"$//' | sort -u) ;;
-    settings) cp "$root"/resources/settings.json "$dir"/ ;;
-    run_script) find "$root/resources" -name '*.script' -exec cp {} "$dir"/ \; ;;
+    settings) files=("$root"/resources/settings.json) ;;
+    # Run scripts are the demo's and any the tests keep beside them.
+    run_script) mapfile -t files < <(find "$root/resources/Demo" "$root/tests" -name '*.txt' ! -name CMakeLists.txt) ;;
+    ui_atlas) mapfile -t files < <(find "$root/resources/Images" "$root/tests" -name '*.json') ;;
+    remote_settings) mapfile -t files < <(find "$root/resources" "$root/tests" -name 'remote_settings*.json') ;;
     refill_time) ;;
+    *) echo "fuzz: $target has no seeds in scripts/fuzz.sh; it runs on fuzz/corpus/$target alone" >&2 ;;
   esac
+  # A pattern that matched nothing stays as written: only files that exist are seeds.
+  local existing=() file
+  for file in "${files[@]}"; do [ -f "$file" ] && existing+=("$file"); done
+  copy_seeds "$dir" "${existing[@]}"
 }
 
 dictionary() {

@@ -10,7 +10,9 @@ std::vector<HandleSlot> g_handleSlots;
 
 namespace {
 std::vector<std::uint32_t> g_freeList;
-CopyContext* g_copyContext = nullptr;
+// One per thread: a tree copy runs on the main thread, and a worker copying a reference at that
+// moment (a callback it queues back) must neither see the copy's map nor race on it.
+thread_local CopyContext* t_copyContext = nullptr;
 }  // namespace
 
 HandleId ReserveHandle() {
@@ -45,12 +47,12 @@ static void Bind(HandleId id, Object* object) {
     slot.object = object;
 }
 
-CopyContext* CurrentCopyContext() { return g_copyContext; }
+CopyContext* CurrentCopyContext() { return t_copyContext; }
 
-CopyScope::CopyScope(CopyContext& context) : m_context(context), m_previous(std::exchange(g_copyContext, &context)) {}
+CopyScope::CopyScope(CopyContext& context) : m_context(context), m_previous(std::exchange(t_copyContext, &context)) {}
 
 CopyScope::~CopyScope() {
-    g_copyContext = m_previous;
+    t_copyContext = m_previous;
     if (m_committed) return;
     // Handles already taken by copies are released again when those copies go: a no-op then.
     for (const auto& [from, reserved] : m_context.map) ReleaseHandle(reserved);

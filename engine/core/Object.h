@@ -46,7 +46,8 @@ inline Object* Resolve(HandleId id) {
 }
 
 /// Active while Instantiate copies a tree: old handle -> reserved new handle. Keyed on the whole
-/// handle, so a dead reference whose slot the tree reuses is not taken for a tree member.
+/// handle, so a dead reference whose slot the tree reuses is not taken for a tree member. Current
+/// on the copying thread only: references copied on other threads at the time keep their target.
 struct CopyContext {
     static std::uint64_t Key(HandleId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
     void Add(HandleId from, HandleId to) { map.emplace(Key(from), to); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 
 #include "engine/core/Engine.h"
@@ -100,6 +102,36 @@ TEST(TemplateCopyTest, CopyThatThrowsLeavesNoCopyStateBehind) {
     const Ref<SceneObject> copied = root->GetComponent<Linker>()->target;  // a plain copy again
     EXPECT_EQ(copied.Get(), child);
     EXPECT_EQ(SceneManager::ActiveScene().Objects().size(), objectsBefore);
+}
+
+// Workers hold references too (a download's callback, copied as it is queued back): a tree copy on
+// the main thread at the same moment must leave their copies alone, even of the tree's members.
+TEST(TemplateCopyTest, RefsCopiedOnAWorkerDuringTreeCopiesKeepTheirTarget) {
+    Engine engine(EngineConfig{.fixedFrameLength = 0.02});
+    SceneObject* root = CreateObject("root");
+    SceneObject* child = CreateObject("child", root->transform());
+    root->AddComponent<Linker>()->target = Ref<SceneObject>(child);
+    const Ref<SceneObject> held(child);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> copies{0}, redirected{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            const Ref<SceneObject> copy = held;
+            if (!(copy.Handle() == held.Handle())) ++redirected;
+            ++copies;
+        }
+    });
+    while (copies.load() == 0) std::this_thread::yield();
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* copy = Instantiate(root);
+        ASSERT_EQ(copy->GetComponent<Linker>()->target.Get(), copy->transform()->GetChild(0)->GetObject());
+    }
+    stop = true;
+    worker.join();
+
+    EXPECT_EQ(redirected.load(), 0);
+    EXPECT_EQ(held.Get(), child);
 }
 
 // Notes the world pose its object has when Awake and OnEnable run.
