@@ -151,6 +151,9 @@ TEST_F(CloudStorageTest, ManyDownloadsShareOneWorkerAndFinishInTheOrderAsked) {
     constexpr int kCount = 50;
     const auto content = [](int i) { return "picture " + std::to_string(i) + std::string(16 * 1024, 'p'); };
     for (int i = 0; i < kCount; ++i) dir.Write("bucket/Many/pic_" + std::to_string(i) + ".png", content(i));
+    // A sanitizer's runtime starts a helper thread at the process's first thread: start one
+    // first, so the count below sees only the storage's own.
+    std::thread([] {}).join();
     const int before = ThreadCount();
     Answers answers;
     {
