@@ -26,12 +26,14 @@ constexpr std::size_t kMaxBytes = 1 << 20;
 struct Transfer {
     std::string body;
     const std::atomic<bool>* stop = nullptr;
+    bool overCap = false;
 };
 
 std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
     if (transfer.body.size() + bytes > kMaxBytes) {
+        transfer.overCap = true;
         return 0;  // stops the transfer with a write error
     }
     transfer.body.append(data, bytes);
@@ -71,6 +73,9 @@ Body FetchUrl(const std::string& url, const std::atomic<bool>& stop) {
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     const CURLcode code = curl_easy_perform(handle);
+    if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED) {
+        return {{}, "larger than " + std::to_string(kMaxBytes) + " bytes"};
+    }
     if (code != CURLE_OK) {
         return {{}, curl_easy_strerror(code)};
     }
