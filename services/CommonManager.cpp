@@ -71,7 +71,7 @@ public:
     explicit CachedPictureLoad(const std::string& path) : m_result(std::make_shared<Result>()) {
         m_work = std::async(std::launch::async, [path, poster = engine::MainThreadQueue::CurrentPoster(),
                                                  weak = std::weak_ptr<Result>(m_result)] {
-            auto decoded = std::make_shared<engine::DecodedPicture>(engine::Texture::Decode(path));
+            auto decoded = std::make_shared<engine::DecodedPicture>(engine::Texture::DecodeOnWorker(path));
             poster.Post([weak, decoded] {
                 const auto result = weak.lock();
                 if (!result) return;

@@ -32,7 +32,7 @@ const char* StatusText(DependencyStatus status) {
 // A picture is kept only once it decodes whole within the limits, checked on the download worker.
 platform::online::DownloadRules PictureRules() {
     const engine::PictureLimits limits;
-    return {limits.maxBytes, [limits](const std::string& path) { return engine::Texture::Decode(path, limits).error; }};
+    return {limits.maxBytes, [limits](const std::string& path) { return engine::Texture::DecodeOnWorker(path, limits).error; }};
 }
 
 }  // namespace

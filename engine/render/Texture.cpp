@@ -115,6 +115,12 @@ DecodedPicture Texture::Decode(const std::string& path, const PictureLimits& lim
     return decoded;
 }
 
+DecodedPicture Texture::DecodeOnWorker(const std::string& path, const PictureLimits& limits) {
+    DecodedPicture decoded = Decode(path, limits);
+    SDL_TLSCleanup();
+    return decoded;
+}
+
 std::shared_ptr<Texture> Texture::FromDecoded(DecodedPicture decoded) {
     if (!decoded.pixels) return nullptr;
     return std::shared_ptr<Texture>(new Texture(std::move(decoded.pixels), std::move(decoded.name)));

@@ -54,6 +54,9 @@ public:
     /// Reads and decodes a picture from outside the build, within `limits`: the file is read
     /// bounded, its header checked for size and completeness before decoding. Safe on any thread.
     static DecodedPicture Decode(const std::string& path, const PictureLimits& limits = {});
+    /// Decode, on a worker thread: SDL keeps an error text per thread that only SDL's own threads
+    /// free, so this frees it before the thread goes on or ends. Never on the main thread.
+    static DecodedPicture DecodeOnWorker(const std::string& path, const PictureLimits& limits = {});
     /// The texture of decoded pixels, without a copy; null when the decode failed (its error says why).
     static std::shared_ptr<Texture> FromDecoded(DecodedPicture decoded);
     /// A plain-coloured picture (placeholders, tests).

@@ -126,7 +126,7 @@ TEST(PictureProbeTest, AWholeFileThatDoesNotDecodeIsAnErrorAndAWorkerDecodeBecom
     EXPECT_NE(Texture::Decode(broken).error.find("cannot decode"), std::string::npos);
 
     const std::string jpeg = dir.Write("centre.jpg", Resource("bucket/Ad_Center/AdCenter_Glowmaze.jpg"));
-    DecodedPicture decoded = std::async(std::launch::async, [&] { return Texture::Decode(jpeg); }).get();
+    DecodedPicture decoded = std::async(std::launch::async, [&] { return Texture::DecodeOnWorker(jpeg); }).get();
     const auto texture = Texture::FromDecoded(std::move(decoded));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Size(), (Vec2{540, 700}));
