@@ -90,6 +90,9 @@ void Boot::ConnectLayers() {
     };
     FireBaseManager::IsPromotionFile = [](const std::string& file) { return CommonManager::IsPromotionFile(file); };
     FireBaseManager::OnTopAdsDownloaded = [](int row) { CommonManager::instance()->OnFirebaseDownloadOkTopAds(row); };
+    FireBaseManager::OnAdsDownloadFailed = [](const std::string& file, int selector) {
+        CommonManager::instance()->OnFirebaseDownloadFailAds(file, selector);
+    };
     AdMobManager::StartWindowOpen = [] {
         const CommonManager* common = CommonManager::existing();
         return common && common->DontOpenBanner();

@@ -1,7 +1,9 @@
 #include "services/CommonManager.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "base/GameUtil.h"
@@ -10,6 +12,7 @@
 #include "data/GameString.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -61,13 +64,39 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// The cached picture at `path`, or null with the reason logged after `failLine`.
-std::shared_ptr<engine::Texture> LoadCachedPicture(const std::string& path, std::string_view failLine) {
-    const bool exists = FileExists(path);
-    std::shared_ptr<engine::Texture> picture = exists ? engine::Texture::Load(path) : nullptr;
-    if (!picture) Log::Warning(failLine, exists ? "not a readable picture" : "no such file", ", ", path);
-    return picture;
-}
+// A cached picture decoded on a worker, so a large file never stalls a frame; the texture is made
+// on the main loop from the decoded pixels. Going out of scope waits for the (bounded) decode.
+class CachedPictureLoad {
+public:
+    explicit CachedPictureLoad(const std::string& path) : m_result(std::make_shared<Result>()) {
+        m_work = std::async(std::launch::async, [path, poster = engine::MainThreadQueue::CurrentPoster(),
+                                                 weak = std::weak_ptr<Result>(m_result)] {
+            auto decoded = std::make_shared<engine::DecodedPicture>(engine::Texture::DecodeOnWorker(path));
+            poster.Post([weak, decoded] {
+                const auto result = weak.lock();
+                if (!result) return;
+                result->error = decoded->error;
+                result->picture = engine::Texture::FromDecoded(std::move(*decoded));
+                result->done = true;
+            });
+        });
+    }
+    [[nodiscard]] bool Done() const { return m_result->done; }
+    /// The picture, or null with the reason logged after `failLine`.
+    std::shared_ptr<engine::Texture> Take(std::string_view failLine, const std::string& path) {
+        if (!m_result->picture) Log::Warning(failLine, m_result->error, ", ", path);
+        return std::move(m_result->picture);
+    }
+
+private:
+    struct Result {
+        bool done = false;
+        std::shared_ptr<engine::Texture> picture;
+        std::string error;
+    };
+    std::shared_ptr<Result> m_result;
+    std::future<void> m_work;
+};
 
 }  // namespace
 
@@ -271,9 +300,18 @@ void CommonManager::OnFirebaseDownloadOkTopAds(int row) {
 engine::Routine CommonManager::coLoadMemoryTopAds(int row) {
     const std::string path = Global::instance()->PATH_ADS + TopAdsFile(row);
     m_mapTopAdState[row] = eAdsState::Loading;
-    co_await engine::NextFrame{};  // the loader answers on a later frame
-    std::shared_ptr<engine::Texture> picture = LoadCachedPicture(path, "# Load AdTop Fail : ");
-    if (!picture) co_return;  // stays Loading: this run does not try the same broken file again
+    CachedPictureLoad load(path);
+    co_await engine::Until{[&load] { return load.Done(); }};
+    std::shared_ptr<engine::Texture> picture = load.Take("# Load AdTop Fail : ", path);
+    if (!picture) {
+        // A broken cached file would otherwise stay for good: it goes, and the picture is fetched
+        // again. Without a new download the row stays Loading for the run.
+        if (DropBrokenCache(TopAdsFile(row))) {
+            m_mapTopAdState[row] = eAdsState::Downloading;
+            FireBaseManager::instance()->DownloadAdsImage(TopAdsFile(row), row);
+        }
+        co_return;
+    }
     m_mapTopAdImage[row] = std::move(picture);
     Log::Info("> Top Ads Loaded : ", path);
     m_mapTopAdState[row] = eAdsState::LoadedMemory;
@@ -345,7 +383,10 @@ engine::Routine CommonManager::coShowExitAds() {
     const int row = REMOTE_AD_EXIT_NO;
     if (!IsRow(row)) co_return;  // no picture for a row outside the table
     const std::string path = Global::instance()->PATH_ADS + CenterAdsFile(row);
-    std::shared_ptr<engine::Texture> image = LoadCachedPicture(path, "# Load Exit Ads Fail : ");
+    CachedPictureLoad load(path);
+    co_await engine::Until{[&load] { return load.Done(); }};
+    std::shared_ptr<engine::Texture> image = load.Take("# Load Exit Ads Fail : ", path);
+    if (!image) RefetchCenterAds(row);
     if (!image || !m_Exit.textureMyAds) co_return;
     m_Exit.textureMyAds->SetTexture(std::move(image));
     SetShown(m_Exit.textureMyAds, true);
@@ -363,6 +404,30 @@ bool CommonManager::CenterAdsCached(int row) {
 void CommonManager::RequestCenterAds(int row) {
     if (!m_mapCenterAdReq.emplace(row, true).second) return;
     FireBaseManager::instance()->DownloadAdsImage(CenterAdsFile(row), 0);
+}
+
+bool CommonManager::DropBrokenCache(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::remove(Global::instance()->PATH_ADS + file, ec);
+    return m_setRefetched.insert(file).second;
+}
+
+void CommonManager::RefetchCenterAds(int row) {
+    if (!IsRow(row) || !DropBrokenCache(CenterAdsFile(row))) return;
+    m_mapCenterAdReq.erase(row);
+    RequestCenterAds(row);
+}
+
+void CommonManager::OnFirebaseDownloadFailAds(const std::string& file, int selector) {
+    for (int row = 0; row < ADS_COUNT; ++row) {
+        // Back to asking: the next request of the picture fetches it again.
+        const auto state = m_mapTopAdState.find(row);
+        if (file == TopAdsFile(row) && selector == row && state != m_mapTopAdState.end() &&
+            state->second == eAdsState::Downloading) {
+            state->second = eAdsState::Empty;
+        }
+        if (file == CenterAdsFile(row) && selector == 0) m_mapCenterAdReq.erase(row);
+    }
 }
 
 void CommonManager::OnClickOpenExitAds() {
@@ -385,9 +450,13 @@ void CommonManager::tryShowStartAds() {
 }
 
 engine::Routine CommonManager::coLoadStartAds(std::string path) {
-    co_await engine::NextFrame{};  // the loader answers on a later frame
-    std::shared_ptr<engine::Texture> image = LoadCachedPicture(path, "# Load Start Ads Fail : ");
-    if (!image) co_return;
+    CachedPictureLoad load(path);
+    co_await engine::Until{[&load] { return load.Done(); }};
+    std::shared_ptr<engine::Texture> image = load.Take("# Load Start Ads Fail : ", path);
+    if (!image) {
+        RefetchCenterAds(REMOTE_AD_START_NO);
+        co_return;
+    }
     if (m_Start.textureMyAds) m_Start.textureMyAds->SetTexture(std::move(image));
     SetShown(m_Start.objRoot, true);
     AdMobManager::instance()->HideBandBanner();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "base/Define.h"
@@ -118,6 +119,8 @@ public:
     engine::Routine coLoadMemoryTopAds(int row);
     /// The row's top picture has arrived in the cache.
     void OnFirebaseDownloadOkTopAds(int row);
+    /// A picture did not arrive (a failure, a cut or bad picture): the next request asks again.
+    void OnFirebaseDownloadFailAds(const std::string& file, int selector);
     /// Only in a lobby scene; hidden while the update button shows.
     void ShowTopAds(int row);
     void OnClickOpenTopAds();
@@ -180,6 +183,11 @@ private:
     static bool CenterAdsCached(int row);
     /// Fetches the row's centre picture, once per run.
     void RequestCenterAds(int row);
+    /// Removes a cached picture that would not load; true the first time this run for that file,
+    /// when it may be fetched again.
+    bool DropBrokenCache(const std::string& file);
+    /// A broken cached centre picture: removed and fetched again.
+    void RefetchCenterAds(int row);
     /// "MyAds_Exit" 9: the centre banner is made ready for the exit window.
     void PrepareCenterBanner();
     /// Hands "Ads_Full" to the ads manager's network order.
@@ -191,5 +199,6 @@ private:
     void ShowFigures();
 
     int m_nFramesPerSec = 0;
+    std::set<std::string> m_setRefetched;  // cached pictures found broken and fetched again this run
     static inline platform::RemoteSettings* s_remoteSettings = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "base/Global.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "persistence/DataManager.h"
 #include "platform/online/Analytics.h"
 #include "platform/online/CloudStorage.h"
@@ -26,6 +27,12 @@ constexpr std::int64_t kSessionTimeoutMs = 30 * 60'000;
 
 const char* StatusText(DependencyStatus status) {
     return status == DependencyStatus::Available ? "Available" : "UnavailableOther";
+}
+
+// A picture is kept only once it decodes whole within the limits, checked on the download worker.
+platform::online::DownloadRules PictureRules() {
+    const engine::PictureLimits limits;
+    return {limits.maxBytes, [limits](const std::string& path) { return engine::Texture::DecodeOnWorker(path, limits).error; }};
 }
 
 }  // namespace
@@ -83,7 +90,7 @@ bool FireBaseManager::DownloadAdsImage(const std::string& file, int selector) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) std::filesystem::create_directories(folder, ec);
     const engine::Ref<FireBaseManager> self(this);
-    s_storage->Download(remote, local, [self, file, selector](const DownloadResult& result) {
+    s_storage->Download(remote, local, PictureRules(), [self, file, selector](const DownloadResult& result) {
         if (self) self->OnDownloaded(file, selector, result);
     });
     return true;
@@ -92,6 +99,7 @@ bool FireBaseManager::DownloadAdsImage(const std::string& file, int selector) {
 void FireBaseManager::OnDownloaded(const std::string& file, int selector, const DownloadResult& result) {
     if (result.outcome != DownloadOutcome::Completed) {
         Log::Warning("> Ads download Failed[", file, "] : ", FirebaseStorageException(result));
+        if (OnAdsDownloadFailed) OnAdsDownloadFailed(file, selector);
         return;
     }
     if (selector != 0 && OnTopAdsDownloaded) OnTopAdsDownloaded(selector);

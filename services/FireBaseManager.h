@@ -25,11 +25,14 @@ public:
     /// names may land in the cache (none while unset), and who hears that a top picture arrived.
     static inline std::function<bool(const std::string&)> IsPromotionFile;
     static inline std::function<void(int)> OnTopAdsDownloaded;
+    /// Who hears that a picture did not arrive (file name, row selector), so it is asked for again.
+    static inline std::function<void(const std::string&, int)> OnAdsDownloadFailed;
 
     /// Starts the cloud and analytics set-up once sign-in has been tried (or is unavailable).
     void InitSetup(bool bSignedIn);
     /// Selector 0: a centre picture from "Ad_Center/"; any other: the top picture of that row
-    /// from "Ad_Top/", whose arrival CommonManager hears of. False when it was queued (or refused).
+    /// from "Ad_Top/", whose arrival CommonManager hears of. Only a whole picture within the picture
+    /// limits lands in the cache; anything else is a failed download. False when it was queued (or refused).
     bool DownloadAdsImage(const std::string& file, int selector);
     /// Starts every queued download, then forgets the queue.
     void retryDownloadAdsImage();

@@ -4,6 +4,7 @@
 // backend and tests need no renderer at all.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -11,6 +12,32 @@
 #include "engine/render/SdlDeleter.h"
 
 namespace engine {
+
+/// What a picture from outside the build may be. The shipped pictures reach 1024 x 700 and
+/// 140 KB; twice the canvas height and fifteen times that size leave room for richer ones.
+struct PictureLimits {
+    std::size_t maxBytes = 2 * 1024 * 1024;
+    int maxWidth = 2048;
+    int maxHeight = 2048;
+};
+
+/// What a PNG or JPEG file says of itself before any pixel is decoded.
+struct PictureHeader {
+    enum class Format { Png, Jpeg };
+    Format format = Format::Png;
+    int width = 0;
+    int height = 0;
+    /// The file ends as its format ends (PNG's IEND chunk, JPEG's end-of-image marker), so it was
+    /// not cut short: a cut JPEG would otherwise decode with grey rows and no error.
+    bool complete = false;
+};
+
+/// Pixels decoded on any thread, waiting to become a Texture on the main thread.
+struct DecodedPicture {
+    SurfacePtr pixels;
+    std::string name;
+    std::string error;  // why there are no pixels
+};
 
 class Texture {
 public:
@@ -22,6 +49,16 @@ public:
     /// (logged) when the count does not match.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const std::uint8_t> rgba,
                                                std::string name = {});
+    /// The header of PNG or JPEG bytes; nothing when they are neither or end before the size.
+    static std::optional<PictureHeader> ProbeHeader(std::span<const std::uint8_t> bytes);
+    /// Reads and decodes a picture from outside the build, within `limits`: the file is read
+    /// bounded, its header checked for size and completeness before decoding. Safe on any thread.
+    static DecodedPicture Decode(const std::string& path, const PictureLimits& limits = {});
+    /// Decode, on a worker thread: SDL keeps an error text per thread that only SDL's own threads
+    /// free, so this frees it before the thread goes on or ends. Never on the main thread.
+    static DecodedPicture DecodeOnWorker(const std::string& path, const PictureLimits& limits = {});
+    /// The texture of decoded pixels, without a copy; null when the decode failed (its error says why).
+    static std::shared_ptr<Texture> FromDecoded(DecodedPicture decoded);
     /// A plain-coloured picture (placeholders, tests).
     static std::shared_ptr<Texture> Solid(int width, int height, Color color);
 

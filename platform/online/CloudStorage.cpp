@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/core/BoundedFile.h"
 #include "engine/core/Log.h"
 #include "platform/online/CurlReady.h"
 
@@ -84,11 +85,26 @@ std::string EncodedPath(CURL* curl, const std::string& object) {
 struct Transfer {
     std::FILE* file = nullptr;
     const std::atomic<bool>* cancel = nullptr;
+    std::size_t maxBytes = 0;
+    std::size_t written = 0;
+    bool overCap = false;
 };
 
 size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
-    const auto* transfer = static_cast<Transfer*>(user);
-    return std::fwrite(data, size, count, transfer->file) * size;
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    // Refused before it is written, so the file never holds more than the cap.
+    if (bytes > transfer->maxBytes - transfer->written) {
+        transfer->overCap = true;
+        return 0;
+    }
+    const std::size_t wrote = std::fwrite(data, 1, bytes, transfer->file);
+    transfer->written += wrote;
+    return wrote;
+}
+
+std::string TooLarge(std::size_t maxBytes) {
+    return "larger than " + std::to_string(maxBytes) + " bytes";
 }
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -140,7 +156,8 @@ bool EmbeddedCloudStorage::InsideFolder(const std::string& localPath, const std:
     return IsWithin(Normalised(localPath), Normalised(cacheFolder));
 }
 
-void EmbeddedCloudStorage::Download(const std::string& remotePath, const std::string& localPath, Done done) {
+void EmbeddedCloudStorage::Download(const std::string& remotePath, const std::string& localPath, DownloadRules rules,
+                                    Done done) {
     const std::string object = SafeObjectPath(remotePath);
     const bool localOk = InsideFolder(localPath, m_cacheFolder) && fs::path(localPath).has_filename();
     if (object.empty() || !localOk) {
@@ -152,7 +169,7 @@ void EmbeddedCloudStorage::Download(const std::string& remotePath, const std::st
     const std::string target = Normalised(localPath).string();
     {
         const std::lock_guard lock(m_mutex);
-        m_jobs.push_back({object, target, std::move(done)});
+        m_jobs.push_back({object, target, std::move(rules), std::move(done)});
         if (!m_worker.joinable()) m_worker = std::thread([this] { Work(); });
     }
     m_wake.notify_one();
@@ -168,19 +185,26 @@ void EmbeddedCloudStorage::Work() {
         m_jobs.pop_front();
         lock.unlock();
         const DownloadResult result =
-            m_cancel.load() ? Failed(StorageErrorKind::Cancelled, "cancelled") : Fetch(job.object, job.target);
+            m_cancel.load() ? Failed(StorageErrorKind::Cancelled, "cancelled") : Fetch(job);
         m_poster.Post([done = std::move(job.done), result] { done(result); });
         lock.lock();
     }
 }
 
-DownloadResult EmbeddedCloudStorage::Fetch(const std::string& object, const std::string& target) const {
+DownloadResult EmbeddedCloudStorage::Fetch(const Job& job) const {
+    const std::string& target = job.target;
     std::error_code ec;
     fs::create_directories(fs::path(target).parent_path(), ec);
     const std::string temp = TempPathFor(target);
-    DownloadResult result = m_isUrl ? FetchFromUrl(object, temp) : FetchFromFolder(object, temp);
+    DownloadResult result = m_isUrl ? FetchFromUrl(job.object, temp, job.rules.maxBytes)
+                                    : FetchFromFolder(job.object, temp, job.rules.maxBytes);
     if (result.outcome == DownloadOutcome::Completed && m_cancel.load()) {
         result = Failed(StorageErrorKind::Cancelled, "cancelled");
+    }
+    if (result.outcome == DownloadOutcome::Completed && job.rules.check) {
+        if (std::string problem = job.rules.check(temp); !problem.empty()) {
+            result = Failed(StorageErrorKind::InvalidChecksum, job.object + ": " + problem);
+        }
     }
     if (result.outcome == DownloadOutcome::Completed) {
         fs::rename(temp, target, ec);
@@ -190,7 +214,8 @@ DownloadResult EmbeddedCloudStorage::Fetch(const std::string& object, const std:
     return result;
 }
 
-DownloadResult EmbeddedCloudStorage::FetchFromFolder(const std::string& object, const std::string& temp) const {
+DownloadResult EmbeddedCloudStorage::FetchFromFolder(const std::string& object, const std::string& temp,
+                                                     std::size_t maxBytes) const {
     std::error_code ec;
     const fs::path root = Normalised(m_bucket);
     if (!fs::is_directory(root, ec)) return Failed(StorageErrorKind::BucketNotFound, "no bucket folder " + root.string());
@@ -200,28 +225,26 @@ DownloadResult EmbeddedCloudStorage::FetchFromFolder(const std::string& object, 
     if (ec || !IsWithin(real, fs::weakly_canonical(root, ec))) {
         return Failed(StorageErrorKind::NotAuthorized, "object outside the bucket: " + object);
     }
-    if (!fs::is_regular_file(real, ec)) return Failed(StorageErrorKind::ObjectNotFound, "no object " + object);
-    std::ifstream in(real, std::ios::binary);
-    if (!in) return Failed(StorageErrorKind::NotAuthorized, "cannot read " + real.string());
+    if (!fs::exists(real, ec)) return Failed(StorageErrorKind::ObjectNotFound, "no object " + object);
+    const engine::BoundedFile::Result read = engine::BoundedFile::Read(real.string(), maxBytes);
+    if (!read.Ok()) return Failed(StorageErrorKind::Unknown, object + ": " + read.error);
+    if (m_cancel.load()) return Failed(StorageErrorKind::Cancelled, "cancelled");
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    char buffer[64 * 1024];
-    while (out && in.read(buffer, sizeof buffer).gcount() > 0) {
-        if (m_cancel.load()) return Failed(StorageErrorKind::Cancelled, "cancelled");
-        out.write(buffer, in.gcount());
-    }
+    out.write(read.bytes.data(), static_cast<std::streamsize>(read.bytes.size()));
     out.close();
-    if (!out || in.bad()) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
+    if (!out) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
     return {DownloadOutcome::Completed, StorageErrorKind::None, {}};
 }
 
-DownloadResult EmbeddedCloudStorage::FetchFromUrl(const std::string& object, const std::string& temp) const {
+DownloadResult EmbeddedCloudStorage::FetchFromUrl(const std::string& object, const std::string& temp,
+                                                  std::size_t maxBytes) const {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) return Failed(StorageErrorKind::Unknown, "curl_easy_init failed");
     const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(temp.c_str(), "wb"), &std::fclose);
     if (!file) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
     const std::string base = m_bucket.back() == '/' ? m_bucket : m_bucket + '/';
     const std::string url = base + EncodedPath(curl.get(), object);
-    Transfer transfer{file.get(), &m_cancel};
+    Transfer transfer{file.get(), &m_cancel, maxBytes};
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteChunk);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
@@ -235,11 +258,25 @@ DownloadResult EmbeddedCloudStorage::FetchFromUrl(const std::string& object, con
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);  // a stalled server ends the download
     curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 60L);
+    // A declared length over the cap is refused before the body comes.
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
     const CURLcode code = curl_easy_perform(curl.get());
-    if (code != CURLE_OK) return Failed(KindForCurl(code), url + ": " + curl_easy_strerror(code));
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status >= 300) return Failed(KindForHttpStatus(status), url + ": HTTP " + std::to_string(status));
+    if (code == CURLE_HTTP_RETURNED_ERROR || status >= 300) {
+        return Failed(KindForHttpStatus(status), url + ": HTTP " + std::to_string(status));
+    }
+    if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED) return Failed(StorageErrorKind::Unknown, url + ": " + TooLarge(maxBytes));
+    if (code != CURLE_OK) return Failed(KindForCurl(code), url + ": " + curl_easy_strerror(code));
+    // Curl already refuses a body shorter than its Content-Length; this keeps the rule in sight.
+    curl_off_t declared = -1;
+    curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    if (declared >= 0 && static_cast<std::size_t>(declared) != transfer.written) {
+        return Failed(StorageErrorKind::Unknown, url + ": " + std::to_string(transfer.written) + " of " +
+                                                     std::to_string(declared) + " bytes");
+    }
+    if (status < 200) return Failed(KindForHttpStatus(status), url + ": HTTP " + std::to_string(status));
     if (std::fflush(file.get()) != 0) return Failed(StorageErrorKind::Unknown, "cannot write " + temp);
     return {DownloadOutcome::Completed, StorageErrorKind::None, {}};
 }

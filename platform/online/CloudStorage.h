@@ -4,6 +4,7 @@
 // implementation reads its bucket from a folder or an http(s) URL and downloads on one worker thread.
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -44,13 +45,27 @@ public:
     virtual void CheckDependencies(std::function<void(DependencyStatus)> done) = 0;
 };
 
+/// What a download must be to land in its local file. Anything else is a failure and leaves the
+/// local file as it was.
+struct DownloadRules {
+    /// A longer body stops the transfer as soon as it passes the cap.
+    std::size_t maxBytes = 2 * 1024 * 1024;
+    /// Run on the worker over the finished download before it is moved into place: empty accepts
+    /// it, any other text says why not (a body cut where the server gave no length, a bad picture).
+    std::function<std::string(const std::string& path)> check;
+};
+
 class CloudStorage {
 public:
     using Done = std::function<void(const DownloadResult&)>;
     virtual ~CloudStorage() = default;
-    /// Downloads `remotePath` (relative to the bucket root) into `localPath`; `done` runs on the
-    /// main loop once, whatever the outcome.
-    virtual void Download(const std::string& remotePath, const std::string& localPath, Done done) = 0;
+    /// Downloads `remotePath` (relative to the bucket root) into `localPath` within `rules`;
+    /// `done` runs on the main loop once, whatever the outcome.
+    virtual void Download(const std::string& remotePath, const std::string& localPath, DownloadRules rules,
+                          Done done) = 0;
+    void Download(const std::string& remotePath, const std::string& localPath, Done done) {
+        Download(remotePath, localPath, DownloadRules{}, std::move(done));
+    }
 };
 
 /// Available once a bucket is configured; answers on the main loop.
@@ -76,7 +91,9 @@ public:
 
     /// Downloads run one at a time on one worker, started by the first one, and finish in the
     /// order they were asked for. A refused path answers at once, ahead of those waiting.
-    void Download(const std::string& remotePath, const std::string& localPath, Done done) override;
+    void Download(const std::string& remotePath, const std::string& localPath, DownloadRules rules,
+                  Done done) override;
+    using CloudStorage::Download;
 
     /// The bucket-relative form of `remotePath`, or empty when it is absolute, climbs with "..",
     /// or is otherwise not a plain path inside the bucket.
@@ -88,13 +105,14 @@ private:
     struct Job {
         std::string object;
         std::string target;
+        DownloadRules rules;
         Done done;
     };
 
     void Work();
-    DownloadResult Fetch(const std::string& object, const std::string& target) const;
-    DownloadResult FetchFromFolder(const std::string& object, const std::string& temp) const;
-    DownloadResult FetchFromUrl(const std::string& object, const std::string& temp) const;
+    DownloadResult Fetch(const Job& job) const;
+    DownloadResult FetchFromFolder(const std::string& object, const std::string& temp, std::size_t maxBytes) const;
+    DownloadResult FetchFromUrl(const std::string& object, const std::string& temp, std::size_t maxBytes) const;
 
     std::string m_bucket;
     std::string m_cacheFolder;

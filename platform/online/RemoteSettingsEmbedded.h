@@ -1,7 +1,9 @@
 #pragma once
 // Remote settings read from a JSON object of integers: the data folder's remote_settings.json, or
-// a file://, http:// or https:// URL fetched with libcurl on a worker thread. The answer is handed
-// to the main loop, where a broken text (not JSON, a value not an int32) keeps the last good values.
+// a file://, http:// or https:// URL, on a worker thread. Files and bodies are capped at 1 MiB and
+// only regular files are read, without blocking; a file whose size and time have not changed is
+// not read again. The worker parses, the main loop takes the values; a broken text (not JSON, a
+// value not an int32) keeps the last good values.
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +43,10 @@ public:
     struct State;
 
 private:
+    struct Fetched;
+    struct Seen;
+    /// One look at the source, on the worker.
+    static Fetched Check(const State& state, Seen& seen);
     void StartFetch();
     /// The worker's loop: one fetch per ask, its answer posted to the main loop, until stopped.
     static void FetchWhenAsked(State& state, const std::weak_ptr<State>& weak);

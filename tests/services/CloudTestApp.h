@@ -38,6 +38,18 @@ inline void WritePicture(const std::string& path, engine::Color color, int width
     ASSERT_EQ(IMG_SavePNG(picture->Surface(), path.c_str()), 0) << path;
 }
 
+/// Runs frames until the predicate holds (downloads and picture decodes finish on workers); the
+/// bound only stops a broken run, it is no budget.
+inline bool RunUntil(Harness& harness, const std::function<bool()>& predicate) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        harness.RunFrame();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 /// Serves a bucket folder over HTTP on loopback; one object promises more than it sends and then
 /// drops the connection.
 class LoopbackBucket {
@@ -116,16 +128,7 @@ public:
         EXPECT_TRUE(RunUntil([&] { return !m_remote->Busy(); }));
     }
 
-    /// Runs frames until the predicate holds; the bound only stops a broken run, it is no budget.
-    bool RunUntil(const std::function<bool()>& predicate) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!predicate()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            harness.RunFrame();
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    bool RunUntil(const std::function<bool()>& predicate) { return cloud_test::RunUntil(harness, predicate); }
     bool TopState(int row, CommonManager::eAdsState state) {
         const auto found = Common().m_mapTopAdState.find(row);
         return found != Common().m_mapTopAdState.end() && found->second == state;

@@ -73,29 +73,65 @@ TEST_F(RemoteTest, TheTopPictureIsQueuedDownloadedLoadedAndShownAndARepeatWaits)
     EXPECT_EQ(log.Count("> Top Ads Loaded"), 1);
 }
 
-TEST_F(RemoteTest, ACachedPictureThatDoesNotDecodeIsLoggedAndStaysUnshown) {
+// A cached file left by an earlier run that will not load (empty, cut, not a picture, or larger
+// than the limits say) is logged once, removed and fetched again, and the good picture is shown.
+struct BrokenCache {
+    const char* name;
+    std::string (*make)(const std::string& whole);
+    const char* reason;
+};
+
+class BrokenCacheTest : public RemoteTest, public ::testing::WithParamInterface<BrokenCache> {};
+
+TEST_P(BrokenCacheTest, ABrokenCachedTopPictureIsLoggedRemovedAndFetchedAgain) {
+    std::ifstream in(bucket.Str() + "/Ad_Top/AdTop_Glowmaze.png", std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     fs::create_directories(app.CachePath(""));
-    std::ofstream(app.CachePath("AdTop_Glowmaze.png")) << "half a picture";
+    std::ofstream(app.CachePath("AdTop_Glowmaze.png"), std::ios::binary) << GetParam().make(whole);
     LogCapture log;
     app.Publish(R"("MyAds_Top": 3)");
     ASSERT_TRUE(app.RunUntil([&] { return log.Contains("# Load AdTop Fail : "); }));
-    EXPECT_TRUE(log.Contains(", " + app.CachePath("AdTop_Glowmaze.png")));
-    EXPECT_TRUE(app.TopState(3, State::Loading));
-    app.Publish(R"("MyAds_Top": 3)");
-    app.harness.RunFrames(2);
-    EXPECT_EQ(log.Count("# Load AdTop Fail : "), 1);  // not tried again this run
-    EXPECT_FALSE(app.TopShown());
+    EXPECT_TRUE(log.Contains(std::string("# Load AdTop Fail : ") + GetParam().reason + ", " +
+                             app.CachePath("AdTop_Glowmaze.png")));
+    EXPECT_FALSE(fs::exists(app.CachePath("AdTop_Glowmaze.png")));
+    EXPECT_TRUE(app.TopState(3, State::Downloading));
+    app.SetUpCloud();
+    ASSERT_TRUE(app.RunUntil([&] { return app.TopState(3, State::LoadedMemory); }));
+    EXPECT_TRUE(app.TopShown());
+    EXPECT_EQ(log.Count("# Load AdTop Fail : "), 1);
+    EXPECT_EQ(log.Count("> Ads downloaded : AdTop_Glowmaze.png, 3"), 1);
 }
 
-TEST_F(RemoteTest, TopRowZeroAsksTheCentreFolderAndStaysDownloading) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenCacheTest,
+    ::testing::Values(
+        BrokenCache{"empty", [](const std::string&) { return std::string(); }, "not a PNG or JPEG picture"},
+        BrokenCache{"cut", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); },
+                    "the picture is cut short"},
+        BrokenCache{"text", [](const std::string&) { return std::string("half a picture"); },
+                    "not a PNG or JPEG picture"},
+        // The header claims 20000 x 20000 pixels.
+        BrokenCache{"huge",
+                    [](const std::string& whole) {
+                        return whole.substr(0, 16) + std::string("\x00\x00\x4e\x20\x00\x00\x4e\x20", 8) +
+                               whole.substr(24);
+                    },
+                    "20000x20000 is larger than 2048x2048"}),
+    [](const ::testing::TestParamInfo<BrokenCache>& info) { return std::string(info.param.name); });
+
+// A download that fails leaves the row asking again: the next request fetches it anew.
+TEST_F(RemoteTest, TopRowZeroAsksTheCentreFolderAndAFailedDownloadIsAskedAgainLater) {
     app.SetUpCloud();
     app.Publish("");
     LogCapture log;
     Common().tryShowTopAds(0);
     ASSERT_TRUE(app.RunUntil([&] { return log.Contains("> Ads download Failed[AdTop_Crumbala.png] : Object Not Found"); }));
     EXPECT_TRUE(log.Contains("> Start download Ads image [Ad_Center/AdTop_Crumbala.png]"));
-    app.harness.RunFrames(2);
+    EXPECT_TRUE(app.TopState(0, State::Empty));
+    Common().tryShowTopAds(0);
     EXPECT_TRUE(app.TopState(0, State::Downloading));
+    EXPECT_EQ(log.Count("> Start download Ads image [Ad_Center/AdTop_Crumbala.png]"), 2);
+    ASSERT_TRUE(app.RunUntil([&] { return log.Count("> Ads download Failed[AdTop_Crumbala.png]") == 2; }));
 }
 
 TEST_F(RemoteTest, APictureThatLoadsDuringPlayIsShownAtTheNextLobbyRequest) {
@@ -221,8 +257,7 @@ TEST_F(RemoteTest, TheStartPictureIsFetchedOnItsFirstDayAndShownOnALaterDaysFirs
 
     app.harness.Clock().Advance(24 * 3600);
     app.Publish(R"("MyAds_Start": 2)");
-    app.harness.RunFrames(2);
-    EXPECT_TRUE(Common().m_Start.objRoot->activeSelf());
+    ASSERT_TRUE(app.RunUntil([&] { return Common().m_Start.objRoot->activeSelf(); }));
     EXPECT_TRUE(Common().DontOpenBanner());
     ASSERT_TRUE(Common().m_Start.textureMyAds->texture());
     EXPECT_EQ(Common().m_Start.textureMyAds->texture()->Height(), 70);
@@ -250,8 +285,7 @@ TEST_F(RemoteTest, StartAndExitOnOneRowAskForOneDownloadAndTheExitPictureIsReady
     EXPECT_EQ(Common().REMOTE_ADS_FULL, 1);  // absent: interstitials first
 
     Common().tryExit();
-    app.harness.RunFrame();
-    EXPECT_TRUE(Common().m_Exit.textureMyAds->GetObject()->activeSelf());
+    ASSERT_TRUE(app.RunUntil([&] { return Common().m_Exit.textureMyAds->GetObject()->activeSelf(); }));
     ASSERT_TRUE(app.harness.Click("textureMyAds"));
     app.harness.RunFrame();
     EXPECT_EQ(Clicks(12), 1);

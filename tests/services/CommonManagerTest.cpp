@@ -30,6 +30,7 @@
 #include "services/GameSettings.h"
 #include "scenes/Scenes.h"
 #include "services/AdMobManager.h"
+#include "services/CloudTestApp.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -53,6 +54,7 @@ public:
         harness.PressKey("escape");
         harness.RunFrame();
     }
+    bool RunUntil(const std::function<bool()>& predicate) { return cloud_test::RunUntil(harness, predicate); }
 
     Harness harness;
 };
@@ -118,8 +120,8 @@ TEST(CommonManagerExitTest, TheSecondBackPressEmptiesTheLabelAndQuitsTwoFramesLa
     ASSERT_TRUE(app.ExitWindowShown());
     EXPECT_FALSE(app.Common().m_Exit.labelText->text().empty());
     // Without a cached picture the window shows none.
+    ASSERT_TRUE(app.RunUntil([&] { return log.Contains("# Load Exit Ads Fail : "); }));
     EXPECT_FALSE(app.Common().m_Exit.textureMyAds->GetObject()->activeSelf());
-    EXPECT_TRUE(log.Contains("# Load Exit Ads Fail : "));
     app.harness.RunFrames(30);
     EXPECT_FALSE(app.Quit());
 
@@ -137,7 +139,7 @@ TEST(CommonManagerExitTest, TheExitRowsCachedPictureIsShownInTheWindow) {
     app.Common().REMOTE_AD_EXIT_NO = 2;
     CacheCentrePicture(2);
     app.BackKey();
-    EXPECT_TRUE(app.Common().m_Exit.textureMyAds->GetObject()->activeInHierarchy());
+    ASSERT_TRUE(app.RunUntil([&] { return app.Common().m_Exit.textureMyAds->GetObject()->activeInHierarchy(); }));
     ASSERT_NE(app.Common().m_Exit.textureMyAds->texture(), nullptr);
     EXPECT_EQ(app.Common().m_Exit.textureMyAds->texture()->Width(), 4);
 }
@@ -169,7 +171,7 @@ TEST(CommonManagerExitTest, ATapOnTheExitPictureOpensThePromotedAppAndQuits) {
     app.Common().REMOTE_AD_EXIT_NO = 2;
     CacheCentrePicture(2);
     app.BackKey();
-    ASSERT_TRUE(app.Common().m_Exit.textureMyAds->GetObject()->activeInHierarchy());
+    ASSERT_TRUE(app.RunUntil([&] { return app.Common().m_Exit.textureMyAds->GetObject()->activeInHierarchy(); }));
     const std::size_t opened = platform::Device::OpenedLinks().size();
     app.harness.TapScreen(360, 490);  // the picture's centre, canvas (0, 150)
     app.harness.RunFrame();

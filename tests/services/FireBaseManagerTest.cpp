@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "services/CloudTestApp.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +145,112 @@ TEST_F(FireBaseManagerTest, ALoopbackBucketServesThePictureAndADroppedConnection
     EXPECT_EQ(ReadAll(app.CachePath("AdTop_Driftnest.png")), good);
     EXPECT_EQ(Names(app.CachePath("")), (std::vector<std::string>{"AdTop_Driftnest.png", "AdTop_Tilewright.png"}));
     EXPECT_FALSE(log.Contains("> Ads downloaded : AdTop_Driftnest.png"));
+}
+
+// Serves one picture the way the test asks: whole, without end, cut where no length was given, or
+// short of the length it gave.
+class PictureServer {
+public:
+    enum class Framing { Whole, Endless, CutWithoutLength, ShortOfItsLength };
+
+    PictureServer() {
+        m_server.Get("/Ad_Top/AdTop_Glowmaze.png", [this](const httplib::Request&, httplib::Response& res) {
+            const std::lock_guard lock(m_mutex);
+            const std::string body = m_body;
+            switch (m_framing) {
+                case Framing::Whole: res.set_content(body, "image/png"); break;
+                case Framing::Endless:
+                    res.set_chunked_content_provider("image/png", [body](size_t, httplib::DataSink& sink) {
+                        return sink.write(body.data(), body.size());
+                    });
+                    break;
+                case Framing::CutWithoutLength:
+                    res.set_content_provider("image/png", [body](size_t offset, httplib::DataSink& sink) {
+                        if (offset > 0) return false;
+                        return sink.write(body.data(), body.size() / 2);
+                    });
+                    break;
+                case Framing::ShortOfItsLength:
+                    res.set_content_provider(body.size(), "image/png", [body](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset > 0) return false;
+                        sink.write(body.data(), body.size() / 2);
+                        return true;
+                    });
+                    break;
+            }
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~PictureServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    void Serve(std::string body, Framing framing) {
+        const std::lock_guard lock(m_mutex);
+        m_body = std::move(body);
+        m_framing = framing;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_body;
+    Framing m_framing = Framing::Whole;
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// Each bad picture download is one failure line and leaves nothing in the cache (nor, while it
+// runs, more than the picture cap); the good picture served afterwards is downloaded.
+TEST_F(FireBaseManagerTest, BadPictureDownloadsFailWithOneLineAndTheGoodOneLaterArrives) {
+    using Framing = PictureServer::Framing;
+    cloud_test::WritePicture(bucket.Str() + "/good.png", {0.2f, 0.9f, 0.8f, 1}, 680, 170);
+    const std::string good = ReadAll(bucket.Str() + "/good.png");
+    std::string huge = good;
+    huge.replace(16, 8, std::string("\x00\x00\x4e\x20\x00\x00\x4e\x20", 8));  // 20000 x 20000
+    // A whole PNG frame (signature, header, end) around pixel data that is not there.
+    const std::string undecodable = good.substr(0, 33) + good.substr(good.size() - 12);
+    PictureServer server;
+    app.UseBucket(server.Url());
+    app.SetUpCloud();
+    const std::size_t cap = engine::PictureLimits{}.maxBytes;
+    const struct {
+        const char* name;
+        std::string body;
+        Framing framing;
+        const char* text;
+    } cases[] = {
+        {"endless", std::string(64 * 1024, 'x'), Framing::Endless, "Error Unknown"},
+        {"cut without a length", good, Framing::CutWithoutLength, "Invalid Checksum"},
+        {"short of its length", good, Framing::ShortOfItsLength, "Error Unknown"},
+        {"undecodable", undecodable, Framing::Whole, "Invalid Checksum"},
+        {"20000 x 20000", huge, Framing::Whole, "Invalid Checksum"},
+        {"over the cap", std::string(cap + 1, 'x'), Framing::Whole, "Error Unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Serve(c.body, c.framing);
+        LogCapture log;
+        ASSERT_TRUE(app.Cloud().DownloadAdsImage("AdTop_Glowmaze.png", 3));
+        std::uintmax_t largest = 0;
+        ASSERT_TRUE(app.RunUntil([&] {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(app.CachePath(""), ec)) largest = std::max(largest, entry.file_size(ec));
+            return log.Contains("> Ads download Failed[AdTop_Glowmaze.png]");
+        }));
+        EXPECT_EQ(log.Count("> Ads download Failed[AdTop_Glowmaze.png] : "), 1);
+        EXPECT_TRUE(log.Contains(std::string("> Ads download Failed[AdTop_Glowmaze.png] : ") + c.text));
+        EXPECT_FALSE(log.Contains("> Ads downloaded"));
+        EXPECT_LE(largest, cap);
+        EXPECT_EQ(Names(app.CachePath("")), std::vector<std::string>{});
+    }
+    server.Serve(good, Framing::Whole);
+    LogCapture log;
+    ASSERT_TRUE(app.Cloud().DownloadAdsImage("AdTop_Glowmaze.png", 3));
+    ASSERT_TRUE(app.RunUntil([&] { return log.Contains("> Ads downloaded : AdTop_Glowmaze.png, 3"); }));
+    EXPECT_EQ(ReadAll(app.CachePath("AdTop_Glowmaze.png")), good);
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <sys/stat.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -24,6 +28,7 @@ namespace fs = std::filesystem;
 using platform::online::DependencyStatus;
 using platform::online::DownloadOutcome;
 using platform::online::DownloadResult;
+using platform::online::DownloadRules;
 using platform::online::EmbeddedCloudServices;
 using platform::online::EmbeddedCloudStorage;
 using platform::online::StorageErrorKind;
@@ -71,6 +76,11 @@ struct Answers {
     }
 };
 
+// A cap, and a check that a body ends as the test's whole objects do.
+DownloadRules WholeWithin(std::size_t maxBytes) {
+    return {maxBytes, [](const std::string& path) { return ReadAll(path).ends_with("END") ? "" : "not whole"; }};
+}
+
 class CloudStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,10 +92,11 @@ protected:
     std::string target(const std::string& name) const { return (cache() / name).string(); }
 
     /// Drains the main loop until the completion arrives; the bound only stops a broken run.
-    DownloadResult Run(platform::online::CloudStorage& storage, const std::string& remote, const std::string& local) {
+    DownloadResult Run(platform::online::CloudStorage& storage, const std::string& remote, const std::string& local,
+                       DownloadRules rules = {}) {
         std::optional<DownloadResult> result;
         int calls = 0;
-        storage.Download(remote, local, [&](const DownloadResult& r) {
+        storage.Download(remote, local, std::move(rules), [&](const DownloadResult& r) {
             result = r;
             ++calls;
         });
@@ -118,6 +129,38 @@ TEST_F(CloudStorageTest, FolderBucketDownloadsAndMissingObjectKeepsOldFile) {
 
     EmbeddedCloudStorage noBucket((dir.Path() / "nowhere").string(), cache().string());
     EXPECT_EQ(Run(noBucket, "Ad_Top/AdTop_Glowmaze.png", target("x.png")).kind, StorageErrorKind::BucketNotFound);
+}
+
+// What a bucket folder may hold in place of a picture: each is one failure, nothing lands in the
+// cache, nothing blocks, and the object downloads once a good file takes its place.
+TEST_F(CloudStorageTest, FolderObjectsThatAreNotSmallRegularFilesFailAndAGoodOneLaterDownloads) {
+    const fs::path object = dir.Path() / "bucket" / "Ad_Top" / "AdTop_Bad.png";
+    const DownloadRules rules = WholeWithin(1024);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string message;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(object.c_str(), 0600), 0); }, "not a regular file"},
+        // Sparse: a 300 MB object that costs no disk.
+        {"300 MB", [&] { dir.Write("bucket/Ad_Top/AdTop_Bad.png", "x"); fs::resize_file(object, 300'000'000); },
+         "larger than 1024 bytes"},
+        {"one byte over", [&] { dir.Write("bucket/Ad_Top/AdTop_Bad.png", std::string(1025, 'x')); }, "larger than 1024 bytes"},
+        {"fails its check", [&] { dir.Write("bucket/Ad_Top/AdTop_Bad.png", "cut"); }, "not whole"},
+    };
+    EmbeddedCloudStorage storage(bucket(), cache().string());
+    for (const auto& c : cases) {
+        fs::remove(object);
+        c.make();
+        const DownloadResult result = Run(storage, "Ad_Top/AdTop_Bad.png", target("AdTop_Bad.png"), rules);
+        EXPECT_EQ(result.outcome, DownloadOutcome::Faulted) << c.name;
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << c.name << ": " << result.message;
+        EXPECT_TRUE(Names(cache()).empty()) << c.name;
+    }
+    fs::remove(object);
+    dir.Write("bucket/Ad_Top/AdTop_Bad.png", std::string(1021, 'g') + "END");
+    EXPECT_EQ(Run(storage, "Ad_Top/AdTop_Bad.png", target("AdTop_Bad.png"), rules).outcome, DownloadOutcome::Completed);
+    EXPECT_EQ(fs::file_size(target("AdTop_Bad.png")), 1024u);
 }
 
 TEST_F(CloudStorageTest, PathsThatLeaveTheBucketOrTheCacheAreRefused) {
@@ -303,6 +346,94 @@ TEST_F(CloudStorageTest, DroppedConnectionKeepsTheGoodFileAndLeavesNoTemp) {
     EXPECT_EQ(r.kind, StorageErrorKind::Unknown) << r.message;
     EXPECT_EQ(ReadAll(target("AdTop_Driftnest.png")), "good old file");
     EXPECT_EQ(Names(cache()), std::vector<std::string>{"AdTop_Driftnest.png"});
+}
+
+// One object whose body goes wrong in the way the test asks, until it is asked to be good.
+class BadBodyServer {
+public:
+    enum class Body { Endless, DeclaredTooLarge, CutWithoutLength, ShortOfItsLength, Good };
+
+    BadBodyServer() {
+        m_server.Get("/Ad_Top/AdTop_Bad.png", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_requests;
+            const std::string block(16 * 1024, 'b');
+            switch (m_body.load()) {
+                case Body::Endless:
+                    res.set_chunked_content_provider("image/png", [block](size_t, httplib::DataSink& sink) {
+                        return sink.write(block.data(), block.size());
+                    });
+                    break;
+                case Body::DeclaredTooLarge:
+                    res.set_content_provider(64 * 1024 * 1024, "image/png", [block](size_t, size_t, httplib::DataSink& sink) {
+                        return sink.write(block.data(), block.size());
+                    });
+                    break;
+                case Body::CutWithoutLength:
+                    // No length and no chunks: the body ends where the connection closes.
+                    res.set_content_provider("image/png", [](size_t offset, httplib::DataSink& sink) {
+                        if (offset > 0) return false;
+                        sink.write("half a pic", 10);
+                        return true;
+                    });
+                    break;
+                case Body::ShortOfItsLength:
+                    res.set_content_provider(4000, "image/png", [](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset > 0) return false;
+                        sink.write("half a pic", 10);
+                        return true;
+                    });
+                    break;
+                case Body::Good: res.set_content("a whole picture END", "image/png"); break;
+            }
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~BadBodyServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    void Serve(Body body) { m_body = body; }
+    int Requests() const { return m_requests; }
+
+private:
+    std::atomic<Body> m_body{Body::Good};
+    std::atomic<int> m_requests{0};
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(CloudStorageTest, BodiesThatRunOverTheCapOrEndShortFailAndTheObjectLaterDownloads) {
+    using Body = BadBodyServer::Body;
+    BadBodyServer server;
+    dir.Write("Ads/AdTop_Bad.png", "good old file");
+    EmbeddedCloudStorage storage(server.Url(), cache().string());
+    const DownloadRules rules = WholeWithin(256 * 1024);
+    const struct {
+        Body body;
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {Body::Endless, "endless", "larger than 262144 bytes"},
+        {Body::DeclaredTooLarge, "declared too large", "larger than 262144 bytes"},
+        {Body::CutWithoutLength, "cut without a length", "not whole"},
+        {Body::ShortOfItsLength, "short of its length", ""},
+    };
+    for (const auto& c : cases) {
+        server.Serve(c.body);
+        const DownloadResult result = Run(storage, "Ad_Top/AdTop_Bad.png", target("AdTop_Bad.png"), rules);
+        EXPECT_EQ(result.outcome, DownloadOutcome::Faulted) << c.name;
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << c.name << ": " << result.message;
+        EXPECT_EQ(ReadAll(target("AdTop_Bad.png")), "good old file") << c.name;
+        EXPECT_EQ(Names(cache()), std::vector<std::string>{"AdTop_Bad.png"}) << c.name;
+    }
+    server.Serve(Body::Good);
+    const DownloadResult good = Run(storage, "Ad_Top/AdTop_Bad.png", target("AdTop_Bad.png"), rules);
+    EXPECT_EQ(good.outcome, DownloadOutcome::Completed) << good.message;
+    EXPECT_EQ(ReadAll(target("AdTop_Bad.png")), "a whole picture END");
+    EXPECT_EQ(server.Requests(), 5);
 }
 
 TEST_F(CloudStorageTest, DestructionCancelsTheDownloadUnderWayAndAllThatWait) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -150,10 +154,98 @@ TEST_F(RemoteSettingsTest, AFileUrlFromTheSettingsIsFetched) {
     EXPECT_EQ(remote->GetInt("MyAds_Top", 0), 31);
 }
 
+// What may stand in place of remote_settings.json: each is one warning naming the file and the
+// reason, no hang, no values, and the good file that later takes its place is read.
+TEST_F(RemoteSettingsTest, FilesThatAreNotSmallRegularFilesAreRefusedWithoutBlocking) {
+    const std::string path = RemoteSettingsEmbedded::SourceFor("", dir.Str());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+        bool asFileUrl;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file", false},
+        {"fifo by file url", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file", true},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }, "not a regular file", false},
+        // Sparse: 300 MB that cost no disk.
+        {"300 MB", [&] { dir.Write("remote_settings.json", "{}"); std::filesystem::resize_file(path, 300'000'000); },
+         "larger than 1048576 bytes", false},
+        {"one byte over 1 MiB",
+         [&] { dir.Write("remote_settings.json", R"({"Version": 1})" + std::string((1 << 20) - 13, ' ')); },
+         "larger than 1048576 bytes", false},
+    };
+    int version = 20000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        c.make();
+        const std::string source = c.asFileUrl ? "file://" + path : path;
+        const auto remote = Make(source);
+        engine::LogCapture log;
+        Check(queue, *remote, 0.0);
+        Check(queue, *remote, 10.0);
+        EXPECT_EQ(log.Count("# remote settings not read : " + source + " (" + c.reason + ")"), 1);
+        EXPECT_EQ(log.Count(source), 1);
+        EXPECT_EQ(remote->GetInt("Version", 10107), 10107);
+
+        std::filesystem::remove(path);
+        dir.Write("remote_settings.json", R"({"Version": )" + std::to_string(++version) + "}");
+        Check(queue, *remote, 20.0);
+        EXPECT_EQ(remote->GetInt("Version", 10107), version);
+    }
+    // Exactly the cap is a settings file like any other.
+    const auto remote = Make(path);
+    dir.Write("remote_settings.json", R"({"Version": 1})" + std::string((1 << 20) - 14, ' '));
+    ASSERT_EQ(std::filesystem::file_size(path), 1u << 20);
+    Check(queue, *remote, 0.0);
+    EXPECT_EQ(remote->GetInt("Version", 10107), 1);
+}
+
+// A file whose size and time have not moved is not read again; one that changed in either is.
+TEST_F(RemoteSettingsTest, AnUnchangedFileIsNotReadAgain) {
+    const std::string path = RemoteSettingsEmbedded::SourceFor("", dir.Str());
+    const auto settle = [&] {
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    // Puts a new last digit in place and the file's time back, so only the content changed.
+    const auto rewriteKeepingStamp = [&] {
+        const auto stamp = std::filesystem::last_write_time(path);
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(16);
+            file.put('9');
+        }
+        std::filesystem::last_write_time(path, stamp);
+        return stamp;
+    };
+    dir.Write("remote_settings.json", R"({"Version": 10201})");
+    settle();
+    const auto remote = Make(path);
+    Check(queue, *remote, 0.0);
+    EXPECT_EQ(remote->GetInt("Version", 0), 10201);
+
+    // Same size, same time, new text in place: not read, so not seen.
+    const auto before = rewriteKeepingStamp();
+    Check(queue, *remote, 10.0);
+    EXPECT_EQ(remote->GetInt("Version", 0), 10201);
+
+    // A new time is a change.
+    std::filesystem::last_write_time(path, before + std::chrono::seconds(1));
+    Check(queue, *remote, 20.0);
+    EXPECT_EQ(remote->GetInt("Version", 0), 10209);
+
+    // A file written just now is read at every check, since its stamp can hide a rewrite.
+    dir.Write("remote_settings.json", R"({"Version": 10301})");
+    Check(queue, *remote, 30.0);
+    rewriteKeepingStamp();
+    Check(queue, *remote, 40.0);
+    EXPECT_EQ(remote->GetInt("Version", 0), 10309);
+}
+
 // A loopback HTTP server whose answer the test sets.
 class Server {
 public:
-    enum class Mode { Serve, Fail, DropHalfway, Hold };
+    enum class Mode { Serve, Fail, DropHalfway, Hold, Endless };
 
     Server() {
         m_server.Get("/remote_settings.json", [this](const httplib::Request&, httplib::Response& response) {
@@ -164,7 +256,12 @@ public:
                 m_changed.notify_all();
                 m_changed.wait(lock, [this] { return m_mode != Mode::Hold; });
             }
-            if (m_mode == Mode::Fail) {
+            if (m_mode == Mode::Endless) {
+                response.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+                    const std::string block(64 * 1024, ' ');
+                    return sink.write(block.data(), block.size());
+                });
+            } else if (m_mode == Mode::Fail) {
                 response.status = 500;
                 response.set_content(R"({"Version": 1})", "application/json");
             } else if (m_mode == Mode::DropHalfway) {
@@ -225,8 +322,8 @@ TEST_F(RemoteSettingsTest, HttpValuesChangeAndFailedOrCutAnswersKeepTheLastGoodV
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(remote->GetInt("Version", 0), 10109);
 
-    for (const auto mode : {Server::Mode::Fail, Server::Mode::DropHalfway}) {
-        SCOPED_TRACE(mode == Server::Mode::Fail ? "server error" : "dropped halfway");
+    for (const auto mode : {Server::Mode::Fail, Server::Mode::DropHalfway, Server::Mode::Endless}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         server.Set(mode);
         engine::LogCapture log;
         Check(queue, *remote, 100.0 + 10.0 * static_cast<int>(mode));
@@ -234,6 +331,9 @@ TEST_F(RemoteSettingsTest, HttpValuesChangeAndFailedOrCutAnswersKeepTheLastGoodV
         EXPECT_EQ(remote->GetInt("Version", 0), 10109);
         EXPECT_EQ(remote->GetInt("MyAds_Top", 0), 7);
         EXPECT_EQ(log.Count(server.Url()), 1);
+        if (mode == Server::Mode::Endless) {
+            EXPECT_TRUE(log.Contains("(larger than 1048576 bytes)"));
+        }
     }
 
     // The server back with the values it had: no change to tell.
