@@ -120,11 +120,14 @@ void BuildPlayScene() {
     goal->transform()->SetLocalScale(StageManager::vGOAL_FULL_SCALE);
     const Color cupColor = Color::FromBytes(255, 208, 90);
     StaticBox("GoalFloor", goal->transform(), {0, -0.55f}, {1, 0.1f}, kLayerDefault, cupColor);
-    StaticBox("GoalLipLeft", goal->transform(), {-0.48f, -0.44f}, {0.04f, 0.12f}, kLayerDefault, cupColor);
-    StaticBox("GoalLipRight", goal->transform(), {0.48f, -0.44f}, {0.04f, 0.12f}, kLayerDefault, cupColor);
-    // The cup's inside only: between the lips and below their tops, so a ball resting on a rim
-    // (half of it hanging outside the cup) never touches it.
-    Trigger("GoalZone", "Goal", goal->transform(), {0, -0.45f}, {0.88f, 0.1f});
+    // Lips 0.16 tall: their tops at -0.34, well above the trigger's top at -0.46.
+    StaticBox("GoalLipLeft", goal->transform(), {-0.48f, -0.42f}, {0.04f, 0.16f}, kLayerDefault, cupColor);
+    StaticBox("GoalLipRight", goal->transform(), {0.48f, -0.42f}, {0.04f, 0.16f}, kLayerDefault, cupColor);
+    // The cup's bottom only, reaching into the floor: a ball at rest on the floor overlaps it, while
+    // a ball balanced on a lip's top keeps 0.12 clear of it whatever the cup's width (its lowest
+    // point is the lip's top), so a trigger laid a little higher still never takes it for a win.
+    // A ball too big to reach the floor of the narrowest cup (width 40) still dips into it.
+    Trigger("GoalZone", "Goal", goal->transform(), {0, -0.505f}, {0.88f, 0.09f});
     SceneObject* beam = CreateObject("Beam", goal->transform());
     beam->transform()->SetLocalPosition({0, -0.5f, 1});
     auto* beamQuad = beam->AddComponent<QuadRenderer>();
