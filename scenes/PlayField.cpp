@@ -1,8 +1,6 @@
 // The play scene ("Game", and "Quest" for the quest mode): walls, the supports shelf with the goal
 // and the dead zone below it, the camera and the beam, the stage builder with its strip and ball
 // templates, and the hand-laid test stage when the scene is the first of the run.
-#include <cmath>
-#include <numbers>
 
 #include "base/Global.h"
 #include "engine/core/SceneManager.h"
@@ -57,32 +55,34 @@ SceneObject* Trigger(const std::string& name, const std::string& tag, Transform*
     return object;
 }
 
-// Ball outlines: a round ball, an octagon and a ten-sided gem.
-std::vector<Vec2> BallOutline(int shape) {
-    const int corners = shape == 0 ? 20 : shape == 1 ? 8 : 10;
-    const float turn = shape == 1 ? std::numbers::pi_v<float> / 8 : 0;
-    std::vector<Vec2> points;
-    for (int i = 0; i < corners; ++i) {
-        const float a = turn + 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(corners);
-        const float r = shape == 2 && i % 2 == 1 ? kBallRadius * 0.93f : kBallRadius;
-        points.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return points;
+// Every ball is round: its collider a 20-cornered circle, its fill finer than its outline's width
+// can show, its outline laid for its size on screen. The shapes differ by the rings drawn inside.
+std::vector<Vec2> BallCircle(int corners) {
+    return ColliderOutline::CirclePath({{0, 0}, kBallRadius}, corners);
+}
+
+std::vector<ColliderOutline::Circle> BallRings(int shape) {
+    std::vector<ColliderOutline::Circle> rings{{{0, 0}, kBallRadius}};
+    if (shape >= 1) rings.push_back({{0, 0}, kBallRadius * 0.6f});
+    if (shape >= 2) rings.push_back({{0, 0}, kBallRadius * 0.3f});
+    return rings;
 }
 
 SceneObject* BuildBall(int shape) {
+    constexpr int kColliderCorners = 20;
+    constexpr int kFillCorners = 48;
     const PlayLooks& looks = PlayLooks::Get();
     SceneObject* ball = CreateObject("Ball_" + std::to_string(shape + 1));
     ball->SetTag("Ball");
     ball->SetLayer(kLayerBall);
     ball->AddComponent<Rigidbody2D>();
     auto* collider = ball->AddComponent<PolygonCollider2D>();
-    collider->SetPath(0, BallOutline(shape));
+    collider->SetPath(0, BallCircle(kColliderCorners));
     collider->SetSharedMaterial(looks.ballSurfaces[0]);
-    ObjectPolygons::MeshFromPolygon(Polygon(BallOutline(shape)), *ball, {1, 1}, {0, 0}, TriangulationMode::Advanced);
+    ObjectPolygons::MeshFromPolygon(Polygon(BallCircle(kFillCorners)), *ball, {1, 1}, {0, 0}, TriangulationMode::Advanced);
     ball->AddComponent<MeshRenderer>()->SetMaterial(looks.ballLooks[0]);
     auto* outline = ball->AddComponent<ColliderOutline>();
-    outline->SetPaths({BallOutline(shape)});
+    outline->SetCircles(BallRings(shape));
     outline->SetLineWidth(0.05f);
     outline->SetColor(Color::FromBytes(30, 30, 40));
     outline->SetLineMode(LineMode::Smooth);

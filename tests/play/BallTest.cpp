@@ -9,6 +9,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ColliderOutline.h"
 #include "play/Ball.h"
 #include "play/EffectManager.h"
 #include "play/PlayFixture.h"
@@ -282,6 +283,29 @@ TEST_F(BallTest, OnlyAnActiveBallStrikingATileHarderThanOneMakesAnEffect) {
     ball->IS_ACTIVE = true;
     strike(tileObject, 1.001f);
     EXPECT_EQ(ActiveEffects(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every ball shape is round: its collider's corners all lie on the ball's radius, and its outline
+// is drawn as circles (laid for their size on screen), the ball's own the largest.
+TEST(BallShapeTest, EveryBallShapeIsRound) {
+    PlayFixture play;
+    ASSERT_TRUE(play.Play(1));
+    ASSERT_EQ(play.Stage().m_Ball.pfBalls.size(), 3u);
+    for (const Ref<SceneObject>& ball : play.Stage().m_Ball.pfBalls) {
+        SCOPED_TRACE(ball->name());
+        const auto* collider = ball->GetComponent<PolygonCollider2D>();
+        ASSERT_NE(collider, nullptr);
+        for (const Vec2 p : collider->GetPath(0)) EXPECT_NEAR(p.Length(), kBallRadius, 1e-4f);
+        const auto* outline = ball->GetComponent<ColliderOutline>();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_TRUE(outline->paths().empty());
+        ASSERT_FALSE(outline->circles().empty());
+        EXPECT_FLOAT_EQ(outline->circles()[0].radius, kBallRadius);
+    }
 }
 
 }  // namespace
