@@ -194,6 +194,8 @@ int DataManager::GetTicketTime2Refill() {
         } else {
             m_tLastRefill = now;
         }
+        // The keys just added may have filled up: the answer is "full", not a fresh interval.
+        if (TICKET() >= MAX_TICKET) return -1;
     }
     const int waited = static_cast<int>(now.MillisecondsSince(m_tLastRefill) / kMsPerSecond);
     return std::max(0, TICKET_REFILL_MINUTE * 60 - waited);

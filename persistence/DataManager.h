@@ -54,7 +54,7 @@ public:
     /// shows the not-enough-gold status text instead and returns false.
     bool ConsumeGold(int nGold);
     /// Adds the keys regenerated since the last refill, then answers the seconds until the next
-    /// one, or -1 when the keys are full.
+    /// one, or -1 when the keys are full (also when the keys just added filled them).
     int GetTicketTime2Refill();
     void IncreaseTicket(int nAddTicket);
     /// False without a key. Spending from full starts the regeneration interval now.

@@ -25,7 +25,9 @@ engine::Routine Ticket::coUpdateTicket() {
 
 void Ticket::UpdateTicket() {
     DataManager* data = DataManager::instance();
-    if (labeKeyCount) labeKeyCount->SetText("x" + std::to_string(data->TICKET()));
+    // The refill check first: it adds the keys that have become due, and the count shown must
+    // include them.
     const int remain = data->GetTicketTime2Refill();
+    if (labeKeyCount) labeKeyCount->SetText("x" + std::to_string(data->TICKET()));
     if (labeRemainTime) labeRemainTime->SetText(RemainText(remain));
 }

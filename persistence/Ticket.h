@@ -1,7 +1,8 @@
 #pragma once
 // The key count and the time to the next regenerated key, refreshed once a second from
-// DataManager (whose refill check also adds the keys that have become due). The routine starts
-// when the widget is created and ends for good the first time it finds the widget disabled.
+// DataManager (whose refill check also adds the keys that have become due, so it runs before the
+// count is read). The routine starts when the widget is created and ends for good the first time
+// it finds the widget disabled.
 #include <string>
 
 #include "engine/core/Component.h"

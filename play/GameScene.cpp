@@ -42,6 +42,11 @@ std::string TwoDecimals(float value) {
     return text;
 }
 
+// The level header's best, as the stored best score (score x 100) reads.
+void ShowLevelBest(const Ref<ui::UILabel>& label, int stored) {
+    SetText(label, gRankManager::GetScoreString(stored, RankType::Point));
+}
+
 bool InLevelMode() {
     return GameSettings::instance()->GAME_MODE == GameMode::Level;
 }
@@ -131,9 +136,7 @@ void GameScene::ResetRace() {
     if (level) {
         PrefsManager::LEVEL_PLAY_TOTAL(PrefsManager::LEVEL_PLAY_TOTAL() + 1);
         SetText(m_Level.labelStage, "Level " + std::to_string(settings->STAGE_NO));
-        SetText(m_Level.labelBestScore,
-                gRankManager::GetScoreString(PrefsManager::GetLevelBestScore(settings->STAGE_ID),
-                                             RankType::Point));
+        ShowLevelBest(m_Level.labelBestScore, PrefsManager::GetLevelBestScore(settings->STAGE_ID));
         AnalyticsHelper::Play_Level_Start(settings->STAGE_NO);
     }
     StopAllRoutines();
@@ -264,9 +267,13 @@ int GameScene::LevelUp() {
     if (stageNo < data->LEVEL()) return 0;  // a replay of a passed level pays nothing
     AnalyticsHelper::Level_LevelUp(stageNo);
     data->LEVEL(stageNo + 1);
-    const int gold = platform::Random::Shared().RangeInt(10, 40) + stageNo * 4;
+    const int gold = WinGold(stageNo);
     data->IncreaseGold(gold);
     return gold;
+}
+
+int GameScene::WinGold(int stageNo) {
+    return platform::Random::Shared().RangeInt(WIN_GOLD_LOWEST, WIN_GOLD_HIGHEST + 1) + stageNo * 4;
 }
 
 Routine GameScene::coShowScore(float fScore) {
@@ -307,6 +314,7 @@ Routine GameScene::coSuccess(float fScore) {
         if (stored > best) {
             Show(m_Success.objBest, true);
             PrefsManager::SetLevelBestScore(settings->STAGE_ID, stored);
+            ShowLevelBest(m_Level.labelBestScore, stored);  // the header under "New Best!" agrees
             const int rankNo = TableManager::instance()->GetTbStageRankNo(settings->STAGE_NO);
             if (rankNo != 0) gRankManager::instance()->SubmitScore(rankNo, stored);
         }

@@ -53,6 +53,9 @@ public:
 
     static constexpr float READY_SECONDS = 0.7f;
     static constexpr float AD_WAIT_SECONDS = 3.0f;
+    /// The drawn part of a level-up's gold, both ends included.
+    static constexpr int WIN_GOLD_LOWEST = 10;
+    static constexpr int WIN_GOLD_HIGHEST = 39;
 
     engine::Ref<engine::Camera> cameraMain;
     engine::Ref<engine::SceneObject> objGameStart;
@@ -93,6 +96,8 @@ public:
     /// The last success's score (0..100).
     std::optional<float> LastScore() const { return m_lastScore; }
     static float Score(float fPosBall, float goalX, float goalScaleX);
+    /// A level-up's gold on stage stageNo: a draw from the run's random source, plus 4 per stage.
+    static int WinGold(int stageNo);
     /// The score stored as a best score: score x 100, halves to the even neighbour.
     static int StoredScore(float fScore);
 

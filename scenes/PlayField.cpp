@@ -1,8 +1,6 @@
 // The play scene ("Game", and "Quest" for the quest mode): walls, the supports shelf with the goal
 // and the dead zone below it, the camera and the beam, the stage builder with its strip and ball
 // templates, and the hand-laid test stage when the scene is the first of the run.
-#include <cmath>
-#include <numbers>
 
 #include "base/Global.h"
 #include "engine/core/SceneManager.h"
@@ -57,32 +55,34 @@ SceneObject* Trigger(const std::string& name, const std::string& tag, Transform*
     return object;
 }
 
-// Ball outlines: a round ball, an octagon and a ten-sided gem.
-std::vector<Vec2> BallOutline(int shape) {
-    const int corners = shape == 0 ? 20 : shape == 1 ? 8 : 10;
-    const float turn = shape == 1 ? std::numbers::pi_v<float> / 8 : 0;
-    std::vector<Vec2> points;
-    for (int i = 0; i < corners; ++i) {
-        const float a = turn + 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(corners);
-        const float r = shape == 2 && i % 2 == 1 ? kBallRadius * 0.93f : kBallRadius;
-        points.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return points;
+// Every ball is round: its collider a 20-cornered circle, its fill finer than its outline's width
+// can show, its outline laid for its size on screen. The shapes differ by the rings drawn inside.
+std::vector<Vec2> BallCircle(int corners) {
+    return ColliderOutline::CirclePath({{0, 0}, kBallRadius}, corners);
+}
+
+std::vector<ColliderOutline::Circle> BallRings(int shape) {
+    std::vector<ColliderOutline::Circle> rings{{{0, 0}, kBallRadius}};
+    if (shape >= 1) rings.push_back({{0, 0}, kBallRadius * 0.6f});
+    if (shape >= 2) rings.push_back({{0, 0}, kBallRadius * 0.3f});
+    return rings;
 }
 
 SceneObject* BuildBall(int shape) {
+    constexpr int kColliderCorners = 20;
+    constexpr int kFillCorners = 48;
     const PlayLooks& looks = PlayLooks::Get();
     SceneObject* ball = CreateObject("Ball_" + std::to_string(shape + 1));
     ball->SetTag("Ball");
     ball->SetLayer(kLayerBall);
     ball->AddComponent<Rigidbody2D>();
     auto* collider = ball->AddComponent<PolygonCollider2D>();
-    collider->SetPath(0, BallOutline(shape));
+    collider->SetPath(0, BallCircle(kColliderCorners));
     collider->SetSharedMaterial(looks.ballSurfaces[0]);
-    ObjectPolygons::MeshFromPolygon(Polygon(BallOutline(shape)), *ball, {1, 1}, {0, 0}, TriangulationMode::Advanced);
+    ObjectPolygons::MeshFromPolygon(Polygon(BallCircle(kFillCorners)), *ball, {1, 1}, {0, 0}, TriangulationMode::Advanced);
     ball->AddComponent<MeshRenderer>()->SetMaterial(looks.ballLooks[0]);
     auto* outline = ball->AddComponent<ColliderOutline>();
-    outline->SetPaths({BallOutline(shape)});
+    outline->SetCircles(BallRings(shape));
     outline->SetLineWidth(0.05f);
     outline->SetColor(Color::FromBytes(30, 30, 40));
     outline->SetLineMode(LineMode::Smooth);
@@ -120,11 +120,14 @@ void BuildPlayScene() {
     goal->transform()->SetLocalScale(StageManager::vGOAL_FULL_SCALE);
     const Color cupColor = Color::FromBytes(255, 208, 90);
     StaticBox("GoalFloor", goal->transform(), {0, -0.55f}, {1, 0.1f}, kLayerDefault, cupColor);
-    StaticBox("GoalLipLeft", goal->transform(), {-0.48f, -0.44f}, {0.04f, 0.12f}, kLayerDefault, cupColor);
-    StaticBox("GoalLipRight", goal->transform(), {0.48f, -0.44f}, {0.04f, 0.12f}, kLayerDefault, cupColor);
-    // The cup's inside only: between the lips and below their tops, so a ball resting on a rim
-    // (half of it hanging outside the cup) never touches it.
-    Trigger("GoalZone", "Goal", goal->transform(), {0, -0.45f}, {0.88f, 0.1f});
+    // Lips 0.16 tall: their tops at -0.34, well above the trigger's top at -0.46.
+    StaticBox("GoalLipLeft", goal->transform(), {-0.48f, -0.42f}, {0.04f, 0.16f}, kLayerDefault, cupColor);
+    StaticBox("GoalLipRight", goal->transform(), {0.48f, -0.42f}, {0.04f, 0.16f}, kLayerDefault, cupColor);
+    // The cup's bottom only, reaching into the floor: a ball at rest on the floor overlaps it, while
+    // a ball balanced on a lip's top keeps 0.12 clear of it whatever the cup's width (its lowest
+    // point is the lip's top), so a trigger laid a little higher still never takes it for a win.
+    // A ball too big to reach the floor of the narrowest cup (width 40) still dips into it.
+    Trigger("GoalZone", "Goal", goal->transform(), {0, -0.505f}, {0.88f, 0.09f});
     SceneObject* beam = CreateObject("Beam", goal->transform());
     beam->transform()->SetLocalPosition({0, -0.5f, 1});
     auto* beamQuad = beam->AddComponent<QuadRenderer>();

@@ -188,7 +188,7 @@ void CommonManager::HideRemotePanels() {
 
 void CommonManager::ShowRemotePanel() {
     if (!m_bRemoteInited) {
-        Log::Warning("> Show Remote : Not Initialized");
+        Log::Info("> Show Remote : Not Initialized");  // the settings have not come yet: nothing to show
         return;
     }
     Log::Info("> Show Remote Panel : ", REMOTE_AD_TOP_NO);

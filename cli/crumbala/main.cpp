@@ -27,8 +27,8 @@ namespace {
 constexpr double kFramesPerSecond = 60;
 constexpr const char* kDemoScript = "Demo/stage1.txt";
 constexpr int kDemoStage = 1;
-// The demo ends at the stage's result, and this long after it so the picture shows it settled.
-constexpr int kDemoFramesAfterResult = 45;
+// The demo ends once the result's buttons are up, and this long after so the picture shows them settled.
+constexpr int kDemoFramesAfterButtons = 15;
 constexpr int kDemoMaxFrames = 60 * 40;
 
 bool HasDisplay() {
@@ -70,7 +70,7 @@ bool PlayDemo(Boot& boot) {
     for (int frame = 0; frame < kDemoMaxFrames && !engine.QuitRequested() && after != 0; ++frame) {
         engine.RunFrame();
         const GameScene* scene = GameScene::existing();
-        if (after < 0 && scene && scene->LastOutcome()) after = kDemoFramesAfterResult;
+        if (after < 0 && scene && scene->LastOutcome() && !scene->m_bStopBtnsClick) after = kDemoFramesAfterButtons;
         if (after > 0) --after;
     }
     const GameScene* scene = GameScene::existing();

@@ -14,9 +14,24 @@ namespace engine {
 
 class ColliderOutline : public ComponentOf<ColliderOutline, Renderer> {
 public:
+    struct Circle {
+        Vec2 centre;
+        float radius = 0;
+    };
+
     const std::vector<std::vector<Vec2>>& paths() const { return m_paths; }
     /// Each path is closed (its last point joins its first); paths of fewer than 2 points are skipped.
     void SetPaths(std::vector<std::vector<Vec2>> paths);
+    /// Round outlines instead of paths: their corners are laid for their size on screen, so a
+    /// circle reads round however small or large it is drawn.
+    void SetCircles(std::vector<Circle> circles);
+    const std::vector<Circle>& circles() const { return m_circles; }
+
+    /// Corners for a circle of this radius on screen: enough that no side strays a quarter pixel
+    /// from the true circle, at least 12.
+    static int CircleSegments(float radiusPixels);
+    /// The closed path of a circle with that many corners.
+    static std::vector<Vec2> CirclePath(const Circle& circle, int segments);
 
     float lineWidth() const { return m_lineWidth; }
     void SetLineWidth(float units) { m_lineWidth = units; }
@@ -39,7 +54,11 @@ private:
 
     void Rebuild(float widthPixels, float pixelsPerLocalUnit) const;
 
+    /// The paths to draw at this many pixels per local unit: the set paths, or the circles laid out.
+    std::vector<std::vector<Vec2>> PathsAt(float pixelsPerLocalUnit) const;
+
     std::vector<std::vector<Vec2>> m_paths;
+    std::vector<Circle> m_circles;
     float m_lineWidth = 0.05f;
     Color m_color{0, 0, 0, 1};
     LineMode m_mode = LineMode::Default;

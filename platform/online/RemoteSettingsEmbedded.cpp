@@ -136,7 +136,11 @@ struct RemoteSettingsEmbedded::State {
         busy = false;
         if (fetched.kind == Fetched::Kind::Failed) {
             if (fetched.error != lastProblem) {
-                engine::Log::Warning("# remote settings not read : ", source, " (", fetched.error, ")");
+                // No settings file at all is the normal state of a run without remote switches.
+                engine::Log::Write(source.find("://") == std::string::npos && !std::filesystem::exists(source)
+                                       ? engine::LogLevel::Info
+                                       : engine::LogLevel::Warning,
+                                   engine::Log::Join("# remote settings not read : ", source, " (", fetched.error, ")"));
                 lastProblem = fetched.error;
             }
             return;

@@ -1,6 +1,11 @@
 // The program itself, run as a player runs it: bad arguments, the demo without a display, the log
 // of the run before, and replays with a seed.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SdlDeleter.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -127,6 +133,22 @@ TEST(CommandLineTest, WithoutADisplayItSaysWhereToPlayAndPlaysTheDemoToItsResult
     const std::filesystem::path picture = data.Path() / "demo-stage1.png";
     EXPECT_NE(run.out.find("Picture of the result: " + picture.string()), std::string::npos) << run.out;
     EXPECT_EQ(ReadFile(picture).substr(1, 3), "PNG");
+
+    // The picture shows the result with its buttons: Retry blue, Exit red and Next green, in a
+    // row across the panel (reference canvas y -70, x -190, 0 and 190, on the 360 x 640 picture),
+    // each looked at left of its white icon.
+    const engine::SurfacePtr shot(IMG_Load(picture.string().c_str()));
+    ASSERT_TRUE(shot);
+    const engine::SurfacePtr rgba(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_TRUE(rgba && rgba->w == 360 && rgba->h == 640);
+    const auto at = [&](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const auto retry = at(180 - 95 - 20, 355), exit = at(180 - 20, 355), next = at(180 + 95 - 20, 355);
+    EXPECT_GT(retry[2], retry[0] + 40) << "Retry";
+    EXPECT_GT(exit[0], exit[1] + 40) << "Exit";
+    EXPECT_GT(next[1], next[0] + 40) << "Next";
 }
 
 TEST(CommandLineTest, TheRunBeforeKeepsItsLogAndEveryRunLogsItsSeed) {

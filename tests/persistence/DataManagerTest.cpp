@@ -64,8 +64,8 @@ TEST_F(DataManagerTest, FreshInstall) {
     EXPECT_EQ(data.COUNTRY_CODE(), "Empty");
     EXPECT_EQ(data.GOOGLE_USER_ID(), "");
 
-    // The default refill time lies years back: the first check fills the keys.
-    EXPECT_EQ(data.GetTicketTime2Refill(), 300);
+    // The default refill time lies years back: the first check fills the keys and says so.
+    EXPECT_EQ(data.GetTicketTime2Refill(), -1);
     EXPECT_EQ(data.TICKET(), 7);
     EXPECT_EQ(raw.GetString("DB_TICKET_LAST_TIME"), "03/02/2026 09:00:00 AM");
     EXPECT_EQ(data.GetTicketTime2Refill(), -1);
@@ -171,8 +171,8 @@ TEST_F(DataManagerTest, SpendingFromFullRestartsTheInterval) {
     EXPECT_EQ(data.GetTicketTime2Refill(), 1);  // whole seconds, cut towards zero
     EXPECT_EQ(data.TICKET(), 6);
 
-    harness.Clock().Advance(0.5);  // five minutes
-    EXPECT_EQ(data.GetTicketTime2Refill(), 300);
+    harness.Clock().Advance(0.5);  // five minutes: the key that fills them is answered as full
+    EXPECT_EQ(data.GetTicketTime2Refill(), -1);
     EXPECT_EQ(data.TICKET(), 7);
     EXPECT_EQ(raw.GetString("DB_TICKET_LAST_TIME"), "03/02/2026 10:05:00 AM");
     harness.Clock().Advance(600);

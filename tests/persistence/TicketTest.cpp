@@ -83,11 +83,15 @@ TEST_F(TicketTest, TheCountdownMovesOnOnceASecondAndTheDueKeyArrives) {
     harness.Clock().Advance(296);
     harness.RunFrames(kFramesPerSecond);
     EXPECT_EQ(Texts(ticket), "x6 00:01");
-    // The refresh shows the count it read before the key came; the next one shows the full count.
+    // The refresh that brings the key shows the full count at once.
     Second();
     EXPECT_EQ(DataManager::instance()->TICKET(), 7);
-    EXPECT_EQ(Texts(ticket), "x6 05:00");
-    Second();
+    EXPECT_EQ(Texts(ticket), "x7 max");
+}
+
+TEST_F(TicketTest, ANewPlayersFilledKeysShowFromTheFirstFrame) {
+    // Nothing stored: five keys and a refill time years back, so the first check fills them.
+    const Ticket& ticket = Build();
     EXPECT_EQ(Texts(ticket), "x7 max");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ColliderOutline.h"
 #include "play/Ball.h"
 #include "play/EffectManager.h"
 #include "play/PlayFixture.h"
@@ -99,12 +100,27 @@ TEST_F(BallTest, AnInactiveBallReportsNothingAndMakesNoSound) {
     EXPECT_EQ(PlaysOf("Sound/hit") + PlaysOf("Sound/dead"), 0);
 }
 
+// One ball of size 1 released over a cup nWidth wide in the middle, its strip's tiles gone.
+bool PlayEmptyCup(PlayFixture& play, int width) {
+    play.AddStage(966, "01", "", "", "",
+                  "nPosX=\"50\" nWidth=\"" + std::to_string(width) + "\" nBallId1=\"11\" fBallSize1=\"1\"");
+    if (!play.Play(966) || !play.RunToPlay()) return false;
+    for (const Ref<Tile>& t : play.Tiles().GetList()) Destroy(t->GetObject());
+    return true;
+}
+
+// The bounds of a lip of the cup as the scene built it, in the world.
+Rect LipBounds(const char* name) {
+    const SceneObject* lip = FindObject(name);
+    return lip ? lip->GetComponent<Collider2D>()->bounds() : Rect{};
+}
+
 // Stage 5 of the shipped table has the widest cup of the early stages (half-width 0.85); its ball
 // was seen resting with its centre at x 1.109, on the cup's right rim, half of it outside the cup.
 TEST_F(BallTest, ABallRestingOnTheCupsRimIsNoWin) {
     Enter(5);
     ClearTiles();
-    const float rimTop = Goal().y - 0.38f;
+    const float rimTop = LipBounds("GoalLipRight").Max().y;
     Place({Goal().x + 1.109f, rimTop + 0.4f});
     play.harness.RunFrames(10);
     EXPECT_FALSE(Outcome());
@@ -113,17 +129,48 @@ TEST_F(BallTest, ABallRestingOnTheCupsRimIsNoWin) {
     EXPECT_EQ(Outcome(), GameScene::Outcome::Win);
 }
 
+// A ball balanced on the very top of either lip, its centre over the lip, is no win: not with the
+// goal's trigger where the scene lays it, nor with that trigger laid a little higher. The same ball
+// set down on the cup's floor wins with either trigger.
+TEST(BallLipTest, ABallBalancedOnTopOfTheCupsLipNeverWins) {
+    for (const int width : {100, 60}) {
+        for (const char* lipName : {"GoalLipLeft", "GoalLipRight"}) {
+            for (const float raise : {0.0f, 0.1f}) {
+                SCOPED_TRACE(::testing::Message() << "width " << width << ", " << lipName << ", trigger raised " << raise);
+                PlayFixture play;
+                ASSERT_TRUE(PlayEmptyCup(play, width));
+                Transform* zone = FindObject("GoalZone")->transform();
+                zone->SetLocalPosition(zone->localPosition() + Vec3{0, raise, 0});
+                play.harness.RunFrame();
+
+                Transform* ball = play.Stage().BallTransform(0);
+                auto* body = ball->GetComponent<Rigidbody2D>();
+                body->SetGravityScale(0);  // balanced: nothing tips it off
+                const Rect lip = LipBounds(lipName);
+                ball->SetPosition({lip.Center().x, lip.Max().y + kBallRadius + 0.005f, 0});
+                body->SetVelocity({0, 0});
+                play.harness.RunFrames(30);
+                EXPECT_FALSE(play.Scene().LastOutcome().has_value());
+
+                const Vec3 goal = play.Stage().transGoal->position();
+                ball->SetPosition({goal.x, FindObject("GoalFloor")->GetComponent<Collider2D>()->bounds().Max().y +
+                                               kBallRadius + 0.005f,
+                                   0});
+                body->SetVelocity({0, 0});
+                ASSERT_TRUE(play.harness.RunUntil([&] { return play.Scene().LastOutcome().has_value(); }, 60));
+                EXPECT_EQ(play.Scene().LastOutcome(), GameScene::Outcome::Win);
+            }
+        }
+    }
+}
+
 // Under gravity, a ball dropped over the cup settles in it and wins: in a wide cup on its floor, in
 // a cup narrower than the ball seated in its mouth, between the rims.
 TEST(BallDropTest, ABallDroppedIntoTheCupComesToRestAndWins) {
     for (const int width : {100, 60, 40}) {
         SCOPED_TRACE(width);
         PlayFixture play;
-        play.AddStage(966, "01", "", "", "",
-                      "nPosX=\"50\" nWidth=\"" + std::to_string(width) + "\" nBallId1=\"11\" fBallSize1=\"1\"");
-        ASSERT_TRUE(play.Play(966));
-        ASSERT_TRUE(play.RunToPlay());
-        for (const Ref<Tile>& t : play.Tiles().GetList()) Destroy(t->GetObject());
+        ASSERT_TRUE(PlayEmptyCup(play, width));
         Transform* ball = play.Stage().BallTransform(0);
         const Vec3 goal = play.Stage().transGoal->position();
         ball->SetPosition({goal.x, goal.y + 1, 0});
@@ -236,6 +283,29 @@ TEST_F(BallTest, OnlyAnActiveBallStrikingATileHarderThanOneMakesAnEffect) {
     ball->IS_ACTIVE = true;
     strike(tileObject, 1.001f);
     EXPECT_EQ(ActiveEffects(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every ball shape is round: its collider's corners all lie on the ball's radius, and its outline
+// is drawn as circles (laid for their size on screen), the ball's own the largest.
+TEST(BallShapeTest, EveryBallShapeIsRound) {
+    PlayFixture play;
+    ASSERT_TRUE(play.Play(1));
+    ASSERT_EQ(play.Stage().m_Ball.pfBalls.size(), 3u);
+    for (const Ref<SceneObject>& ball : play.Stage().m_Ball.pfBalls) {
+        SCOPED_TRACE(ball->name());
+        const auto* collider = ball->GetComponent<PolygonCollider2D>();
+        ASSERT_NE(collider, nullptr);
+        for (const Vec2 p : collider->GetPath(0)) EXPECT_NEAR(p.Length(), kBallRadius, 1e-4f);
+        const auto* outline = ball->GetComponent<ColliderOutline>();
+        ASSERT_NE(outline, nullptr);
+        EXPECT_TRUE(outline->paths().empty());
+        ASSERT_FALSE(outline->circles().empty());
+        EXPECT_FLOAT_EQ(outline->circles()[0].radius, kBallRadius);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+
 #include "base/Define.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -9,6 +12,9 @@
 #include "play/PlayFixture.h"
 #include "services/AdMobManager.h"
 #include "services/gRankManager.h"
+#include "platform/Random.h"
+#include "lobby/LobbyManager.h"
+#include "persistence/Coin.h"
 
 using namespace engine;
 
@@ -26,6 +32,16 @@ bool RunToButtons(PlayFixture& play) {
     return play.harness.RunUntil([&] { return !play.Scene().m_bStopBtnsClick; }, 60 * 10);
 }
 
+// Level 1 lost with enough ad points for a full-page ad, which is up once the fail's 0.3 s pass.
+bool FailWithAnAdUp(PlayFixture& play) {
+    PrefsManager::ADS_POINT(50);
+    play.PreloadFullPageAd();
+    if (!play.Play(1) || !play.RunToPlay()) return false;
+    play.Scene().Fail();
+    play.harness.RunFrames(20);
+    return true;
+}
+
 // A stage of the test's own: one strip, the goal at nPosX, nWidth wide, on board nRankNo.
 void AddGoalStage(PlayFixture& play, int level, int width, int rankNo = 0) {
     play.AddStage(level, "01", "", "", "",
@@ -39,10 +55,11 @@ TEST(ResultTest, TheScoreFallsWithTheDistanceFromTheGoalsCentre) {
         float offset;
         const char* text;
         int stored;
-    } cases[] = {{100, 0, "100.00%", 10000},
-                 {100, 1, "60.00%", 6000},
-                 {100, -2.5f, "0.00%", 0},
-                 {50, 0.5f, "60.00%", 6000}};
+        const char* headerBest;  // the level header's best once the result is up
+    } cases[] = {{100, 0, "100.00%", 10000, "100.00"},
+                 {100, 1, "60.00%", 6000, "60.00"},
+                 {100, -2.5f, "0.00%", 0, "0.00"},
+                 {50, 0.5f, "60.00%", 6000, "60.00"}};
     for (const auto& c : cases) {
         PlayFixture play;
         AddGoalStage(play, 970, c.width);
@@ -54,7 +71,22 @@ TEST(ResultTest, TheScoreFallsWithTheDistanceFromTheGoalsCentre) {
         EXPECT_TRUE(Shown(play.Scene().m_Success.objButtons));
         EXPECT_EQ(PrefsManager::GetLevelBestScore(9970), c.stored);
         EXPECT_EQ(Shown(play.Scene().m_Success.objBest), c.stored > 0);
+        EXPECT_EQ(play.Scene().m_Level.labelBestScore->text(), c.headerBest);
     }
+}
+
+// A best already stored stays in the header when the new score falls short of it.
+TEST(ResultTest, TheHeaderKeepsAHigherBestThanTheNewScore) {
+    PlayFixture play;
+    AddGoalStage(play, 972, 100);
+    PrefsManager::SetLevelBestScore(9972, 8000);
+    ASSERT_TRUE(play.Play(972));
+    ASSERT_TRUE(play.RunToPlay());
+    EXPECT_EQ(play.Scene().m_Level.labelBestScore->text(), "80.00");
+    play.Scene().GoalPass(GoalX() + 1);  // 60.00 %
+    ASSERT_TRUE(RunToButtons(play));
+    EXPECT_FALSE(Shown(play.Scene().m_Success.objBest));
+    EXPECT_EQ(play.Scene().m_Level.labelBestScore->text(), "80.00");
 }
 
 TEST(ResultTest, TheStoredScoreRoundsHalvesToTheEvenNeighbour) {
@@ -110,21 +142,47 @@ TEST(ResultTest, OnlyAStageAtThePlayersLevelRaisesItAndPays) {
         EXPECT_EQ(DataManager::instance()->GOLD(), 0);
         EXPECT_FALSE(play.Scene().m_Success.labelGold->GetObject()->activeSelf());
     }
-    PlayFixture play;
-    DataManager::instance()->LEVEL(7);
-    PrefsManager::APK_VERSION_LEVEL(Define::BUNDLE_VERSION);  // level-ups are counted from this build's
-    LogCapture log;
-    ASSERT_TRUE(play.Play(7));
-    ASSERT_TRUE(play.RunToPlay());
-    play.Scene().GoalPass(GoalX());
-    ASSERT_TRUE(RunToButtons(play));
-    EXPECT_EQ(DataManager::instance()->LEVEL(), 8);
-    const int gold = DataManager::instance()->GOLD();
-    EXPECT_GE(gold, 38);
-    EXPECT_LE(gold, 67);
-    EXPECT_EQ(play.Scene().m_Success.labelGold->text(), std::to_string(gold) + " Gold");
-    EXPECT_TRUE(play.Scene().m_Success.labelGold->GetObject()->activeSelf());
-    EXPECT_TRUE(log.Contains("Level_10107 Stage=7"));
+    // Level 7 pays 10 to 39 drawn, plus 4 per stage: 38 to 67, whatever the run's seed.
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 1234u}) {
+        SCOPED_TRACE(seed);
+        PlayFixture play(HarnessOptions{.seed = seed});
+        DataManager::instance()->LEVEL(7);
+        PrefsManager::APK_VERSION_LEVEL(Define::BUNDLE_VERSION);  // level-ups are counted from this build's
+        LogCapture log;
+        ASSERT_TRUE(play.Play(7));
+        ASSERT_TRUE(play.RunToPlay());
+        play.Scene().GoalPass(GoalX());
+        ASSERT_TRUE(RunToButtons(play));
+        EXPECT_EQ(DataManager::instance()->LEVEL(), 8);
+        const int gold = DataManager::instance()->GOLD();
+        EXPECT_GE(gold, 38);
+        EXPECT_LE(gold, 67);
+        EXPECT_EQ(PrefsManager::DB_GOLD(), gold);
+        EXPECT_EQ(play.Scene().m_Success.labelGold->text(), std::to_string(gold) + " Gold");
+        EXPECT_TRUE(play.Scene().m_Success.labelGold->GetObject()->activeSelf());
+        EXPECT_TRUE(log.Contains("Level_10107 Stage=7"));
+    }
+}
+
+// The drawn part is 10 to 39 with both ends reachable: over many seeds the lowest and the highest
+// sums come up, and nothing outside them.
+TEST(ResultTest, TheLevelUpGoldReachesBothEndsOfItsRangeWhateverTheSeed) {
+    const struct {
+        int stageNo;
+        int lowest;
+        int highest;
+    } cases[] = {{1, 14, 43}, {7, 38, 67}, {50, 210, 239}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stageNo);
+        std::set<int> drawn;
+        for (std::uint32_t seed = 0; seed < 600; ++seed) {
+            platform::Random::Shared().Reseed(seed);
+            drawn.insert(GameScene::WinGold(c.stageNo));
+        }
+        EXPECT_EQ(*drawn.begin(), c.lowest);
+        EXPECT_EQ(*drawn.rbegin(), c.highest);
+        EXPECT_EQ(drawn.size(), 30u);  // every value between them too
+    }
 }
 
 // From the score shown to the buttons: 1.5 s on a stage never scored, 0.5 s after.
@@ -171,12 +229,7 @@ TEST(ResultTest, OnlyARankedStageSubmitsANewBest) {
 TEST(ResultTest, AnAdShownAtTheEndHoldsTheButtonsUntilItClosesOrThreeSecondsPass) {
     for (const bool closesEarly : {false, true}) {
         PlayFixture play;
-        PrefsManager::ADS_POINT(50);
-        play.PreloadFullPageAd();
-        ASSERT_TRUE(play.Play(1));
-        ASSERT_TRUE(play.RunToPlay());
-        play.Scene().Fail();
-        play.harness.RunFrames(20);  // past the 0.3 s wait
+        ASSERT_TRUE(FailWithAnAdUp(play));
         EXPECT_TRUE(play.Scene().m_bStopBtnsClick);
         EXPECT_EQ(PrefsManager::ADS_POINT(), 15);
         if (closesEarly) {
@@ -185,7 +238,7 @@ TEST(ResultTest, AnAdShownAtTheEndHoldsTheButtonsUntilItClosesOrThreeSecondsPass
             play.harness.RunFrame();
             EXPECT_TRUE(log.Contains("> Closed Ads"));
             EXPECT_FALSE(play.Scene().m_bStopBtnsClick);
-            EXPECT_EQ(DataManager::instance()->GOLD(), GameSettings::GOLD_REWARD_PULLPAGE_ADS);
+            EXPECT_EQ(DataManager::instance()->GOLD(), 100);
         } else {
             play.harness.RunFrames(170);
             EXPECT_TRUE(play.Scene().m_bStopBtnsClick);
@@ -243,6 +296,26 @@ TEST(ResultTest, TheSuccessPanelIsLegibleAndItsButtonsCanBeTapped) {
     const std::string file =
         path ? path : (std::filesystem::path(testing::TempDir()) / "success.png").string();
     EXPECT_TRUE(play.harness.GetBoot().Render().SaveScreenshot(file));
+}
+
+}  // namespace
+
+namespace {
+
+// Closing a full-page ad pays 100 gold: what the store keeps and what the lobby's gold widget
+// shows the player once back there, from a balance of 0.
+TEST(ResultTest, AClosedFullPageAdPaysTheHundredGoldThePlayerSeesInTheLobby) {
+    PlayFixture play;
+    ASSERT_TRUE(FailWithAnAdUp(play));
+    ASSERT_TRUE(play.harness.Click("btnClose"));
+    ASSERT_TRUE(play.harness.RunUntil([&] { return !play.Scene().m_bStopBtnsClick; }, 60));
+    EXPECT_EQ(PrefsManager::DB_GOLD(), 100);
+
+    ASSERT_TRUE(play.harness.Click("btnExit"));
+    ASSERT_TRUE(play.harness.RunUntil([] { return LobbyManager::existing() && LobbyManager::existing()->m_Coin; }, 60));
+    play.harness.RunFrames(120);  // the balance's count-up settles
+    EXPECT_EQ(LobbyManager::existing()->m_Coin->labelMyGold->text(), "100");
+    EXPECT_EQ(DataManager::instance()->GOLD(), 100);
 }
 
 }  // namespace

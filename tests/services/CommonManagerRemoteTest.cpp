@@ -206,6 +206,7 @@ TEST_F(RemoteTest, ANewerVersionShowsTheUpdateButtonInsteadOfTheTopPicture) {
     LogCapture log;
     Common().ShowRemotePanel();
     EXPECT_TRUE(log.Contains("> Show Remote : Not Initialized"));
+    for (const engine::LogLine& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;  // waiting is normal
     EXPECT_FALSE(app.UpdateShown());
 
     app.Publish(R"("Version": 10110, "MyAds_Top": 2)");

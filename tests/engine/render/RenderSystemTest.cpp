@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -263,6 +265,33 @@ TEST_F(RenderSystemTest, AKeptOutlineMovesWithItsObjectAndFollowsItsChanges) {
     EXPECT_NEAR(bounds().height, first.width + 64, 0.01f);  // 64 pixels a unit
     outline->SetLineWidth(0.5f);
     EXPECT_GT(bounds().width, first.width + 20);
+}
+
+// A round outline reads round at any size: its corners are laid for its radius on screen, so no
+// side strays more than a quarter pixel from the circle, and a circle drawn larger gets more.
+TEST_F(RenderSystemTest, ARoundOutlineGetsCornersForItsSizeOnScreen) {
+    for (const float radiusPixels : {1.0f, 6.0f, 24.0f, 30.4f, 120.0f, 1000.0f}) {
+        const int n = ColliderOutline::CircleSegments(radiusPixels);
+        EXPECT_GE(n, 12) << radiusPixels;
+        EXPECT_LE(radiusPixels * (1 - std::cos(std::numbers::pi_v<float> / static_cast<float>(n))), 0.25f)
+            << radiusPixels;
+    }
+    EXPECT_LT(ColliderOutline::CircleSegments(24), ColliderOutline::CircleSegments(120));
+
+    auto* outline = CreateObject("outline")->AddComponent<ColliderOutline>();
+    outline->SetCircles({{{0, 0}, 0.4f}});
+    const auto triangles = [&](float scale) {
+        outline->transform()->SetLocalScale({scale, scale, 1});
+        engine.RunFrame();
+        return backend->Draws().at(0).triangles;
+    };
+    const int small = triangles(0.5f);  // 12.8 pixels across its radius at 64 pixels a unit
+    const int large = triangles(5);
+    EXPECT_GT(large, small);
+    // A stretched outline is laid for its larger side.
+    outline->transform()->SetLocalScale({5, 1, 1});
+    engine.RunFrame();
+    EXPECT_EQ(backend->Draws().at(0).triangles, large);
 }
 
 TEST_F(RenderSystemTest, ScreenSizeFollowsTheBackendAndTheHookGoesWithTheSystem) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -31,6 +32,15 @@ void Check(engine::MainThreadQueue& queue, RemoteSettingsEmbedded& remote, doubl
         std::this_thread::yield();
     }
     ASSERT_FALSE(remote.Busy()) << "the fetch never finished";
+}
+
+// The levels of the captured lines that mention the text.
+std::vector<engine::LogLevel> LevelsOf(const engine::LogCapture& log, const std::string& text) {
+    std::vector<engine::LogLevel> levels;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.text.find(text) != std::string::npos) levels.push_back(line.level);
+    }
+    return levels;
 }
 
 struct RemoteSettingsTest : ::testing::Test {
@@ -133,7 +143,8 @@ TEST_F(RemoteSettingsTest, AMissingFileKeepsDefaultsAndLogsOnceUntilItAppears) {
     engine::LogCapture log;
     Check(queue, *remote, 0.0);
     Check(queue, *remote, 10.0);
-    EXPECT_EQ(log.Count(path), 1);
+    // No file is how a run without remote switches starts: worth a line, not a warning.
+    EXPECT_EQ(LevelsOf(log, path), std::vector<engine::LogLevel>{engine::LogLevel::Info});
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(remote->GetInt("Version", 10107), 10107);
 
@@ -330,7 +341,7 @@ TEST_F(RemoteSettingsTest, HttpValuesChangeAndFailedOrCutAnswersKeepTheLastGoodV
         EXPECT_EQ(updates, 2);
         EXPECT_EQ(remote->GetInt("Version", 0), 10109);
         EXPECT_EQ(remote->GetInt("MyAds_Top", 0), 7);
-        EXPECT_EQ(log.Count(server.Url()), 1);
+        EXPECT_EQ(LevelsOf(log, server.Url()), std::vector<engine::LogLevel>{engine::LogLevel::Warning});
         if (mode == Server::Mode::Endless) {
             EXPECT_TRUE(log.Contains("(larger than 1048576 bytes)"));
         }
