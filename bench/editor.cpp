@@ -40,27 +40,26 @@ PlanarMeshGenerator::MeshGenerator* Shape(bool wavy) {
     return shape;
 }
 
-void BM_UserRebuildMesh(benchmark::State& state) {
+/// Times one of the generator's operations on a fresh shape (range 0: wavy or not).
+void TimeRebuild(benchmark::State& state, void (PlanarMeshGenerator::MeshGenerator::*rebuild)()) {
     Log::SetQuiet(true);
     Engine engine(EngineConfig{.fixedFrameLength = 1.0 / 60.0});
     auto* shape = Shape(state.range(0) != 0);
     for (auto _ : state) {
-        shape->UserRebuildMesh();
+        (shape->*rebuild)();
         benchmark::DoNotOptimize(shape->tris.data());
     }
     state.counters["triangles"] = static_cast<double>(shape->tris.size() / 3);
+}
+
+void BM_UserRebuildMesh(benchmark::State& state) {
+    TimeRebuild(state, &PlanarMeshGenerator::MeshGenerator::UserRebuildMesh);
 }
 BENCHMARK(BM_UserRebuildMesh)->ArgName("wavy")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The mesh alone (ear clipping and rim), without the collider and the rail.
 void BM_BuildMesh(benchmark::State& state) {
-    Log::SetQuiet(true);
-    Engine engine(EngineConfig{.fixedFrameLength = 1.0 / 60.0});
-    auto* shape = Shape(state.range(0) != 0);
-    for (auto _ : state) {
-        shape->BuildMesh();
-        benchmark::DoNotOptimize(shape->tris.data());
-    }
+    TimeRebuild(state, &PlanarMeshGenerator::MeshGenerator::BuildMesh);
 }
 BENCHMARK(BM_BuildMesh)->ArgName("wavy")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
