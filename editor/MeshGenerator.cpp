@@ -180,8 +180,9 @@ void MeshGenerator::GenerateRimMesh() {
         }
     }
     // Corner 0 began at corner n - 1: this closes the rim between the last and the first corner.
+    // An outline whose every corner is straight has no rim vertex for it to reach.
     const int m = static_cast<int>(vertices.size());
-    AppendTriangle(n - 1, n, m - 1);
+    if (m > n) AppendTriangle(n - 1, n, m - 1);
 }
 
 void MeshGenerator::InteriorRimStep(int i, int prev, Vec2 toPrev, Vec2 toNext, float theta) {

@@ -171,12 +171,18 @@ TEST_F(MeshGeneratorTest, StraightCornersGetNoRimAndConcaveOnesOneMitredVertex) 
         // Corner 1 turns straight back (0 degrees); corner 2 is concave, 0 and 3 convex.
         {"0 degrees", {{0, 0}, {2, 0}, {1, 0}, {1, 1}}, 7},
         {"L shape", kLShape, 5 * 3 + 1},
+        // Every corner straight: no rim at all, and no closing triangle to a rim vertex not there.
+        {"all straight", {{0, 0}, {1, 0}, {2, 0}}, 0},
     };
     MeshGenerator* shape = Shape();
     for (const Case& c : cases) {
         Rebuilt(shape, c.points, true);
         EXPECT_EQ(shape->vertices.size() - c.points.size(), c.rimVertices) << c.name;
+        for (const std::int32_t index : shape->tris) {
+            EXPECT_TRUE(index >= 0 && index < static_cast<int>(shape->vertices.size())) << c.name << ": " << index;
+        }
     }
+    Rebuilt(shape, kLShape, true);
     // The L's concave corner (1, 1) is corner 3; its mitre meets both offset edges at (1 + w, 1 + w).
     const float w = shape->rimWidth;
     const auto concave = std::find_if(shape->vertices.begin() + 6, shape->vertices.end(), [&](const Vec3& v) {
