@@ -227,7 +227,7 @@ bool MeshGenerator::CanMakeCollider() const {
     return true;
 }
 
-std::vector<Vec2> MeshGenerator::ColliderOutline() const {
+std::vector<Vec2> MeshGenerator::OutlineForCollider() const {
     const std::size_t corners = static_cast<std::size_t>(std::max(numOfPolygonPointsOnLastMesh, 0));
     const std::size_t first = vertices.size() < 2 * corners ? 0 : corners;
     std::vector<Vec2> outline;
@@ -244,7 +244,7 @@ void MeshGenerator::AddPolygonCollider() {
     if (!CanMakeCollider()) return;
     auto* collider = GetComponent<engine::PolygonCollider2D>();
     if (!collider) collider = GetObject()->AddComponent<engine::PolygonCollider2D>();
-    collider->SetPoints(ColliderOutline());
+    collider->SetPoints(OutlineForCollider());
 }
 
 void MeshGenerator::AddEdgeCollider(int /*startIndex*/, int /*endIndex*/) {
@@ -253,7 +253,7 @@ void MeshGenerator::AddEdgeCollider(int /*startIndex*/, int /*endIndex*/) {
         return;
     }
     if (!CanMakeCollider()) return;
-    GetObject()->AddComponent<engine::EdgeCollider2D>()->SetPoints(ColliderOutline());
+    GetObject()->AddComponent<engine::EdgeCollider2D>()->SetPoints(OutlineForCollider());
 }
 
 void MeshGenerator::GenerateMeshCollider() {

@@ -77,7 +77,7 @@ private:
     /// Whether the vertices can make an outline for a collider; logs when they cannot.
     bool CanMakeCollider() const;
     /// The collider outline: the rim's outer vertices when there is a rim, else every vertex.
-    std::vector<engine::Vec2> ColliderOutline() const;
+    std::vector<engine::Vec2> OutlineForCollider() const;
     void InteriorRimStep(int i, int prev, engine::Vec2 toPrev, engine::Vec2 toNext, float theta);
     void ExteriorRimStep(int i, int prev, engine::Vec2 toPrev, engine::Vec2 toNext);
     void AppendRimVertex(engine::Vec2 p);
