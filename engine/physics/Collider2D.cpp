@@ -31,6 +31,15 @@ float Turn(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
     return b2Cross(a - o, b - o);
 }
 
+/// A two-sided segment; false for one Box2D would weld to a point.
+bool MakeEdgeShape(const std::vector<Vec2>& points, b2EdgeShape& shape) {
+    if (points.size() != 2) return false;
+    const b2Vec2 a = ToB2(points[0]), b = ToB2(points[1]);
+    if (!a.IsValid() || !b.IsValid() || !(b2DistanceSquared(a, b) >= kWeldDistance * kWeldDistance)) return false;
+    shape.SetTwoSided(a, b);
+    return true;
+}
+
 /// Sets the shape from the points' convex hull; false when Box2D would have to fall back to a
 /// default box (fewer than three distinct corners, no area, too many corners).
 bool MakePolygonShape(const std::vector<Vec2>& points, b2PolygonShape& shape) {
@@ -215,7 +224,11 @@ void Collider2D::CreateFixtures() {
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
         b2CircleShape circle;
         b2PolygonShape polygon;
-        if (piece.circle) {
+        b2EdgeShape edge;
+        if (piece.edge) {
+            if (!MakeEdgeShape(piece.points, edge)) continue;
+            def.shape = &edge;
+        } else if (piece.circle) {
             if (!(piece.radius >= kWeldDistance)) continue;
             circle.m_p = ToB2(piece.center);
             circle.m_radius = piece.radius;

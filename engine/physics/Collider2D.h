@@ -21,7 +21,7 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody2D;
 
-enum class ColliderType { Polygon, Box, Circle };
+enum class ColliderType { Polygon, Box, Circle, Edge };
 
 class Collider2D : public Behaviour {
 public:
@@ -63,6 +63,7 @@ protected:
     /// One convex piece of the outline, in the coordinates of the body.
     struct Piece {
         bool circle = false;
+        bool edge = false;         // a segment from points[0] to points[1]
         std::vector<Vec2> points;  // polygon corners
         Vec2 center;               // circle
         float radius = 0;
