@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "editor/CameraPoint.h"
+#include "engine/core/Transform.h"
 #include "engine/render/LineRenderer.h"
 
 void CameraLimit::SetClose(bool close) {
@@ -80,4 +80,32 @@ std::int32_t CameraLimit::BinomialCoefficient(std::int32_t i, std::int32_t n) {
     const std::int32_t numerator = Factoral(n);
     if (divisor == 0 || (divisor == -1 && numerator == std::numeric_limits<std::int32_t>::min())) return 0;
     return numerator / divisor;
+}
+
+void CameraPoint::SetCurve(CameraLimit* curve) {
+    if (CameraLimit* old = m_curve.Get()) old->RemovePoint(this);
+    m_curve = curve;
+    if (curve) curve->AddPoint(this);
+}
+
+engine::Vec3 CameraPoint::position() const {
+    return transform()->position();
+}
+void CameraPoint::SetPosition(engine::Vec3 world) {
+    transform()->SetPosition(world);
+}
+engine::Vec3 CameraPoint::localPosition() const {
+    return transform()->localPosition();
+}
+void CameraPoint::SetLocalPosition(engine::Vec3 local) {
+    transform()->SetLocalPosition(local);
+}
+
+void CameraPoint::Update() {
+    CameraLimit* curve = m_curve.Get();
+    if (!curve || curve->dirty()) return;
+    const engine::Vec3 now = position();
+    if (now == lastPosition) return;
+    curve->SetDirty();
+    lastPosition = now;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A marker that level designers lay out to outline a camera limit: an ordered chain of
 // CameraPoint objects, open or closed into a loop. The editor draws the chain; the running game
-// does not read it.
+// does not read it. A chain and its corners know each other, so both live in this file pair.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -62,4 +62,26 @@ private:
     bool m_dirty = true;
     bool m_close = false;
     std::vector<engine::Ref<CameraPoint>> m_points;
+};
+
+// One corner of a camera limit chain: the position of its object. It tells its chain when it has
+// moved.
+class CameraPoint : public engine::ComponentOf<CameraPoint> {
+public:
+    CameraLimit* curve() const { return m_curve.Get(); }
+    /// Leaves the chain it was in (even when it is the same one) and joins the end of the new one.
+    void SetCurve(CameraLimit* curve);
+
+    engine::Vec3 position() const;
+    void SetPosition(engine::Vec3 world);
+    engine::Vec3 localPosition() const;
+    void SetLocalPosition(engine::Vec3 local);
+
+    /// The world position at the last change check.
+    engine::Vec3 lastPosition;
+
+private:
+    void Update() override;
+
+    engine::Ref<CameraLimit> m_curve;
 };

@@ -28,8 +28,6 @@ PACKAGE_ALIASES = {
     "PkgConfig::SDL2_TTF": "PkgConfig::SDL2",
     "PkgConfig::SDL2_MIXER": "PkgConfig::SDL2",
 }
-# Folders whose classes must not include each other in a circle.
-ACYCLIC_ROOTS = ("base", "data", "persistence", "services", "play", "lobby", "scenes", "boot")
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
 
@@ -169,8 +167,10 @@ def check(root):
                 if package and package not in direct:
                     problems.append(f"{path}:{line}: includes <{header}>, but only a library that links "
                                     f"{package} itself may (reach it through the engine)")
-    game_units = {u: {d for d in deps if d.startswith(ACYCLIC_ROOTS)}
-                  for u, deps in units.items() if u.startswith(ACYCLIC_ROOTS)}
+    # The game's own libraries (crumbala_*): no class circles inside them.
+    game = tuple(folder + "/" for name, (folders, _, _) in layers.items() if name.startswith("crumbala_")
+                 for folder in folders)
+    game_units = {u: {d for d in deps if d.startswith(game)} for u, deps in units.items() if u.startswith(game)}
     # A circle across layers always holds an include against them, named above already.
     for cycle in [] if problems else find_cycles(game_units):
         problems.append(f"{cycle[0]}: include circle of {len(cycle)} classes: {' '.join(cycle)} "

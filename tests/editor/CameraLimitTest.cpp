@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/CameraPoint.h"
 #include "editor/EditorFixture.h"
 #include "engine/render/LineRenderer.h"
 
