@@ -60,6 +60,7 @@ public:
 
     // Primitives, in target pixels (a Rect's x, y is its top-left corner here).
     /// Indexed triangles; empty indices draw the vertices three by three. Null texture: plain colour.
+    /// The texture must live until EndFrame (a kept frame is drawn only then).
     void DrawTriangles(std::span<const RenderVertex> vertices, std::span<const int> indices,
                        const Texture* texture = nullptr);
     void FillRect(const Rect& pixels, Color color);
