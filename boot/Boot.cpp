@@ -156,9 +156,10 @@ bool Boot::Check(const BootOptions& options, std::optional<int> stage, std::stri
         error = "no resource folder " + options.resourceRoot;
         return false;
     }
+    const bool quiet = Log::IsQuiet();
     Log::SetQuiet(true);  // the lookup's own complaint would be a second line
     const bool resources = platform::Resources::Init(options.resourceRoot, options.executablePath);
-    Log::SetQuiet(false);
+    Log::SetQuiet(quiet);
     if (!resources) {
         error = "no resource folder beside the program, in $CRUMBALA_RESOURCES or in ./resources";
         return false;
