@@ -1,6 +1,12 @@
 #include "boot/Boot.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <pugixml.hpp>
 #include <random>
 
@@ -38,6 +44,7 @@
 #include "services/gRankManager.h"
 
 using engine::Log;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,19 +69,56 @@ std::string Join(const std::vector<std::string>& items) {
     return text;
 }
 
-// The boards the game services define: one per rank number of the packaged stage table, which the
-// run itself reads only later, in the start scene.
-std::vector<std::string> PackagedBoardIds() {
-    std::vector<std::string> ids;
+// Each row of the packaged stage table, which the run itself reads only later, in the start scene.
+void ForEachPackagedStage(const std::function<void(const pugi::xml_node&)>& each) {
     const auto text = platform::Resources::LoadText("Table/tb_stage");
     pugi::xml_document table;
-    if (!text || !table.load_buffer(text->data(), text->size())) return ids;
-    for (const pugi::xpath_node& row : table.select_nodes("//Object[@nRankNo]")) {
-        const int rankNo = row.node().attribute("nRankNo").as_int();
+    if (!text || !table.load_buffer(text->data(), text->size())) return;
+    for (const pugi::xpath_node& row : table.select_nodes("//Object")) each(row.node());
+}
+
+// The boards the game services define: one per rank number of the stage table.
+std::vector<std::string> PackagedBoardIds() {
+    std::vector<std::string> ids;
+    ForEachPackagedStage([&](const pugi::xml_node& row) {
+        const int rankNo = row.attribute("nRankNo").as_int();
         const std::string id = gRankManager::BoardId(rankNo);
         if (rankNo != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    }
+    });
     return ids;
+}
+
+std::vector<int> PackagedStageLevels() {
+    std::vector<int> levels;
+    ForEachPackagedStage([&](const pugi::xml_node& row) {
+        if (const pugi::xml_attribute level = row.attribute("nLevel")) levels.push_back(level.as_int());
+    });
+    return levels;
+}
+
+std::string NoStage(int stage, std::vector<int> levels) {
+    return "no stage " + std::to_string(stage) + " in the stage table (" + Boot::StageRanges(std::move(levels)) + ")";
+}
+
+// Why a folder cannot take new files, or empty. Asked of the system, not tried, so nothing is
+// written; a read-only file system answers too, though a user allowed everything (root) is never
+// refused by permissions.
+std::string UnwritableFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return folder.string() + " is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return folder.string() + " cannot be written (" + std::strerror(errno) + ")";
+    return {};
+}
+
+// Why the run's files cannot be kept in `folder`, or empty: it is a folder that can be written,
+// or the nearest part of its path that exists is one (the rest is made at start).
+std::string DataFolderProblem(const std::string& folder) {
+    std::error_code ec;
+    fs::path existing = fs::absolute(folder, ec);
+    while (!fs::exists(existing, ec) && existing.has_relative_path()) existing = existing.parent_path();
+    const std::string problem = UnwritableFolder(existing);
+    if (problem.empty()) return {};
+    return "the data folder " + folder + " cannot be " + (existing == fs::absolute(folder, ec) ? "used: " : "made: ") + problem;
 }
 
 }  // namespace
@@ -109,6 +153,38 @@ void Boot::ConnectLayers() {
     };
 }
 
+bool Boot::Check(const BootOptions& options, std::optional<int> stage, std::string& error) {
+    std::error_code ec;
+    if (!options.resourceRoot.empty() && !fs::is_directory(options.resourceRoot, ec)) {
+        error = "no resource folder " + options.resourceRoot;
+        return false;
+    }
+    const bool quiet = Log::IsQuiet();
+    Log::SetQuiet(true);  // the lookup's own complaint would be a second line
+    const bool resources = platform::Resources::Init(options.resourceRoot, options.executablePath);
+    Log::SetQuiet(quiet);
+    if (!resources) {
+        error = "no resource folder beside the program, in $CRUMBALA_RESOURCES or in ./resources";
+        return false;
+    }
+    error = DataFolderProblem(options.dataFolder.empty() ? platform::Device::DefaultDataFolder() : options.dataFolder);
+    if (error.empty() && stage) {
+        const std::vector<int> levels = PackagedStageLevels();
+        if (std::find(levels.begin(), levels.end(), *stage) == levels.end()) error = NoStage(*stage, levels);
+    }
+    return error.empty();
+}
+
+std::string Boot::OutputFileProblem(const std::string& path) {
+    const fs::path file(path);
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return path + " is a folder";
+    if (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0) return path + " cannot be written (" + std::strerror(errno) + ")";
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (!fs::exists(folder, ec)) return "there is no folder " + folder.string();
+    return UnwritableFolder(folder);
+}
+
 std::unique_ptr<Boot> Boot::Start(BootOptions options, std::string& error) {
     std::unique_ptr<Boot> boot(new Boot());
     if (!boot->StartPlatform(options, error)) return nullptr;
@@ -122,6 +198,12 @@ bool Boot::StartPlatform(const BootOptions& options, std::string& error) {
         return false;
     }
     platform::Device::Init(options.dataFolder);
+    std::error_code ec;
+    if (!fs::is_directory(platform::Device::DataFolder(), ec)) {
+        // A run that could save nothing is not played as if it could.
+        error = "cannot make the data folder " + platform::Device::DataFolder();
+        return false;
+    }
     platform::Device::SetRecordLinks(options.recordLinks);
     if (options.logFile) {
         m_ownsLogFile = Log::SetFile(platform::Device::DataFolder() + "/crumbala.log");
@@ -245,7 +327,9 @@ bool Boot::EnterScene(const std::string& scene, std::optional<int> stage, std::s
         // Set the app up first, as the lobby would have, then enter play.
         Global::instance()->CheckInitSetting();
         if (!TableManager::instance()->GetTbStage(*stage)) {
-            error = "no stage " + std::to_string(*stage) + " in the stage table (" + StageRanges() + ")";
+            std::vector<int> levels;
+            for (const tbStage* row : TableManager::instance()->GetTbStages()) levels.push_back(row->nLevel);
+            error = NoStage(*stage, std::move(levels));
             return false;
         }
         GameSettings::instance()->SetMode(scene == "Quest" ? GameMode::Quest : GameMode::Level);
@@ -259,9 +343,7 @@ bool Boot::EnterScene(const std::string& scene, std::optional<int> stage, std::s
     return true;
 }
 
-std::string Boot::StageRanges() {
-    std::vector<int> levels;
-    for (const tbStage* stage : TableManager::instance()->GetTbStages()) levels.push_back(stage->nLevel);
+std::string Boot::StageRanges(std::vector<int> levels) {
     std::sort(levels.begin(), levels.end());
     std::vector<std::string> ranges;
     for (std::size_t i = 0; i < levels.size();) {

@@ -51,6 +51,13 @@ struct BootOptions {
 
 class Boot {
 public:
+    /// What Start and EnterScene would refuse, found before anything is written: no resource
+    /// folder, a data folder that cannot be made or written, a stage the packaged table does not
+    /// hold. Reads only; `error` is one line naming what is wrong. Sets the resource root.
+    static bool Check(const BootOptions& options, std::optional<int> stage, std::string& error);
+    /// Why a file cannot be written at `path` (its folder missing or not writable, a folder in its
+    /// place), found without writing; empty when it can.
+    static std::string OutputFileProblem(const std::string& path);
     /// Everything up to the first scene; null with `error` (one line) when the run cannot start.
     static std::unique_ptr<Boot> Start(BootOptions options, std::string& error);
     ~Boot();
@@ -75,8 +82,8 @@ public:
     /// The game services: sign-in and the leaderboards in the data folder.
     platform::online::LocalGameServices& GameServices() { return *m_gameServices; }
 
-    /// The stage table's numbers as ranges: "levels 1-40, weekly 200-206".
-    static std::string StageRanges();
+    /// Stage numbers as ranges: "levels 1-40, weekly 200-206".
+    static std::string StageRanges(std::vector<int> levels);
     /// Whether a stage number can be passed to EnterScene.
     static bool IsPlayScene(const std::string& scene) { return scene == "Game" || scene == "Quest"; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <utility>
 
 #include "boot/Boot.h"
 #include "base/Global.h"
@@ -69,6 +70,24 @@ std::string Check(const Texts& texts, RunOptions& opt) {
         if (opt.scene.empty()) opt.scene = "Game";  // a stage alone is played
         if (!Boot::IsPlayScene(opt.scene)) return "--stage is played with --scene Game or Quest, not " + opt.scene;
     }
+    // Found now rather than after the whole run.
+    for (const auto& [name, path] : {std::pair{"--screenshot", opt.screenshot}, std::pair{"--report", opt.report}}) {
+        if (path.empty()) continue;
+        if (const std::string problem = Boot::OutputFileProblem(path); !problem.empty()) {
+            return std::string(name) + " " + path + ": " + problem;
+        }
+    }
+    return {};
+}
+
+// An option given with an empty value would quietly mean its default.
+std::string EmptyValue(const CLI::App& cli) {
+    for (const CLI::Option* option : cli.get_options()) {
+        const auto& results = option->results();
+        if (option->count() > 0 && std::find(results.begin(), results.end(), "") != results.end()) {
+            return option->get_name() + " needs a value, not ''";
+        }
+    }
     return {};
 }
 
@@ -98,7 +117,9 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
         std::cerr << "crumbala: " << e.what() << " (see --help)\n";
         return kBadArgument;
     }
-    if (const std::string problem = Check(texts, opt); !problem.empty()) {
+    std::string problem = EmptyValue(cli);
+    if (problem.empty()) problem = Check(texts, opt);
+    if (!problem.empty()) {
         std::cerr << "crumbala: " << problem << '\n';
         return kBadArgument;
     }

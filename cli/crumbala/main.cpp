@@ -101,8 +101,9 @@ std::optional<std::vector<ScriptCommand>> ChooseScript(RunOptions& opt, bool dem
     return LoadScript(opt.script);
 }
 
-BootOptions MakeBootOptions(const RunOptions& opt, const char* program, double frameLength, bool headless,
-                            bool demo, std::vector<ScriptCommand> script) {
+// Everything but the backend and the script, which come after the checks: a window is not
+// opened for a run that will not start.
+BootOptions MakeBootOptions(const RunOptions& opt, const char* program, double frameLength) {
     BootOptions boot;
     boot.resourceRoot = opt.resources;
     boot.executablePath = program;
@@ -110,8 +111,6 @@ BootOptions MakeBootOptions(const RunOptions& opt, const char* program, double f
     boot.language = opt.lang;
     boot.seed = opt.seed;
     boot.frameLength = frameLength;
-    boot.backend = MakeBackend(headless, demo || !opt.screenshot.empty());
-    boot.script = std::move(script);
     return boot;
 }
 
@@ -134,18 +133,26 @@ int main(int argc, char** argv) {
     const bool noDisplay = !opt.headless && !HasDisplay();
     // The demo stands in for a window run that nothing else was asked of.
     const bool demo = noDisplay && !opt.frames && opt.script.empty() && opt.scene.empty() && !opt.stage;
-    if (!platform::Resources::Init(opt.resources, argv[0])) return 2;
+    const bool headless = opt.headless || noDisplay;
+    // Headless frames last 1/60 s of game time, so a run with a seed plays the same every time.
+    const double frameLength = opt.fixedDt ? *opt.fixedDt : headless ? 1.0 / kFramesPerSecond : 0.0;
+    // A window is held to 60 frames a second of real time, as are open-ended headless runs; a
+    // headless run of so many frames goes as fast as it can.
+    const bool paced = !demo && (!headless || (!opt.frames && !opt.fixedDt));
+    BootOptions bootOptions = MakeBootOptions(opt, argv[0], frameLength);
+    // Every check before the first file is written: a bad run leaves the data folder as it was.
+    std::string error;
+    if (!Boot::Check(bootOptions, demo ? std::optional<int>(kDemoStage) : opt.stage, error)) {
+        std::cerr << "crumbala: " << error << '\n';
+        return 2;
+    }
     auto script = ChooseScript(opt, demo);
     if (!script) return 2;
     if (noDisplay) SayNoDisplay(demo);
 
-    const bool headless = opt.headless || noDisplay;
-    // Headless frames last 1/60 s of game time, so a run with a seed plays the same every time;
-    // open-ended runs are also held to 60 frames a second of real time.
-    const double frameLength = opt.fixedDt ? *opt.fixedDt : headless ? 1.0 / kFramesPerSecond : 0.0;
-    const bool paced = !demo && !opt.frames && !opt.fixedDt;
-    std::string error;
-    auto boot = Boot::Start(MakeBootOptions(opt, argv[0], frameLength, headless, demo, std::move(*script)), error);
+    bootOptions.backend = MakeBackend(headless, demo || !opt.screenshot.empty());
+    bootOptions.script = std::move(*script);
+    auto boot = Boot::Start(std::move(bootOptions), error);
     if (!boot) {
         std::cerr << "crumbala: " << error << '\n';
         return 2;
@@ -171,6 +178,7 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty() && !boot->Render().SaveScreenshot(opt.screenshot)) status = 1;
     if (!opt.report.empty() && !RunReport::Write(opt.report, frames, boot->Seed())) status = 1;
     engine::Log::Info("> Frames drawn : ", boot->Render().FramesDrawn());
+    engine::Log::Info("> Frames shown : ", boot->Render().Backend().FramesShown());
     engine::Log::Info("> Quit in scene ", engine::SceneManager::ActiveSceneName(), " after ", frames, " frames");
     return status;
 }

@@ -3,23 +3,69 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
+RenderBackend::RenderBackend() = default;
+RenderBackend::~RenderBackend() = default;
+
+void RenderBackend::SetSkipUnchangedFrames(bool skip) {
+    if (skip == static_cast<bool>(m_kept)) return;
+    m_kept = skip ? std::make_unique<DrawList>() : nullptr;
+    m_shown = skip ? std::make_unique<DrawList>() : nullptr;
+    m_shownValid = false;
+}
+
+void RenderBackend::ForgetShownPicture() {
+    m_shownValid = false;
+}
+
 void RenderBackend::BeginFrame() {
     m_stats = {};
-    DoBeginFrame();
+    if (m_kept) {
+        m_kept->Begin(Width(), Height());
+        m_keptDrawn = false;
+    } else {
+        DoBeginFrame();
+    }
     SetClipRect(std::nullopt);
 }
 
 void RenderBackend::Clear(Color color) {
     ++m_stats.clears;
-    DoClear(color);
+    if (m_kept) {
+        m_kept->AddClear(color);
+    } else {
+        DoClear(color);
+    }
 }
 
 void RenderBackend::EndFrame() {
+    if (m_kept) {
+        if (!m_keptDrawn && m_shownValid && m_kept->SamePicture(*m_shown)) return;  // on screen already
+        DrawKeptFrame();
+        std::swap(m_kept, m_shown);
+        m_shownValid = true;
+    }
     DoEndFrame();
+    ++m_framesShown;
+}
+
+void RenderBackend::DrawKeptFrame() {
+    if (m_keptDrawn) return;
+    m_keptDrawn = true;
+    DoBeginFrame();
+    for (const DrawList::Command& command : m_kept->Commands()) {
+        switch (command.kind) {
+            case DrawList::Command::Kind::Clear: DoClear(command.color); break;
+            case DrawList::Command::Kind::Clip: DoSetClipRect(command.clip); break;
+            case DrawList::Command::Kind::Triangles:
+                DoDrawTriangles(m_kept->Vertices(command), m_kept->Indices(command), command.texture);
+                break;
+        }
+    }
 }
 
 void RenderBackend::DrawTriangles(std::span<const RenderVertex> vertices, std::span<const int> indices,
@@ -34,7 +80,11 @@ void RenderBackend::DrawTriangles(std::span<const RenderVertex> vertices, std::s
     }
     ++m_stats.drawCalls;
     m_stats.triangles += static_cast<int>(corners / 3);
-    DoDrawTriangles(vertices, indices, texture);
+    if (m_kept) {
+        m_kept->AddTriangles(vertices, indices, texture);
+    } else {
+        DoDrawTriangles(vertices, indices, texture);
+    }
 }
 
 void RenderBackend::FillRect(const Rect& pixels, Color color) {
@@ -62,10 +112,19 @@ void RenderBackend::DrawTexture(const Texture& texture, const Rect& pixels, Colo
 
 void RenderBackend::SetClipRect(std::optional<Rect> pixels) {
     m_clip = pixels;
-    DoSetClipRect(m_clip);
+    if (m_kept) {
+        m_kept->AddClip(m_clip);
+    } else {
+        DoSetClipRect(m_clip);
+    }
 }
 
 bool RenderBackend::SaveScreenshot(const std::string& path) {
+    if (m_kept) DrawKeptFrame();
+    return DoSaveScreenshot(path);
+}
+
+bool RenderBackend::DoSaveScreenshot(const std::string& path) {
     Log::Warning("# render: this backend keeps no pixels, no screenshot ", path);
     return false;
 }

@@ -67,6 +67,13 @@ void SdlEventPump::Handle(const SDL_Event& event) {
             Input::QueueKey(event.type == SDL_KEYDOWN ? KeyAction::Down : KeyAction::Up, name);
             break;
         }
+        case SDL_WINDOWEVENT:
+            if (m_pictureLost && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                  event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+                m_pictureLost();
+            }
+            break;
         default:
             break;
     }

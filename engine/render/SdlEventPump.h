@@ -20,6 +20,8 @@ public:
 
     /// Called when F11 goes down (the window switches between full screen and a window).
     void SetFullScreenToggle(std::function<void()> toggle) { m_toggleFullScreen = std::move(toggle); }
+    /// Called when the window's picture must be drawn again (uncovered, resized, restored).
+    void SetPictureLost(std::function<void()> lost) { m_pictureLost = std::move(lost); }
 
     /// Handles every pending SDL event.
     void PumpAll();
@@ -33,6 +35,7 @@ private:
     Vec2 m_scale{1, 1};
     float m_width = 0, m_height = 0;
     std::function<void()> m_toggleFullScreen;
+    std::function<void()> m_pictureLost;
     bool m_fingerDown = false;
     std::int64_t m_finger = 0;
 };

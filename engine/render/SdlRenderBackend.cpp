@@ -272,7 +272,7 @@ SurfacePtr SdlRenderBackend::ReadBack() const {
     return copy;
 }
 
-bool SdlRenderBackend::SaveScreenshot(const std::string& path) {
+bool SdlRenderBackend::DoSaveScreenshot(const std::string& path) {
     const SurfacePtr picture = ReadBack();
     if (!picture) return false;
     if (IMG_SavePNG(picture.get(), path.c_str()) != 0) {

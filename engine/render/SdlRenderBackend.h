@@ -32,13 +32,14 @@ public:
     int Height() const override;
     SDL_Renderer* NativeRenderer() const { return m_renderer.get(); }
 
-    /// What has been drawn so far at (x, y), before the frame is shown.
+    /// What has been drawn so far at (x, y), before the frame is shown (with unchanged frames
+    /// skipped: what the last frame drawn left there).
     Pixel ReadPixel(int x, int y) const;
     /// An RGBA copy of the whole target; null (logged) on failure.
     SurfacePtr ReadBack() const;
-    [[nodiscard]] bool SaveScreenshot(const std::string& path) override;
 
 protected:
+    bool DoSaveScreenshot(const std::string& path) override;
     SdlRenderBackend();
     /// Takes over the renderer; every drawing call goes to it.
     void AttachRenderer(SdlRendererPtr renderer);

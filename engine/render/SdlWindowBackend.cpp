@@ -41,6 +41,10 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const std::string& ti
     backend->AttachRenderer(std::move(renderer));
     backend->UpdateEventTarget();
     SDL_Window* native = backend->Window();
+    // A still picture stays on screen undrawn; the window says when it was lost.
+    backend->SetSkipUnchangedFrames(true);
+    SdlWindowBackend* self = backend.get();
+    backend->m_events.SetPictureLost([self] { self->ForgetShownPicture(); });
     backend->m_events.SetFullScreenToggle([native] {
         // Desktop full screen keeps the display mode; the canvas letterboxes into whatever shape.
         const bool full = (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -11,8 +11,12 @@
 
 #include <fcntl.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -37,9 +41,10 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Runs crumbala with these arguments and the data folder given; no display unless `display`.
-ProgramRun Crumbala(const TempDir& data, std::vector<std::string> args, bool display = false) {
-    args.insert(args.begin(), {CRUMBALA_PROGRAM, "--data-dir", data.Str()});
+// Runs crumbala with exactly these arguments; no display unless `display`. What it prints is kept
+// outside every folder it is given.
+ProgramRun RunProgram(std::vector<std::string> args, bool display = false) {
+    args.insert(args.begin(), CRUMBALA_PROGRAM);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -49,7 +54,8 @@ ProgramRun Crumbala(const TempDir& data, std::vector<std::string> args, bool dis
         env.push_back(*e);
     }
     env.push_back(nullptr);
-    const std::string out = (data.Path() / "stdout.txt").string(), err = (data.Path() / "stderr.txt").string();
+    const TempDir printed;
+    const std::string out = (printed.Path() / "stdout.txt").string(), err = (printed.Path() / "stderr.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -67,26 +73,60 @@ ProgramRun Crumbala(const TempDir& data, std::vector<std::string> args, bool dis
     return run;
 }
 
-// Everything but the log lines ("> ...") the program writes on stderr.
-std::vector<std::string> ErrorLines(const std::string& err) {
+// The same with the data folder given.
+ProgramRun Crumbala(const TempDir& data, std::vector<std::string> args, bool display = false) {
+    args.insert(args.begin(), {"--data-dir", data.Str()});
+    return RunProgram(std::move(args), display);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(">", 0) != 0 && line.rfind("warning:", 0) != 0) lines.push_back(line);
-    }
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
-TEST(CommandLineTest, BadArgumentsSayWhatIsWrongInOneLineAndExitTwo) {
+// Every file and folder below `root` (itself included) with its kind, size, time of change and a
+// hash of its bytes: two snapshots differ when anything was made, removed, written or touched.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    const auto add = [&](const fs::path& path) {
+        std::error_code ec;
+        const bool folder = fs::is_directory(path, ec);
+        std::string entry = folder ? "folder" : "file " + std::to_string(fs::file_size(path, ec));
+        entry += " changed " + std::to_string(fs::last_write_time(path, ec).time_since_epoch().count());
+        if (!folder) entry += " bytes " + std::to_string(std::hash<std::string>{}(ReadFile(path)));
+        entries[fs::relative(path, root.parent_path()).string()] = entry;
+    };
+    add(root);
+    for (const auto& item : fs::recursive_directory_iterator(root)) add(item.path());
+    return entries;
+}
+
+// A bad command line says so in one line, exits 2 and leaves every file as it was: the save, the
+// log of the run before (not rotated), the folders. Checked on a folder two good runs have filled.
+TEST(CommandLineTest, ABadCommandLineIsOneLineExitTwoAndTouchesNoFile) {
+    TempDir data, elsewhere;
+    ASSERT_EQ(Crumbala(data, {"--headless", "--frames", "1", "--seed", "1"}).status, 0);
+    ASSERT_EQ(Crumbala(data, {"--headless", "--frames", "1", "--seed", "2"}).status, 0);
+    ASSERT_TRUE(std::filesystem::exists(data.Path() / "crumbala.log.1"));
+    ASSERT_TRUE(std::filesystem::exists(data.Path() / "prefs.db"));
+    const std::string aFile = elsewhere.Write("afile", "not a folder");
+    const std::string missing = (elsewhere.Path() / "missing").string();
+    const std::string badScript = elsewhere.Write("bad.txt", "at 1 tap 0 0\nat soon tap 0 0\n");
+    const auto before = Snapshot(data.Path());
+
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     };
     const std::vector<Case> cases{
         {{"--scene", "Nowhere"}, "the scenes are Game, Lobby, Quest, Start"},
         {{"--stage", "99999"}, "no stage 99999 in the stage table (levels 1-40, weekly 200-206)"},
         {{"--stage", "-1"}, "no stage -1 in the stage table (levels 1-40, weekly 200-206)"},
         {{"--scene", "Game", "--stage", "0"}, "no stage 0 in the stage table"},
+        {{"--scene", "Quest", "--stage", "207"}, "no stage 207 in the stage table"},
         {{"--stage", "one"}, "--stage takes a stage number (not 'one')"},
         {{"--frames", "ten"}, "--frames takes a whole number of frames, 0 or more (not 'ten')"},
         {{"--frames", "-5"}, "--frames takes a whole number of frames, 0 or more (not '-5')"},
@@ -96,20 +136,67 @@ TEST(CommandLineTest, BadArgumentsSayWhatIsWrongInOneLineAndExitTwo) {
         {{"--fixed-dt", "0"}, "--fixed-dt takes seconds, more than 0 and at most 1"},
         {{"--seed", "-3"}, "--seed takes a whole number from 0 to 4294967295"},
         {{"--jump"}, "--jump"},
+        {{"--resources", ""}, "--resources needs a value, not ''"},
+        {{"--lang", ""}, "--lang needs a value, not ''"},
+        {{"--resources", missing}, "no resource folder " + missing},
+        {{"--screenshot", missing + "/shot.png"}, "--screenshot " + missing + "/shot.png: there is no folder " + missing},
+        {{"--report", missing + "/run.json"}, "--report " + missing + "/run.json: there is no folder " + missing},
+        {{"--report", aFile + "/run.json"}, aFile + " is not a folder"},
+        {{"--screenshot", data.Str()}, data.Str() + " is a folder"},
+        {{"--script", missing + "/taps.txt"}, "--script " + missing + "/taps.txt"},
+        {{"--script", badScript}, "line 2"},
     };
     for (const Case& c : cases) {
-        TempDir data;
         std::vector<std::string> args{"--headless"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         if (c.args[0] != "--frames") args.insert(args.end(), {"--frames", "1"});
         const ProgramRun run = Crumbala(data, args);
         const std::string shown = c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
         EXPECT_EQ(run.status, 2) << shown;
-        const std::vector<std::string> lines = ErrorLines(run.err);
+        const std::vector<std::string> lines = Lines(run.err);
         ASSERT_EQ(lines.size(), 1u) << shown << ":\n" << run.err;
         EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
-        EXPECT_LT(lines[0].size(), 120u) << lines[0];
+        EXPECT_LT(lines[0].size(), 160u) << lines[0];
+        EXPECT_TRUE(run.out.empty()) << shown << ": " << run.out;
+        EXPECT_EQ(Snapshot(data.Path()), before) << shown;
     }
+}
+
+// A data folder the run could not save in is refused at start, with a line naming it, before
+// anything is written around it. Run as root, permissions stop nothing, so a folder to be made
+// below a plain file stands in for one that cannot be written; a read-only folder is tried only
+// when the tests run as another user.
+TEST(CommandLineTest, ADataFolderThatCannotBeMadeOrWrittenIsRefusedAtStart) {
+    TempDir around;
+    const std::string aFile = around.Write("afile", "not a folder");
+    struct Case {
+        std::string dataDir;
+        std::string says;
+    };
+    std::vector<Case> cases{
+        {aFile + "/sub", "the data folder " + aFile + "/sub cannot be made: " + aFile + " is not a folder"},
+        {aFile + "/sub/deeper", "the data folder " + aFile + "/sub/deeper cannot be made"},
+        {aFile, "the data folder " + aFile + " cannot be used: " + aFile + " is not a folder"},
+        {"", "--data-dir needs a value, not ''"},  // never the default folder in its place
+    };
+    const std::filesystem::path locked = around.Path() / "locked";
+    if (geteuid() != 0) {
+        std::filesystem::create_directory(locked);
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        cases.push_back({locked.string(), locked.string() + " cannot be written"});
+        cases.push_back({(locked / "sub").string(), locked.string() + " cannot be written"});
+    }
+    const auto before = Snapshot(around.Path());
+    for (const Case& c : cases) {
+        const ProgramRun run = RunProgram({"--data-dir", c.dataDir, "--headless", "--frames", "1"});
+        EXPECT_EQ(run.status, 2) << c.dataDir;
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << c.dataDir << ":\n" << run.err;
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_EQ(Snapshot(around.Path()), before) << c.dataDir;
+    }
+    std::error_code ec;
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all, ec);  // so it can be removed
 }
 
 TEST(CommandLineTest, GoodArgumentsRunAndAStageAlonePlaysIt) {

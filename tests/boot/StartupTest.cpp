@@ -9,7 +9,9 @@
 #include "scenes/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
+#include "support/GlobalState.h"
 #include "support/Harness.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -64,6 +66,25 @@ TEST(StartupTest, StoreLinkUsesThePackageSetting) {
 #include "services/GameSettings.h"
 
 namespace {
+
+// Whoever starts the run without checking first (the harness does) still gets no run that saves
+// nothing: a data folder that cannot be made stops the start, named.
+TEST(StartupTest, AStartWhoseDataFolderCannotBeMadeIsRefused) {
+    const GlobalState before = GlobalState::Capture();
+    TempDir around;
+    const std::string folder = around.Write("afile", "not a folder") + "/sub";
+    std::string error;
+    engine::LogCapture log;
+    BootOptions options;
+    options.resourceRoot = options.settingsRoot = Harness::PackagedResources();
+    options.dataFolder = folder;
+    options.logFile = false;
+    const auto boot = Boot::Start(std::move(options), error);
+    before.Restore();
+    EXPECT_EQ(boot, nullptr);
+    EXPECT_EQ(error, "cannot make the data folder " + folder);
+    EXPECT_TRUE(log.Contains("Not a directory")) << "the reason is logged";
+}
 
 TEST(LobbyStartTest, TheLevelSelectPlaysAnUnlockedLevel) {
     Harness harness;

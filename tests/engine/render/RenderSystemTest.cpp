@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -244,6 +245,56 @@ TEST_F(RenderSystemTest, WithoutDrawingEveryFrameOnlyScreenshotsDraw) {
     EXPECT_FALSE(system->SaveScreenshot("/tmp/never.png"));  // the null backend keeps no pixels
     EXPECT_EQ(system->FramesDrawn(), 1);
     EXPECT_EQ(backend->Draws().size(), 1u);
+}
+
+// A window shows a still picture without drawing it again, and shows every change in the frame it
+// happens: whatever draws differently (place, colour, what is there, the target) is drawn.
+TEST_F(RenderSystemTest, WithUnchangedFramesSkippedEveryChangeIsShownInItsOwnFrame) {
+    backend->SetSkipUnchangedFrames(true);
+    QuadRenderer* quad = Quad(1);
+    Quad(2, {1, 0, 0});
+    const auto shownInOneFrame = [&] {
+        const int before = backend->FramesEnded();
+        engine.RunFrame();
+        return backend->FramesEnded() - before;
+    };
+    EXPECT_EQ(shownInOneFrame(), 1);  // the first picture
+    engine.RunFrames(5);
+    EXPECT_EQ(backend->FramesEnded(), 1);
+    EXPECT_EQ(backend->FramesShown(), 1);
+    EXPECT_EQ(system->FramesDrawn(), 6);  // still built, to be compared
+    EXPECT_EQ(system->LastFrameStats().drawCalls, 2);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    int overlay = 0;
+    const std::vector<Change> changes{
+        {"a move", [&] { quad->transform()->SetPosition({0.5f, 0, 0}); }},
+        {"a colour", [&] { quad->SetColor(Mark(7)); }},
+        {"a hidden object", [&] { quad->GetObject()->SetActive(false); }},
+        {"it back", [&] { quad->GetObject()->SetActive(true); }},
+        {"the camera's background", [&] { camera->SetBackgroundColor({0, 0, 1, 1}); }},
+        {"an overlay", [&] { overlay = system->AddOverlay([](RenderBackend& b) { b.FillRect({0, 0, 10, 10}, {}); }); }},
+        {"the overlay gone", [&] { system->RemoveOverlay(overlay); }},
+        {"the target's size", [&] { backend->SetSize(720, 1280); }},
+        {"a picture lost", [&] { backend->ForgetShownPicture(); }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(shownInOneFrame(), 1) << change.what;
+        EXPECT_EQ(shownInOneFrame(), 0) << "after " << change.what;
+    }
+    // What was shown last is what the frame asked for.
+    EXPECT_EQ(backend->LastClear(), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(DrawnMarks(), (std::vector<int>{7, 2}));
+
+    // A screenshot draws the still picture even though the frame is not shown again for it.
+    const int shown = backend->FramesEnded();
+    EXPECT_FALSE(system->SaveScreenshot("/tmp/never.png"));
+    EXPECT_EQ(backend->Draws().size(), 2u);
+    EXPECT_EQ(backend->FramesEnded(), shown + 1);
 }
 
 // An outline built once follows its object and is built anew when its paths or width change.

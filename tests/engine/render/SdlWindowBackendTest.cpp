@@ -28,6 +28,28 @@ std::unique_ptr<SdlWindowBackend> HeadlessWindow() {
     return nullptr;
 }
 
+// A green quad at the middle of the screen, a black background round it.
+QuadRenderer* GreenQuadOnBlack() {
+    SceneObject* cam = CreateObject("Main Camera");
+    cam->transform()->SetPosition({0, -3, -10});
+    cam->AddComponent<Camera>()->SetBackgroundColor({0, 0, 0, 1});
+    auto* quad = CreateObject("quad")->AddComponent<QuadRenderer>();
+    quad->transform()->SetPosition({0, -3, 0});
+    quad->SetColor({0, 1, 0, 1});
+    return quad;
+}
+
+// A screenshot holds the quad in this colour on the black background.
+void ExpectScreenshotShows(RenderSystem& system, Color quad) {
+    TempDir folder;
+    const std::string path = (folder.Path() / "window.png").string();
+    ASSERT_TRUE(system.SaveScreenshot(path));
+    const auto picture = Texture::Load(path);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->PixelAt(180, 320), quad);
+    EXPECT_EQ(picture->PixelAt(100, 100), (Color{0, 0, 0, 1}));
+}
+
 TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
     Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
     std::unique_ptr<SdlWindowBackend> window = HeadlessWindow();
@@ -37,12 +59,7 @@ TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
     EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "test");  // the program's, never the engine's
     RenderSystem system(std::move(window));
 
-    SceneObject* cam = CreateObject("Main Camera");
-    cam->transform()->SetPosition({0, -3, -10});
-    cam->AddComponent<Camera>()->SetBackgroundColor({0, 0, 0, 1});
-    auto* quad = CreateObject("quad")->AddComponent<QuadRenderer>();
-    quad->transform()->SetPosition({0, -3, 0});
-    quad->SetColor({0, 1, 0, 1});
+    GreenQuadOnBlack();
 
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -53,13 +70,35 @@ TEST(SdlWindowBackendTest, OpensDrawsAndPumpsEventsWithoutADisplay) {
     EXPECT_TRUE(Input::GetKeyDown("space"));
 
     // A screenshot draws the frame again and reads it back before it is shown.
-    TempDir folder;
-    const std::string path = (folder.Path() / "window.png").string();
-    ASSERT_TRUE(system.SaveScreenshot(path));
-    const auto picture = Texture::Load(path);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->PixelAt(180, 320), (Color{0, 1, 0, 1}));
-    EXPECT_EQ(picture->PixelAt(100, 100), (Color{0, 0, 0, 1}));
+    ExpectScreenshotShows(system, {0, 1, 0, 1});
+}
+
+// A still window is not drawn again, yet the frame that changes is shown at once, the window's
+// word that its picture was lost is heard, and a screenshot still holds the picture on screen.
+TEST(SdlWindowBackendTest, AStillPictureIsShownOnceAndAChangeAtOnce) {
+    Engine engine{EngineConfig{.fixedFrameLength = 1.0 / 60}};
+    std::unique_ptr<SdlWindowBackend> window = HeadlessWindow();
+    ASSERT_NE(window, nullptr);
+    SdlWindowBackend& backend = *window;
+    RenderSystem system(std::move(window));
+    QuadRenderer* quad = GreenQuadOnBlack();
+
+    engine.RunFrames(10);
+    EXPECT_EQ(backend.FramesShown(), 1);
+    quad->SetColor({1, 0, 0, 1});
+    engine.RunFrame();
+    EXPECT_EQ(backend.FramesShown(), 2);
+    engine.RunFrames(10);
+    EXPECT_EQ(backend.FramesShown(), 2);
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(backend.Window());
+    SDL_PushEvent(&exposed);
+    engine.RunFrame();  // pumped at this frame's start, so this very frame is drawn again
+    EXPECT_EQ(backend.FramesShown(), 3);
+    ExpectScreenshotShows(system, {1, 0, 0, 1});
 }
 
 // The window resizes (the render target follows) and F11 switches it to full screen and back.
