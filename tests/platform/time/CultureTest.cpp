@@ -136,6 +136,45 @@ TEST_F(CultureTest, FormatsTwoFixedDecimals) {
     }
 }
 
+// The figures the player reads, in each interface language: a score (stored as hundredths), the
+// same score as a percentage, and gold.
+TEST_F(CultureTest, WritesEveryFigureTheWayTheLanguageDoes) {
+    const struct {
+        const char* language;
+        std::int64_t value;
+        const char* score;
+        const char* percent;
+        const char* gold;
+    } rows[] = {
+        {"en", 7846, "78.46", "78.46%", "7,846"},
+        {"en", 0, "0.00", "0.00%", "0"},
+        {"en", 10000, "100.00", "100.00%", "10,000"},
+        {"en", 123456, "1234.56", "1234.56%", "123,456"},  // a sum of scores: no grouping
+        {"ko", 7846, "78.46", "78.46%", "7,846"},
+        {"ja", 7846, "78.46", "78.46%", "7,846"},
+        {"de", 7846, "78,46", "78,46\u00a0%", "7.846"},
+        {"de", 5, "0,05", "0,05\u00a0%", "5"},
+        {"fr", 7846, "78,46", "78,46\u00a0%", "7\u202f846"},
+        {"fr", 1234567, "12345,67", "12345,67\u00a0%", "1\u202f234\u202f567"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.value));
+        const Culture culture(Culture::LocaleOfLanguage(row.language));
+        EXPECT_EQ(culture.FormatScore(row.value), row.score);
+        EXPECT_EQ(culture.FormatPercent(row.value), row.percent);
+        EXPECT_EQ(culture.FormatGold(row.value), row.gold);
+    }
+}
+
+TEST_F(CultureTest, EachInterfaceLanguageHasItsCountrysLocale) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"en", "en_US"}, {"ko", "ko_KR"}, {"ja", "ja_JP"}, {"de", "de_DE"}, {"fr", "fr_FR"}};
+    for (const auto& [iso, locale] : rows) {
+        EXPECT_EQ(Culture::LocaleOfLanguage(iso), locale);
+        EXPECT_EQ(Culture(Culture::LocaleOfLanguage(iso)).Name(), locale);
+    }
+}
+
 TEST_F(CultureTest, NumbersWeeksByTheCultureRules) {
     // en_US and ko_KR: weeks start on Sunday and week 1 holds 1 January. de_DE: ISO weeks,
     // starting on Monday, week 1 holds the first Thursday.
