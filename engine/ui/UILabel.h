@@ -25,6 +25,9 @@ public:
     Vec2 printedSize() const { return Layout().printedSize; }
     /// The lines the text was broken into.
     std::vector<std::string> lines() const { return Layout().lines; }
+    /// Whether all of the text shows inside the label's box: no line wider than a wrapping box,
+    /// none taller than a fixed one, none dropped. A freely resizing label always fits.
+    bool TextFits() const;
 
     void Draw(const UIDrawContext& context) const override;
 

@@ -1,6 +1,7 @@
 // The characters panel: a framed sideways strip of character cards, four in view, with arrows
 // where more cards lie; each card shows the character, its price or owned mark and one button.
 #include "base/ui/PanelKit.h"
+#include "base/Texts.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/CharPanel.h"
 #include "lobby/CharSlot.h"
@@ -30,7 +31,7 @@ void BuildOwnedAndPrice(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
     ui.Label(owner, {.name = "Label",
                      .pos = {16, 0},
                      .depth = 2,
-                     .text = "Owned",
+                     .text = Texts::Get(eString::CHAR_OWNED),
                      .fontSize = 30,
                      .color = palette::kSoftText});
     const auto price = ui.Object(card, {.name = "objPrice", .pos = {0, kMarkY}});
@@ -63,7 +64,7 @@ void BuildButtons(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
     ui.Label(equip, {.name = "Label",
                      .size = {130, 44},
                      .depth = 3,
-                     .text = "Equipped",
+                     .text = Texts::Get(eString::CHAR_EQUIPPED),
                      .fontSize = 28,
                      .color = palette::kGold,
                      .overflow = ui::TextOverflow::Shrink});
@@ -73,14 +74,14 @@ void BuildButtons(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
                                      .size = {140, 84},
                                      .depth = 2,
                                      .sprite = "btn_green",
-                                     .caption = "Buy"});
+                                     .caption = Texts::Get(eString::CHAR_BUY)});
     slot.btnEquip = panel_kit::Button(ui, card,
                                       {.name = "btnEquip",
                                        .pos = {0, kButtonY},
                                        .size = {140, 84},
                                        .depth = 2,
                                        .sprite = "btn_blue",
-                                       .caption = "Equip",
+                                       .caption = Texts::Get(eString::CHAR_EQUIP),
                                        .fontSize = 32,
                                        .active = false});
 }
@@ -131,7 +132,7 @@ CharPanel* BuildCharPanel(ui::Parent parent) {
                                                     .depth = kPanelDepth,
                                                     .frame = {.dim = palette::kDimField,
                                                               .size = {710, 820},
-                                                              .title = "Characters",
+                                                              .title = Texts::Get(eString::LOBBY_CHARACTERS),
                                                               .titleInset = kTitleInset,
                                                               .closeName = "btnCharClose",
                                                               .closeInset = kTitleInset}});

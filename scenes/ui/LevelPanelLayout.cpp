@@ -2,6 +2,8 @@
 // mode button (level numbers or best scores) and the close button; the level's rankings panel
 // opens over it.
 #include "base/ui/PanelKit.h"
+#include "base/Texts.h"
+#include "platform/time/Culture.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/LevelPanel.h"
 #include "lobby/LevelSlot.h"
@@ -46,14 +48,14 @@ void BuildOpenFaces(ui::Builder& ui, LevelSlot& slot, const std::string& number,
     ui.Label(best, {.name = "labelBestCaption",
                     .pos = {0, 40},
                     .depth = 2,
-                    .text = "Best",
+                    .text = Texts::Get(eString::LEVEL_BEST),
                     .fontSize = 28,
                     .color = palette::kSoftText});
     slot.labelLevelBest = ui.Label(best, {.name = "labelLevelBest",
                                           .pos = {0, -12},
                                           .size = {136, 60},
                                           .depth = 2,
-                                          .text = "0.00",
+                                          .text = platform::Culture::Current().FormatScore(0),
                                           .fontSize = 42,
                                           .color = palette::kGold,
                                           .overflow = ui::TextOverflow::Shrink});
@@ -107,13 +109,13 @@ void BuildModeButton(ui::Builder& ui, ui::Parent panel, LevelPanel& levels, floa
     const auto scores = ui.Label(button, {.name = "objDefault",
                                           .pos = {0, 4},
                                           .depth = 4,
-                                          .text = "Best",
+                                          .text = Texts::Get(eString::LEVEL_BEST),
                                           .fontSize = 36,
                                           .color = palette::kText});
     const auto numbers = ui.Label(button, {.name = "objLevels",
                                            .pos = {0, 4},
                                            .depth = 4,
-                                           .text = "Levels",
+                                           .text = Texts::Get(eString::LEVEL_LEVELS),
                                            .fontSize = 32,
                                            .color = palette::kText,
                                            .active = false});
@@ -133,7 +135,7 @@ LevelPanel* BuildLevelPanel(ui::Parent parent) {
                                                     .frame = {.dim = palette::kDimField,
                                                               .size = kFrame,
                                                               .pos = {0, kFrameY},
-                                                              .title = "Select Level",
+                                                              .title = Texts::Get(eString::LEVEL_SELECT),
                                                               .titleInset = kTitleInset,
                                                               .closeName = "btnLevelClose",
                                                               .closeInset = kTitleInset}});
@@ -151,6 +153,6 @@ LevelPanel* BuildLevelPanel(ui::Parent parent) {
                                       .perLine = LevelPanel::kSlotsPerRow});
     for (int level = 1; level < GameSettings::MAX_LEVEL; ++level) BuildSlot(ui, levels->gridLevel, level);
     levels->m_RankPanel = Ref<RankPanel>(
-        BuildRankPanel(panel, {.name = "LevelRankPanel", .depth = kRankDepth - kPanelDepth, .title = "Lv"}));
+        BuildRankPanel(panel, {.name = "LevelRankPanel", .depth = kRankDepth - kPanelDepth, .title = Texts::Format(eString::LEVEL_BOARD, {""})}));
     return levels;
 }
