@@ -27,9 +27,13 @@ namespace {
 
 constexpr const char* kFallbackName = "en_US";
 
+// French groups digits with a narrow no-break space, which the interface font lacks; a full
+// no-break space keeps the figure whole and readable.
 std::string ToUtf8(const icu::UnicodeString& text) {
+    icu::UnicodeString shown(text);
+    shown.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)), icu::UnicodeString(static_cast<UChar32>(0x00A0)));
     std::string utf8;
-    text.toUTF8String(utf8);
+    shown.toUTF8String(utf8);
     return utf8;
 }
 

@@ -28,12 +28,17 @@ void BuildOwnedAndPrice(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
                       .depth = 2,
                       .sprite = "icon_check",
                       .type = ui::SpriteType::Simple});
+    // From the check mark to the card's edge; a longer word shrinks to stay on the card.
     ui.Label(owner, {.name = "Label",
-                     .pos = {16, 0},
+                     .pos = {-20, 0},
+                     .size = {90, 40},
+                     .pivot = {0, 0.5f},
                      .depth = 2,
                      .text = Texts::Get(eString::CHAR_OWNED),
                      .fontSize = 30,
-                     .color = palette::kSoftText});
+                     .color = palette::kSoftText,
+                     .alignment = ui::TextAlignment::Left,
+                     .overflow = ui::TextOverflow::Shrink});
     const auto price = ui.Object(card, {.name = "objPrice", .pos = {0, kMarkY}});
     slot.objPrice = price;
     ui.Sprite(price, {.name = "Icon",

@@ -106,7 +106,7 @@ TEST_F(CultureTest, GroupsWholeNumbersByTheCulture) {
         {"de_DE", 1234567, "1.234.567"},
         {"es_ES", 1234, "1.234"},  // four digits grouped too, as "N0" does
         {"hi_IN", 1234567, "12,34,567"},
-        {"fr_FR", 1234567, "1\u202f234\u202f567"},
+        {"fr_FR", 1234567, "1\u00a0234\u00a0567"},  // the font has no narrow no-break space
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Culture(row.culture).FormatN0(row.value), row.text) << row.culture << " " << row.value;
@@ -154,8 +154,8 @@ TEST_F(CultureTest, WritesEveryFigureTheWayTheLanguageDoes) {
         {"ja", 7846, "78.46", "78.46%", "7,846"},
         {"de", 7846, "78,46", "78,46\u00a0%", "7.846"},
         {"de", 5, "0,05", "0,05\u00a0%", "5"},
-        {"fr", 7846, "78,46", "78,46\u00a0%", "7\u202f846"},
-        {"fr", 1234567, "12345,67", "12345,67\u00a0%", "1\u202f234\u202f567"},
+        {"fr", 7846, "78,46", "78,46\u00a0%", "7\u00a0846"},
+        {"fr", 1234567, "12345,67", "12345,67\u00a0%", "1\u00a0234\u00a0567"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.value));
