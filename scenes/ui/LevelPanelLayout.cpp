@@ -45,12 +45,15 @@ void BuildOpenFaces(ui::Builder& ui, LevelSlot& slot, const std::string& number,
                                     .color = {1, 1, 1, 1}});
     slot.objHasRank = Ref<SceneObject>(slot.btnRank->GetObject());
     const auto best = ui.Object(open, {.name = "objFaceBest", .active = false});
+    // Left of the board mark in the top-right corner, so neither covers the other.
     ui.Label(best, {.name = "labelBestCaption",
-                    .pos = {0, 40},
+                    .pos = {-20, 44},
+                    .size = {80, 36},
                     .depth = 2,
                     .text = Texts::Get(eString::LEVEL_BEST),
                     .fontSize = 28,
-                    .color = palette::kSoftText});
+                    .color = palette::kSoftText,
+                    .overflow = ui::TextOverflow::Shrink});
     slot.labelLevelBest = ui.Label(best, {.name = "labelLevelBest",
                                           .pos = {0, -12},
                                           .size = {136, 60},
@@ -101,23 +104,29 @@ void BuildSlot(ui::Builder& ui, ui::Parent grid, int level) {
     BuildOpenFaces(ui, *slot, number, open, *turn);
 }
 
-// The mode button turns like the slots: its face says what a tap will show.
+// The mode button turns like the slots: its face says what a tap will show, clear of its rim.
+constexpr Vec2 kModeCaption{124, 56};
+
 void BuildModeButton(ui::Builder& ui, ui::Parent panel, LevelPanel& levels, float y) {
     const auto button = panel_kit::Button(
         ui, panel,
         {.name = "btnToggleMode", .pos = {-245, y}, .size = {150, 84}, .depth = 3, .sprite = "btn_blue"});
     const auto scores = ui.Label(button, {.name = "objDefault",
                                           .pos = {0, 4},
+                                          .size = kModeCaption,
                                           .depth = 4,
                                           .text = Texts::Get(eString::LEVEL_BEST),
                                           .fontSize = 36,
-                                          .color = palette::kText});
+                                          .color = palette::kText,
+                                          .overflow = ui::TextOverflow::Shrink});
     const auto numbers = ui.Label(button, {.name = "objLevels",
                                            .pos = {0, 4},
+                                           .size = kModeCaption,
                                            .depth = 4,
                                            .text = Texts::Get(eString::LEVEL_LEVELS),
                                            .fontSize = 32,
                                            .color = palette::kText,
+                                           .overflow = ui::TextOverflow::Shrink,
                                            .active = false});
     button->onClick().emplace_back(levels.GetObject(), "OnClickToggleMode", scores->GetObject());
     TurnForButton* turn = button->GetObject()->AddComponent<TurnForButton>();

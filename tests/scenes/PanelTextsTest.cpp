@@ -16,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
@@ -90,6 +91,56 @@ bool Inside(const Rect& inner, const Rect& outer) {
            inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
+// Where the label's letters are: its printed size placed in its box as it aligns them.
+Rect Ink(const ui::UILabel& label) {
+    const Rect box = label.canvasRect();
+    const float scale = label.width() > 0 ? box.width / label.width() : 1;
+    const Vec2 printed = label.printedSize() * scale;
+    const float x = label.alignment() == ui::TextAlignment::Left    ? box.x
+                    : label.alignment() == ui::TextAlignment::Right ? box.x + box.width - printed.x
+                                                                    : box.x + (box.width - printed.x) / 2;
+    return {x, box.y + (box.height - printed.y) / 2, printed.x, printed.y};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    constexpr float kSlack = 2;  // glyph boxes carry a little air
+    return a.x + kSlack < b.x + b.width && b.x + kSlack < a.x + a.width && a.y + kSlack < b.y + b.height &&
+           b.y + kSlack < a.y + a.height;
+}
+
+// The icons and texts laid out beside a label (its siblings) must leave its letters clear.
+std::string Crowding(const ui::UILabel& label) {
+    const Transform* parent = label.transform()->parent();
+    if (!parent) return {};
+    const Rect ink = Ink(label);
+    for (const ui::UIWidget* other : ui::UIWidget::Live()) {
+        if (other == &label || other->transform()->parent() != parent || !other->GetObject()->activeInHierarchy()) {
+            continue;
+        }
+        const auto* otherLabel = dynamic_cast<const ui::UILabel*>(other);
+        const bool icon = dynamic_cast<const ui::UISprite*>(other) && other->size().x <= 80 && other->size().y <= 80;
+        if (otherLabel && !otherLabel->text().empty() && Overlap(ink, Ink(*otherLabel))) return "the text " + otherLabel->text();
+        if (icon && Overlap(ink, other->canvasRect())) return "the icon " + other->GetObject()->name();
+    }
+    return {};
+}
+
+// A text on a button keeps off its rim: its letters stay this far inside the button's sides.
+constexpr float kButtonRim = 8;
+
+bool ClearOfTheRim(const ui::UILabel& label) {
+    for (const Transform* up = label.transform()->parent(); up; up = up->parent()) {
+        const auto* sprite = up->GetObject()->GetComponent<ui::UISprite>();
+        if (!sprite) continue;
+        if (!up->GetObject()->GetComponent<ui::UIButton>()) return true;
+        const Rect button = sprite->canvasRect();
+        const Rect ink = Ink(label);
+        if (!button.Contains(ink.Center())) return true;  // a name written under its button
+        return ink.x >= button.x + kButtonRim && ink.x + ink.width <= button.x + button.width - kButtonRim;
+    }
+    return true;
+}
+
 // Checks every label now showing; returns how many it looked at.
 int ExpectShownLabelsRead(const std::set<std::string>& englishOnly) {
     int seen = 0;
@@ -101,14 +152,16 @@ int ExpectShownLabelsRead(const std::set<std::string>& englishOnly) {
         EXPECT_EQ(CodePoints(ui::Fonts::MissingGlyphs(label->text())), "");
         EXPECT_TRUE(label->TextFits()) << "printed " << label->printedSize().x << " x " << label->printedSize().y
                                        << " in " << label->width() << " x " << label->height();
-        // Shrunk below this a text is no longer read at a glance.
-        EXPECT_GE(label->printedFontSize() * 2, label->fontSize());
+        // Shrunk below two thirds a text is no longer read at a glance.
+        EXPECT_GE(label->printedFontSize() * 3, label->fontSize() * 2) << "shrunk to " << label->printedFontSize();
         if (label->overflow() == ui::TextOverflow::ResizeFreely) {
             EXPECT_TRUE(Inside(label->canvasRect(), Holder(*label)))
                 << "at " << label->canvasRect().x << ", " << label->canvasRect().y << " size " << label->width() << " x "
                 << label->height() << " on " << Holder(*label).x << ", " << Holder(*label).y << " size "
                 << Holder(*label).width << " x " << Holder(*label).height;
         }
+        EXPECT_EQ(Crowding(*label), "");
+        EXPECT_TRUE(ClearOfTheRim(*label));
         EXPECT_FALSE(englishOnly.count(label->text())) << "left in English";
     }
     return seen;
