@@ -242,7 +242,10 @@ std::u32string Fonts::MissingGlyphs(const std::string& text) {
 
 TextLayout LayoutTextUncached(const std::string& text, int fontSize, float maxWidth, float maxHeight,
                               TextOverflow overflow) {
-    const bool wraps = overflow != TextOverflow::ResizeFreely;
+    // A text its writer broke into lines keeps those lines when it shrinks: wrapping it as well
+    // would strand single words.
+    const bool ownLines = overflow == TextOverflow::Shrink && text.find('\n') != std::string::npos;
+    const bool wraps = overflow != TextOverflow::ResizeFreely && !ownLines;
     TextLayout layout = LayoutAt(Fonts::Get(fontSize), text, fontSize, wraps ? maxWidth : 0);
     // A word wider than the box (long German compounds) shrinks the text as lines too many do.
     const auto tooBig = [&](const TextLayout& l) {
@@ -250,7 +253,7 @@ TextLayout LayoutTextUncached(const std::string& text, int fontSize, float maxWi
     };
     if (overflow == TextOverflow::Shrink) {
         for (int size = fontSize - 1; size >= 4 && tooBig(layout); --size) {
-            layout = LayoutAt(Fonts::Get(size), text, size, maxWidth);
+            layout = LayoutAt(Fonts::Get(size), text, size, wraps ? maxWidth : 0);
         }
     } else if (overflow == TextOverflow::ClampContent && maxHeight > 0 && layout.lineHeight > 0) {
         const auto fit = static_cast<std::size_t>(std::max(1.0f, maxHeight / layout.lineHeight));

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -159,6 +160,10 @@ int ExpectShownLabelsRead(const std::set<std::string>& englishOnly) {
                 << "at " << label->canvasRect().x << ", " << label->canvasRect().y << " size " << label->width() << " x "
                 << label->height() << " on " << Holder(*label).x << ", " << Holder(*label).y << " size "
                 << Holder(*label).width << " x " << Holder(*label).height;
+        }
+        // Where a translator broke the lines, those are the lines: a further break strands a word.
+        if (label->text().find('\n') != std::string::npos) {
+            EXPECT_EQ(label->lines().size(), static_cast<std::size_t>(std::count(label->text().begin(), label->text().end(), '\n') + 1));
         }
         EXPECT_EQ(Crowding(*label), "");
         EXPECT_TRUE(ClearOfTheRim(*label));
