@@ -49,7 +49,8 @@ bool Global::UpdateLangCode(int index) {
 
 void Global::FollowLanguageInNumbers() {
     for (std::size_t i = 0; i < LANGUAGE_CODES.size(); ++i) {
-        if (LANGUAGE_CODES[i] == LANG_CODE) platform::Culture::SetCurrent(platform::Culture::LocaleOfLanguage(LANGUAGE_ISO[i]));
+        if (LANGUAGE_CODES[i] == LANG_CODE)
+            platform::Culture::SetCurrent(platform::Culture::LocaleOfLanguage(LANGUAGE_ISO[i]));
     }
 }
 

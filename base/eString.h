@@ -69,14 +69,25 @@ enum class eString : int {
     KEY_FULL = 1080,
     LEVEL_BOARD = 1014,
     CHAR_NOT_ENOUGH_GOLD = 1026,
+    UPDATE_REQUIRED = 1062,
 };
 
 /// Every member, so the shipped table can be checked against the enumeration.
 inline constexpr std::array kEveryString{
-    eString::EXIT_GAME,    eString::GOOGLE_LOGIN,    eString::NEW_APK,      eString::TRY_FAIL,
-    eString::REVIEW_TITLE, eString::REVIEW_TEXT,     eString::REVIEW_THANK, eString::REVIEW_RATE_BTN,
-    eString::ASK_BUY,      eString::NOT_ENOUGH_GOLD, eString::BUTTON_OK,    eString::BUTTON_CANCEL,
-    eString::BUTTON_EXIT,  eString::BUTTON_RETRY,
+    eString::EXIT_GAME,
+    eString::GOOGLE_LOGIN,
+    eString::NEW_APK,
+    eString::TRY_FAIL,
+    eString::REVIEW_TITLE,
+    eString::REVIEW_TEXT,
+    eString::REVIEW_THANK,
+    eString::REVIEW_RATE_BTN,
+    eString::ASK_BUY,
+    eString::NOT_ENOUGH_GOLD,
+    eString::BUTTON_OK,
+    eString::BUTTON_CANCEL,
+    eString::BUTTON_EXIT,
+    eString::BUTTON_RETRY,
     eString::LOBBY_TAGLINE,
     eString::LOBBY_PLAY,
     eString::LOBBY_CHARACTERS,
@@ -129,4 +140,5 @@ inline constexpr std::array kEveryString{
     eString::KEY_FULL,
     eString::LEVEL_BOARD,
     eString::CHAR_NOT_ENOUGH_GOLD,
+    eString::UPDATE_REQUIRED,
 };

@@ -96,7 +96,8 @@ WeeklyPanel::WeekLeft WeeklyPanel::ComputeWeekLeft(const platform::DateTime& utc
 }
 
 std::string WeeklyPanel::LeftTimeText(const WeekLeft& left) {
-    return Texts::Format(eString::WEEKLY_LEFT_TIME, {std::to_string(left.nDays), std::to_string(left.nHours)});
+    const std::string days = std::to_string(left.nDays), hours = std::to_string(left.nHours);
+    return Texts::Format(eString::WEEKLY_LEFT_TIME, {days, hours});
 }
 
 void WeeklyPanel::UpdateLeftTime() {

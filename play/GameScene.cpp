@@ -132,7 +132,8 @@ void GameScene::ResetRace() {
     StageManager::instance()->SetupStage(cameraMain.Get());
     if (level) {
         PrefsManager::LEVEL_PLAY_TOTAL(PrefsManager::LEVEL_PLAY_TOTAL() + 1);
-        SetText(m_Level.labelStage, Texts::Format(eString::LEVEL_NUMBER, {std::to_string(settings->STAGE_NO)}));
+        const std::string number = std::to_string(settings->STAGE_NO);
+        SetText(m_Level.labelStage, Texts::Format(eString::LEVEL_NUMBER, {number}));
         SetText(m_Level.labelBestScore,
                 gRankManager::GetScoreString(PrefsManager::GetLevelBestScore(settings->STAGE_ID),
                                              RankType::Point));
@@ -300,7 +301,8 @@ Routine GameScene::coSuccess(float fScore) {
     } else if (InLevelMode()) {
         co_await coShowScore(fScore);
         const int gold = LevelUp();
-        SetText(m_Success.labelGold, Texts::Format(eString::PLAY_GOLD, {platform::Culture::Current().FormatGold(gold)}));
+        const std::string goldText = platform::Culture::Current().FormatGold(gold);
+        SetText(m_Success.labelGold, Texts::Format(eString::PLAY_GOLD, {goldText}));
         if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(gold != 0);
         const GameSettings* settings = GameSettings::instance();
         const int best = PrefsManager::GetLevelBestScore(settings->STAGE_ID);

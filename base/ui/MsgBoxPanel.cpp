@@ -1,10 +1,10 @@
 #include "base/ui/MsgBoxPanel.h"
 
-#include "base/Texts.h"
 #include "base/DontDestroy.h"
+#include "base/MsgBox.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "engine/ui/Builder.h"
-#include "base/MsgBox.h"
 
 using namespace engine;
 

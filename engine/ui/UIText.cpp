@@ -232,7 +232,8 @@ std::u32string Fonts::MissingGlyphs(const std::string& text) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t n = std::min(SequenceLength(lead), text.size() - i);
         char32_t code = n == 1 ? lead : lead & (0xFF >> (n + 1));
-        for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < n; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         i += n;
         if (code == '\n' || missing.find(code) != std::u32string::npos) continue;
         if (!font || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(code))) missing += code;

@@ -31,7 +31,8 @@ constexpr const char* kFallbackName = "en_US";
 // no-break space keeps the figure whole and readable.
 std::string ToUtf8(const icu::UnicodeString& text) {
     icu::UnicodeString shown(text);
-    shown.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)), icu::UnicodeString(static_cast<UChar32>(0x00A0)));
+    shown.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)),
+                         icu::UnicodeString(static_cast<UChar32>(0x00A0)));
     std::string utf8;
     shown.toUTF8String(utf8);
     return utf8;

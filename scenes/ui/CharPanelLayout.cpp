@@ -1,7 +1,7 @@
 // The characters panel: a framed sideways strip of character cards, four in view, with arrows
 // where more cards lie; each card shows the character, its price or owned mark and one button.
-#include "base/ui/PanelKit.h"
 #include "base/Texts.h"
+#include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/CharPanel.h"
 #include "lobby/CharSlot.h"

@@ -1,6 +1,6 @@
 // The level header at the top centre: the stage number and the stored best score.
-#include "base/ui/Palette.h"
 #include "base/Texts.h"
+#include "base/ui/Palette.h"
 #include "platform/time/Culture.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"

@@ -1,7 +1,7 @@
 // The start banner: shown from the reset until the balls have been falling for half a second. It
 // sits in the lower third, over the blocks, since the balls rest on top of the column at the start.
-#include "base/ui/Palette.h"
 #include "base/Texts.h"
+#include "base/ui/Palette.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 

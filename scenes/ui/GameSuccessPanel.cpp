@@ -1,9 +1,9 @@
 // The success panel: the score, a new-best mark, the gold paid and the next / retry / exit buttons.
 #include "base/Define.h"
 #include "base/Texts.h"
-#include "platform/time/Culture.h"
 #include "base/ui/PanelKit.h"
 #include "engine/core/Transform.h"
+#include "platform/time/Culture.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 

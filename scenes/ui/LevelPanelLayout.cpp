@@ -1,17 +1,17 @@
 // The level select: a framed list of 40 level slots, four to a row, under a title row with the
 // mode button (level numbers or best scores) and the close button; the level's rankings panel
 // opens over it.
-#include "base/ui/PanelKit.h"
 #include "base/Texts.h"
-#include "platform/time/Culture.h"
+#include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/LevelPanel.h"
 #include "lobby/LevelSlot.h"
 #include "lobby/RankPanel.h"
 #include "lobby/TurnForButton.h"
-#include "services/GameSettings.h"
+#include "platform/time/Culture.h"
 #include "scenes/ui/LobbyPanels.h"
 #include "scenes/ui/RankPanelLayout.h"
+#include "services/GameSettings.h"
 
 using namespace engine;
 using namespace lobby_panels;
@@ -161,7 +161,9 @@ LevelPanel* BuildLevelPanel(ui::Parent parent) {
                                       .cellSize = kCell,
                                       .perLine = LevelPanel::kSlotsPerRow});
     for (int level = 1; level < GameSettings::MAX_LEVEL; ++level) BuildSlot(ui, levels->gridLevel, level);
-    levels->m_RankPanel = Ref<RankPanel>(
-        BuildRankPanel(panel, {.name = "LevelRankPanel", .depth = kRankDepth - kPanelDepth, .title = Texts::Format(eString::LEVEL_BOARD, {""})}));
+    levels->m_RankPanel =
+        Ref<RankPanel>(BuildRankPanel(panel, {.name = "LevelRankPanel",
+                                              .depth = kRankDepth - kPanelDepth,
+                                              .title = Texts::Format(eString::LEVEL_BOARD, {""})}));
     return levels;
 }

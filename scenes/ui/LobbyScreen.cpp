@@ -81,15 +81,32 @@ void BuildButtons(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
     const float optionsX = Define::READONLY_IS_ADMIN ? -kSideX : 0;
     const HomeButton buttons[] = {
         // The main action reads first.
-        {"btnLevelPanel", "OnClickLevelPanel", "btn_green", "icon_play", Texts::Get(eString::LOBBY_PLAY), {0, kPlayY}, {480, 140}, 58},
+        {"btnLevelPanel",
+         "OnClickLevelPanel",
+         "btn_green",
+         "icon_play",
+         Texts::Get(eString::LOBBY_PLAY),
+         {0, kPlayY},
+         {480, 140},
+         58},
         {"btnCharPanel",
          "OnClickOpenInvenPanel",
          "btn_blue",
          "icon_star_on",
          Texts::Get(eString::LOBBY_CHARACTERS),
          {-kSideX, kRowY[0]}},
-        {"btnWeeklyPanel", "OnClickOpenWeeklyPanel", "btn_blue", "icon_clock", Texts::Get(eString::LOBBY_WEEKLY), {kSideX, kRowY[0]}},
-        {"btnStarRank", "OnClickOpenStarRankPanel", "btn_blue", "icon_rank", Texts::Get(eString::LOBBY_RANKINGS), {-kSideX, kRowY[1]}},
+        {"btnWeeklyPanel",
+         "OnClickOpenWeeklyPanel",
+         "btn_blue",
+         "icon_clock",
+         Texts::Get(eString::LOBBY_WEEKLY),
+         {kSideX, kRowY[0]}},
+        {"btnStarRank",
+         "OnClickOpenStarRankPanel",
+         "btn_blue",
+         "icon_rank",
+         Texts::Get(eString::LOBBY_RANKINGS),
+         {-kSideX, kRowY[1]}},
         {"btnQuestRank",
          "OnClickOpenQuestRankPanel",
          "btn_blue",
@@ -157,10 +174,12 @@ void BuildPanels(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
     // There is no multi play: its panel is an empty one that nothing opens.
     lobby.m_MultiPanel =
         Ref<SceneObject>(ui.Panel(screen, {.name = "MultiPanel", .active = false})->GetObject());
-    lobby.m_StarRankPanel = Ref<RankPanel>(
-        BuildRankPanel(screen, {.name = "StarRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_RANKINGS)}));
-    lobby.m_QuestRankPanel = Ref<RankPanel>(
-        BuildRankPanel(screen, {.name = "QuestRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_QUEST_RANKS)}));
+    lobby.m_StarRankPanel = Ref<RankPanel>(BuildRankPanel(
+        screen,
+        {.name = "StarRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_RANKINGS)}));
+    lobby.m_QuestRankPanel = Ref<RankPanel>(BuildRankPanel(
+        screen,
+        {.name = "QuestRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_QUEST_RANKS)}));
 }
 
 }  // namespace

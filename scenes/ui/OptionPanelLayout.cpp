@@ -15,7 +15,8 @@ namespace {
 constexpr Vec2 kFrame{620, 860};
 
 Ref<ui::UIToggle> MuteRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, float y, const char* name,
-                          const char* icon, const std::string& caption, OptionPanel& options, const char* method) {
+                          const char* icon, const std::string& caption, OptionPanel& options,
+                          const char* method) {
     const auto row = ui.Sprite(
         frame,
         {.name = std::string(name) + "Row", .pos = {0, y}, .size = {540, 110}, .sprite = "panel_dark"});
@@ -85,10 +86,10 @@ Ref<SceneObject> BuildOptionPanel(ui::Parent parent) {
                                      .depth = extra_panels::kPanelDepth,
                                      .frame = {.size = kFrame, .title = Texts::Get(eString::LOBBY_OPTIONS)}});
     OptionPanel& options = *built.panel->GetObject()->AddComponent<OptionPanel>();
-    options.tgBgm =
-        MuteRow(ui, built.frame, 230, "tgBgm", "icon_music_off", Texts::Get(eString::OPTION_MUTE_MUSIC), options, "OnClickToggleBGM");
-    options.tgSound = MuteRow(ui, built.frame, 100, "tgSound", "icon_sound_off", Texts::Get(eString::OPTION_MUTE_SOUND), options,
-                              "OnClickToggleSound");
+    options.tgBgm = MuteRow(ui, built.frame, 230, "tgBgm", "icon_music_off",
+                            Texts::Get(eString::OPTION_MUTE_MUSIC), options, "OnClickToggleBGM");
+    options.tgSound = MuteRow(ui, built.frame, 100, "tgSound", "icon_sound_off",
+                              Texts::Get(eString::OPTION_MUTE_SOUND), options, "OnClickToggleSound");
     panel_kit::Button(ui, built.frame,
                       {.name = "btnMail",
                        .pos = {0, -50},

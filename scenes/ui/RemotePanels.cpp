@@ -1,9 +1,9 @@
 // The top of the lobby, in the title's place under the keys and the gold: the update button or the
 // top promotion picture, never both (the update button wins).
-#include "services/CommonManager.h"
 #include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "scenes/ui/CommonWindows.h"
+#include "services/CommonManager.h"
 
 using namespace engine;
 using namespace common_windows;

@@ -2,8 +2,8 @@
 // and the thank-you view that replaces them after a rating under five stars.
 #include <string>
 
-#include "base/ui/PanelKit.h"
 #include "base/Texts.h"
+#include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/ReviewPanel.h"
 #include "scenes/ui/LobbyExtraPanels.h"
@@ -74,14 +74,13 @@ SceneObject* BuildReviewPanel() {
     review.labelRateBtn = panel_kit::Caption(rate);
     const auto noGood = ui.Object(built.frame, {.name = "objNoGood", .active = false});
     review.objNoGood = noGood;
-    review.labelNoGoodText =
-        ui.Label(noGood, {.name = "labelNoGoodText",
-                          .pos = {0, 40},
-                          .size = {520, 220},
-                          .text = Texts::Get(eString::REVIEW_THANK),
-                          .fontSize = 36,
-                          .color = palette::kText,
-                          .overflow = ui::TextOverflow::Shrink});
+    review.labelNoGoodText = ui.Label(noGood, {.name = "labelNoGoodText",
+                                               .pos = {0, 40},
+                                               .size = {520, 220},
+                                               .text = Texts::Get(eString::REVIEW_THANK),
+                                               .fontSize = 36,
+                                               .color = palette::kText,
+                                               .overflow = ui::TextOverflow::Shrink});
     panel_kit::Button(ui, noGood,
                       {.name = "btnOk",
                        .pos = {0, -170},

@@ -1,8 +1,8 @@
 // The weekly challenge over the whole lobby: the keys and the time left at the top, the week's
 // board in the middle, the rewards of the top three under it and one play button at the bottom
 // (the key button while the player has a key, else the gold button).
-#include "base/ui/PanelKit.h"
 #include "base/Texts.h"
+#include "base/ui/PanelKit.h"
 #include "lobby/RankPanel.h"
 #include "lobby/WeeklyPanel.h"
 #include "persistence/Ticket.h"
@@ -74,18 +74,20 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
     ui.Sprite(
         frame,
         {.name = "BoardBack", .pos = {0, kBoardY}, .size = kBoard + Vec2{12, 12}, .sprite = "panel_dark"});
-    weekly.m_RankPanelCur = Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelCur",
-                                                                  .pos = {0, kBoardY},
-                                                                  .size = kBoard,
-                                                                  .depth = 1,
-                                                                  .title = Texts::Get(eString::LOBBY_RANKINGS),
-                                                                  .closable = false}));
-    weekly.m_RankPanelLast = Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelLast",
-                                                                   .pos = {0, kBoardY},
-                                                                   .size = kBoard,
-                                                                   .depth = 1,
-                                                                   .title = Texts::Get(eString::WEEKLY_LAST_RANKINGS),
-                                                                   .closable = false}));
+    weekly.m_RankPanelCur =
+        Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelCur",
+                                              .pos = {0, kBoardY},
+                                              .size = kBoard,
+                                              .depth = 1,
+                                              .title = Texts::Get(eString::LOBBY_RANKINGS),
+                                              .closable = false}));
+    weekly.m_RankPanelLast =
+        Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelLast",
+                                              .pos = {0, kBoardY},
+                                              .size = kBoard,
+                                              .depth = 1,
+                                              .title = Texts::Get(eString::WEEKLY_LAST_RANKINGS),
+                                              .closable = false}));
 }
 
 void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& weekly) {

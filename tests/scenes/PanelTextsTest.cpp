@@ -4,10 +4,9 @@
 // string table.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <functional>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,7 +79,8 @@ std::string CodePoints(const std::u32string& characters) {
 Rect Holder(const ui::UILabel& label) {
     for (const Transform* up = label.transform()->parent(); up; up = up->parent()) {
         const auto* sprite = up->GetObject()->GetComponent<ui::UISprite>();
-        if (sprite && sprite->size() != Vec2{ui::UIRoot::kWidth, ui::UIRoot::kHeight}) return sprite->canvasRect();
+        if (sprite && sprite->size() != Vec2{ui::UIRoot::kWidth, ui::UIRoot::kHeight})
+            return sprite->canvasRect();
     }
     return {-ui::UIRoot::kWidth / 2, -ui::UIRoot::kHeight / 2, ui::UIRoot::kWidth, ui::UIRoot::kHeight};
 }
@@ -115,12 +115,15 @@ std::string Crowding(const ui::UILabel& label) {
     if (!parent) return {};
     const Rect ink = Ink(label);
     for (const ui::UIWidget* other : ui::UIWidget::Live()) {
-        if (other == &label || other->transform()->parent() != parent || !other->GetObject()->activeInHierarchy()) {
+        if (other == &label || other->transform()->parent() != parent ||
+            !other->GetObject()->activeInHierarchy()) {
             continue;
         }
         const auto* otherLabel = dynamic_cast<const ui::UILabel*>(other);
-        const bool icon = dynamic_cast<const ui::UISprite*>(other) && other->size().x <= 80 && other->size().y <= 80;
-        if (otherLabel && !otherLabel->text().empty() && Overlap(ink, Ink(*otherLabel))) return "the text " + otherLabel->text();
+        const bool icon =
+            dynamic_cast<const ui::UISprite*>(other) && other->size().x <= 80 && other->size().y <= 80;
+        if (otherLabel && !otherLabel->text().empty() && Overlap(ink, Ink(*otherLabel)))
+            return "the text " + otherLabel->text();
         if (icon && Overlap(ink, other->canvasRect())) return "the icon " + other->GetObject()->name();
     }
     return {};
@@ -151,19 +154,23 @@ int ExpectShownLabelsRead(const std::set<std::string>& englishOnly) {
         ++seen;
         SCOPED_TRACE(PathOf(*label->GetObject()) + " \"" + label->text() + "\"");
         EXPECT_EQ(CodePoints(ui::Fonts::MissingGlyphs(label->text())), "");
-        EXPECT_TRUE(label->TextFits()) << "printed " << label->printedSize().x << " x " << label->printedSize().y
-                                       << " in " << label->width() << " x " << label->height();
+        EXPECT_TRUE(label->TextFits())
+            << "printed " << label->printedSize().x << " x " << label->printedSize().y << " in "
+            << label->width() << " x " << label->height();
         // Shrunk below two thirds a text is no longer read at a glance.
-        EXPECT_GE(label->printedFontSize() * 3, label->fontSize() * 2) << "shrunk to " << label->printedFontSize();
+        EXPECT_GE(label->printedFontSize() * 3, label->fontSize() * 2)
+            << "shrunk to " << label->printedFontSize();
         if (label->overflow() == ui::TextOverflow::ResizeFreely) {
             EXPECT_TRUE(Inside(label->canvasRect(), Holder(*label)))
-                << "at " << label->canvasRect().x << ", " << label->canvasRect().y << " size " << label->width() << " x "
-                << label->height() << " on " << Holder(*label).x << ", " << Holder(*label).y << " size "
-                << Holder(*label).width << " x " << Holder(*label).height;
+                << "at " << label->canvasRect().x << ", " << label->canvasRect().y << " size "
+                << label->width() << " x " << label->height() << " on " << Holder(*label).x << ", "
+                << Holder(*label).y << " size " << Holder(*label).width << " x " << Holder(*label).height;
         }
         // Where a translator broke the lines, those are the lines: a further break strands a word.
         if (label->text().find('\n') != std::string::npos) {
-            EXPECT_EQ(label->lines().size(), static_cast<std::size_t>(std::count(label->text().begin(), label->text().end(), '\n') + 1));
+            EXPECT_EQ(
+                label->lines().size(),
+                static_cast<std::size_t>(std::count(label->text().begin(), label->text().end(), '\n') + 1));
         }
         EXPECT_EQ(Crowding(*label), "");
         EXPECT_TRUE(ClearOfTheRim(*label));
@@ -195,7 +202,8 @@ const LobbyScreen kLobbyScreens[] = {
     {"buying a character",
      [](InLobby& app) {
          ASSERT_TRUE(app.Click("btnCharPanel"));
-         MsgBox::instance()->ShowMsgBox(Texts::Format(eString::CHAR_ASK_BUY, {"1,000"}), MsgType::MB_OK_CANCEL);
+         MsgBox::instance()->ShowMsgBox(Texts::Format(eString::CHAR_ASK_BUY, {"1,000"}),
+                                        MsgType::MB_OK_CANCEL);
      }},
     {"weekly", [](InLobby& app) { ASSERT_TRUE(app.Click("btnWeeklyPanel")); }},
     {"rankings", [](InLobby& app) { ASSERT_TRUE(app.Click("btnStarRank")); }},
@@ -206,8 +214,7 @@ const LobbyScreen kLobbyScreens[] = {
          ASSERT_TRUE(app.Click("btnOptionPanel"));
          ASSERT_TRUE(app.Click("btnSecede"));
      }},
-    {"rating prompt",
-     [](InLobby&) { ASSERT_TRUE(Instantiate(Templates::Load("ReviewPanel").Get())); }},
+    {"rating prompt", [](InLobby&) { ASSERT_TRUE(Instantiate(Templates::Load("ReviewPanel").Get())); }},
 };
 
 class PanelTextsTest : public ::testing::TestWithParam<Language> {};
@@ -219,7 +226,8 @@ TEST_P(PanelTextsTest, EveryLobbyPanelReadsInTheLanguage) {
     for (const LobbyScreen& screen : kLobbyScreens) {
         SCOPED_TRACE(screen.name);
         InLobby app({.language = language.name});
-        DataManager::instance()->IncreaseGold(123456);  // a long balance; entered again, without its animation
+        DataManager::instance()->IncreaseGold(
+            123456);  // a long balance; entered again, without its animation
         ASSERT_TRUE(app.Reenter());
         screen.open(app);
         app.harness.RunFrames(20);  // fades and turns over

@@ -17,7 +17,9 @@ TEST(ScoreTextsTest, OneScoreReadsAlikeOnTheResultTheHeaderAndTheBoards) {
         const char* language;
         const char* percent;
         const char* score;
-    } rows[] = {{"English", "60.00%", "60.00"}, {"German", "60,00\u00a0%", "60,00"}, {"French", "60,00\u00a0%", "60,00"}};
+    } rows[] = {{"English", "60.00%", "60.00"},
+                {"German", "60,00\u00a0%", "60,00"},
+                {"French", "60,00\u00a0%", "60,00"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.language);
         PlayFixture play({.language = row.language});
