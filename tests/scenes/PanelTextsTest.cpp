@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Global.h"
 #include "base/MsgBox.h"
 #include "base/Texts.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/UIText.h"
 #include "lobby/LobbyFixture.h"
 #include "persistence/DataManager.h"
+#include "platform/time/Culture.h"
 #include "play/PlayFixture.h"
 
 namespace {
@@ -262,6 +265,36 @@ TEST_P(PanelTextsTest, EveryPlayPanelReadsInTheLanguage) {
         ASSERT_TRUE(play.Play(1));
         ASSERT_TRUE(screen.reach(play));
         EXPECT_GT(ExpectShownLabelsRead(englishOnly), 0);
+    }
+}
+
+// The language chosen in the game (the developer panel's list) takes effect at once: the scene is
+// laid out again in it, and figures are written its way.
+TEST(LanguageChoiceTest, ChoosingALanguageLaysTheLobbyOutAgainInIt) {
+    InLobby app;
+    DataManager::instance()->IncreaseGold(1234);
+    const auto playCaption = [] {
+        const SceneObject* play = FindObject("btnLevelPanel");
+        const auto* label = play ? play->GetComponentInChildren<ui::UILabel>() : nullptr;
+        return label ? label->text() : std::string("(no play button)");
+    };
+    ASSERT_EQ(playCaption(), "Play");
+    const struct {
+        int index;
+        const char* play;
+        const char* locale;
+        const char* gold;
+    } rows[] = {{3, "Spielen", "de_DE", "1.234"}, {1, "플레이", "ko_KR", "1,234"}, {0, "Play", "en_US", "1,234"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.play);
+        ASSERT_TRUE(Global::UpdateLangCode(row.index));
+        app.harness.RunFrames(2);
+        EXPECT_EQ(SceneManager::ActiveSceneName(), "Lobby");
+        EXPECT_EQ(playCaption(), row.play);
+        EXPECT_EQ(platform::Culture::Current().Name(), row.locale);
+        const SceneObject* gold = FindObject("labelMyGold");
+        ASSERT_NE(gold, nullptr);
+        EXPECT_EQ(gold->GetComponent<ui::UILabel>()->text(), row.gold);
     }
 }
 
