@@ -5,12 +5,18 @@
 #include "engine/core/Time.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
+#include "platform/time/Culture.h"
 
 void Global::Awake() {
     ScaleFactor_Height = static_cast<float>(engine::Screen::Height()) / Define::SCREEN_HEIGHT;
     ScaleFactor_Width = static_cast<float>(engine::Screen::Width()) / Define::SCREEN_WIDTH;
     IS_ADMIN_VIEW = Define::READONLY_IS_ADMIN && setup.isAdminLog ? setup.isAdminLog() : false;
     if (setup.initGameSettings) setup.initGameSettings();
+    ResolveLanguage();
+    PATH_ADS = platform::Device::DataFolder() + "/Ads/";
+}
+
+void Global::ResolveLanguage() {
     LANG_CODE = LANGUAGE_CODES[0];
     for (const std::string& code : LANGUAGE_CODES) {
         if (code == platform::Device::SystemLanguage()) {
@@ -18,7 +24,7 @@ void Global::Awake() {
             break;
         }
     }
-    PATH_ADS = platform::Device::DataFolder() + "/Ads/";
+    FollowLanguageInNumbers();
 }
 
 bool Global::CheckInitSetting() {
@@ -36,7 +42,16 @@ bool Global::UpdateLangCode(int index) {
     if (index < 0 || index >= static_cast<int>(LANGUAGE_CODES.size())) return false;
     if (LANG_CODE == LANGUAGE_CODES[index]) return false;
     LANG_CODE = LANGUAGE_CODES[index];
+    FollowLanguageInNumbers();
+    if (setup.languageChanged) setup.languageChanged();
     return true;
+}
+
+void Global::FollowLanguageInNumbers() {
+    for (std::size_t i = 0; i < LANGUAGE_CODES.size(); ++i) {
+        if (LANGUAGE_CODES[i] == LANG_CODE)
+            platform::Culture::SetCurrent(platform::Culture::LocaleOfLanguage(LANGUAGE_ISO[i]));
+    }
 }
 
 std::string Global::EscapeURL(const std::string& text) {

@@ -23,6 +23,11 @@ public:
     /// Once per run: the "MsgBoxPanel" and "BasicManager" templates, then the data tables and texts.
     bool CheckInitSetting();
     static bool IsKoreanLang() { return LANG_CODE == "Korean"; }
+    /// LANG_CODE from the device's language (the first of LANGUAGE_CODES when it is none of
+    /// them), numbers following it; waking does it too, and a text read before waking needs it.
+    static void ResolveLanguage();
+    /// Changes the language: numbers follow it at once, and `setup.languageChanged` lays the
+    /// texts out again. False when the index is out of range or already the language.
     static bool UpdateLangCode(int index);
     static void Mail();
     /// Form encoding of the UTF-8 text, then every "+" as "%20".
@@ -37,9 +42,13 @@ public:
         std::function<bool()> isAdminLog;
         std::function<void()> initGameSettings;
         std::function<void()> loadTables;
+        /// After UpdateLangCode changed the language: the texts read again and shown anew.
+        std::function<void()> languageChanged;
     };
     static inline Setup setup;
 
 private:
     void Awake() override;
+    /// Figures are written the way the interface language writes them.
+    static void FollowLanguageInNumbers();
 };

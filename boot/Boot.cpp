@@ -30,6 +30,7 @@
 #include "engine/render/SdlWindowBackend.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIAtlas.h"
+#include "engine/ui/UIText.h"
 #include "lobby/RankSlot.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
@@ -149,6 +150,13 @@ void Boot::ConnectLayers() {
             [] {
                 TableManager::instance()->LoadDataAll();
                 GameString::instance()->LoadGameStringTable();
+            },
+        // Layouts read their texts when they are built, so the scene is built again in the new language.
+        .languageChanged =
+            [] {
+                GameString::instance()->LoadGameStringTable();
+                engine::ui::ClearTextCaches();
+                engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
             },
     };
 }

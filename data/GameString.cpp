@@ -51,7 +51,9 @@ void GameString::Start() {
 }
 
 void GameString::LoadGameStringTable() {
-    Global::instance();  // it works out the player's language when it is created
+    // Waking works the player's language out; a layout may read texts before anything woke it,
+    // and waking it there would start the app's set-up in the middle of building a scene.
+    if (!Global::existing()) Global::ResolveLanguage();
     const std::string name = std::string("Table/") + kTableName;
     const auto text = platform::Resources::LoadText(name);
     if (!text) {

@@ -6,6 +6,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "lobby/CharSlot.h"
 #include "base/MsgBox.h"
+#include "base/Texts.h"
 #include "lobby/NameId.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
@@ -20,11 +21,7 @@ constexpr float kStatusSeconds = 3.0f;
 constexpr int kSlotsInView = 4;
 
 std::string GoldText(int gold) {
-    return platform::Culture::Current().FormatN0(gold);
-}
-
-void ReplaceFirst(std::string& text, const std::string& token, const std::string& value) {
-    if (const std::size_t at = text.find(token); at != std::string::npos) text.replace(at, token.size(), value);
+    return platform::Culture::Current().FormatGold(gold);
 }
 
 }  // namespace
@@ -84,11 +81,10 @@ void CharPanel::OnClickBuyChar(SceneObject* slot) {
     if (!id || PrefsManager::IsHaveChar(*id)) return;
     const int price = TableManager::instance()->GetTbCharPrice(*id);
     if (DataManager::instance()->GOLD() < price) {
-        MsgBox::instance()->ShowStatusBar("Not enough gold", kStatusSeconds);
+        MsgBox::instance()->ShowStatusBar(Texts::Get(eString::CHAR_NOT_ENOUGH_GOLD), kStatusSeconds);
         return;
     }
-    std::string question = "Do you buy a new char\nin {0} gold?";
-    ReplaceFirst(question, "{0}", GoldText(price));
+    const std::string question = Texts::Format(eString::CHAR_ASK_BUY, {GoldText(price)});
     MsgBox::instance()->ShowMsgBox(question, MsgType::MB_OK_CANCEL, GetObject(), "OnMsgOkBuyChar", std::any(*id));
 }
 
@@ -99,7 +95,7 @@ void CharPanel::OnMsgOkBuyChar(int nCharId) {
     DataManager::instance()->EQUIP_CHAR(nCharId);
     UpdateInven();
     AnalyticsHelper::BuyChar(nCharId);
-    MsgBox::instance()->ShowStatusBar("You have purchased a new char in " + std::to_string(price) + " gold.",
+    MsgBox::instance()->ShowStatusBar(Texts::Format(eString::CHAR_BOUGHT, {GoldText(price)}),
                                       kStatusSeconds);
 }
 

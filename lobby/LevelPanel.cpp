@@ -5,6 +5,7 @@
 
 #include "services/CommonManager.h"
 #include "base/Global.h"
+#include "base/Texts.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIButton.h"
@@ -71,7 +72,7 @@ void LevelPanel::OnActionGoogleConnected() {
 }
 
 void LevelPanel::OpenRankPanel() {
-    const std::string title = "Lv" + std::to_string(m_nSelLevel);
+    const std::string title = Texts::Format(eString::LEVEL_BOARD, {std::to_string(m_nSelLevel)});
     if (labelRankLevel) labelRankLevel->SetText(title);
     if (!m_RankPanel) return;
     m_RankPanel->SetTitle(title);

@@ -10,6 +10,7 @@
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UIWidget.h"
 #include "base/MsgBox.h"
+#include "base/Texts.h"
 #include "lobby/RankSlot.h"
 #include "persistence/DataManager.h"
 
@@ -115,7 +116,7 @@ Routine RankPanel::DownLoadRanks(int nStartRank) {
         if (m_myRankingBar) m_myRankingBar->SetInfo(ranks.MY_RANK(m_nRankNo));
     }
     if (!ranks.ReqRanking(m_nRankNo, nStartRank)) {
-        MsgBox::instance()->ShowStatusBar("Please use it again after a while.", 3.0f);
+        MsgBox::instance()->ShowStatusBar(Texts::Get(eString::RANK_TRY_LATER), 3.0f);
         ShowLoading(false);
         ranks.eLOADED_STATUS(eLoadStatus::None);
         co_return;

@@ -10,6 +10,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "base/MsgBox.h"
+#include "base/Texts.h"
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
@@ -71,11 +72,10 @@ void WeeklyPanel::OnFirstShown() {
         tryReceiveReward();
     }
     SetText(labelRewardGold, RewardText(GameSettings::REWARD));
-    SetText(labelStartGold, "Play " + N0(GameSettings::GOLD_WEEKLY_PLAY));
+    SetText(labelStartGold, Texts::Format(eString::WEEKLY_PLAY_GOLD, {N0(GameSettings::GOLD_WEEKLY_PLAY)}));
     SetText(labelRewardRule, bLastRankDisable
-                                 ? "One board for every week: no gold is paid for ranks."
-                                 : "Ranks 1 to 3 win gold when the week ends,\npaid when you next open "
-                                   "this panel.");
+                                 ? Texts::Get(eString::WEEKLY_ONE_BOARD)
+                                 : Texts::Get(eString::WEEKLY_RANK_REWARD));
 }
 
 std::string WeeklyPanel::RewardText(const std::array<int, 3>& rewards) {
@@ -96,7 +96,8 @@ WeeklyPanel::WeekLeft WeeklyPanel::ComputeWeekLeft(const platform::DateTime& utc
 }
 
 std::string WeeklyPanel::LeftTimeText(const WeekLeft& left) {
-    return "Left Time : " + std::to_string(left.nDays) + "d " + std::to_string(left.nHours) + "h";
+    const std::string days = std::to_string(left.nDays), hours = std::to_string(left.nHours);
+    return Texts::Format(eString::WEEKLY_LEFT_TIME, {days, hours});
 }
 
 void WeeklyPanel::UpdateLeftTime() {
@@ -131,21 +132,21 @@ void WeeklyPanel::OpenCurRankPanel() {
     Show(m_MyReward.objRoot, false);
     Show(m_RankPanelCur, true);
     Show(m_RankPanelLast, false);
-    SetText(labelWeekOfYear, "This Week");
+    SetText(labelWeekOfYear, Texts::Get(eString::WEEKLY_THIS_WEEK));
     if (m_RankPanelCur) m_RankPanelCur->View(GameSettings::GetWeeklyCurRankNo(), true, false);
 }
 
 void WeeklyPanel::OpenLastRankPanel() {
     Show(m_RankPanelCur, false);
     Show(m_RankPanelLast, true);
-    SetText(labelWeekOfYear, "Last Week");
+    SetText(labelWeekOfYear, Texts::Get(eString::WEEKLY_LAST_WEEK));
     if (m_RankPanelLast) m_RankPanelLast->View(GameSettings::GetWeeklyLastRankNo(), true, false);
 }
 
 void WeeklyPanel::OnClickPlayByTicket() {
     if (!WeeklyStageExists()) return;
     if (!DataManager::instance()->ConsumeTicket()) {
-        MsgBox::instance()->ShowStatusBar("Not enough Key", NOT_ENOUGH_KEY_SECONDS);
+        MsgBox::instance()->ShowStatusBar(Texts::Get(eString::WEEKLY_NOT_ENOUGH_KEY), NOT_ENOUGH_KEY_SECONDS);
         return;
     }
     GotoWeeklyGame();
@@ -184,7 +185,7 @@ void WeeklyPanel::tryReceiveReward() {
     Log::Info("> try Receive Weekly Reward : ", lastRankNo, ", ", rewardWeek, ", ", rewardGold);
     // A reward recorded for last week's board belongs to a week that was still running then.
     if (rewardWeek == 0 || rewardWeek == lastRankNo || rewardGold <= 0) return;
-    MsgBox::instance()->ShowMsgBox("Weekly Reward : " + N0(rewardGold), MsgType::MB_OK);
+    MsgBox::instance()->ShowMsgBox(Texts::Format(eString::WEEKLY_REWARD, {N0(rewardGold)}), MsgType::MB_OK);
     DataManager::instance()->IncreaseGold(rewardGold);
     AnalyticsHelper::Weekly_Reward(rewardGold);
     PrefsManager::DB_WEEKLY_REWARD_WEEK(0);

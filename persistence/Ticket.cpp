@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "base/Texts.h"
 #include "persistence/DataManager.h"
 
 std::string Ticket::RemainText(int seconds) {
-    if (seconds == -1) return "max";
+    if (seconds == -1) return Texts::Get(eString::KEY_FULL);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
     return text;

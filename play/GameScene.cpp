@@ -15,9 +15,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UILabel.h"
 #include "base/MsgBox.h"
+#include "base/Texts.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/Random.h"
+#include "platform/time/Culture.h"
 #include "base/ui/HouseAdOverlay.h"
 #include "base/ui/Visibility.h"
 #include "play/Ball.h"
@@ -135,7 +137,7 @@ void GameScene::ResetRace() {
     StageManager::instance()->SetupStage(cameraMain.Get());
     if (level) {
         PrefsManager::LEVEL_PLAY_TOTAL(PrefsManager::LEVEL_PLAY_TOTAL() + 1);
-        SetText(m_Level.labelStage, "Level " + std::to_string(settings->STAGE_NO));
+        SetText(m_Level.labelStage, Texts::Format(eString::LEVEL_NUMBER, {std::to_string(settings->STAGE_NO)}));
         ShowLevelBest(m_Level.labelBestScore, PrefsManager::GetLevelBestScore(settings->STAGE_ID));
         AnalyticsHelper::Play_Level_Start(settings->STAGE_NO);
     }
@@ -284,7 +286,7 @@ Routine GameScene::coShowScore(float fScore) {
     Show(m_Success.objRetryBtn, level);
     Show(m_Success.objRoot, true);
     co_await StageManager::instance()->coBeamDirect(fScore);
-    SetText(m_Success.labelScore, TwoDecimals(fScore) + "%");
+    SetText(m_Success.labelScore, platform::Culture::Current().FormatPercent(StoredScore(fScore)));
     Show(m_Success.objScore, true);
     if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(false);
     Show(m_Success.objBest, false);
@@ -305,7 +307,8 @@ Routine GameScene::coSuccess(float fScore) {
     } else if (InLevelMode()) {
         co_await coShowScore(fScore);
         const int gold = LevelUp();
-        SetText(m_Success.labelGold, std::to_string(gold) + " Gold");
+        const std::string goldText = platform::Culture::Current().FormatGold(gold);
+        SetText(m_Success.labelGold, Texts::Format(eString::PLAY_GOLD, {goldText}));
         if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(gold != 0);
         const GameSettings* settings = GameSettings::instance();
         const int best = PrefsManager::GetLevelBestScore(settings->STAGE_ID);

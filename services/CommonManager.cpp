@@ -233,7 +233,8 @@ void CommonManager::OnRemoteSettingsUpdate() {
               REMOTE_AD_START_NO, ", Exit ", REMOTE_AD_EXIT_NO);
 
     if (Define::BUNDLE_VERSION < remote.GetInt("Version_Minimum", Define::BUNDLE_VERSION)) {
-        MsgBox::instance()->ShowMsgBox("Install as new APK.", MsgType::MB_OK, GetObject(), "OnMsgOkOpenMarket");
+        MsgBox::instance()->ShowMsgBox(GameString::instance()->GetString(eString::UPDATE_REQUIRED), MsgType::MB_OK,
+                                       GetObject(), "OnMsgOkOpenMarket");
         return;
     }
     m_bRemoteInited = true;

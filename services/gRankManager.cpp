@@ -18,9 +18,9 @@ using platform::online::ScoreRecord;
 
 namespace {
 
-// Single precision first, as the values have always been shown.
+// Boards and saves keep a score as hundredths; every board shows it as the result panel does.
 std::string Hundredths(std::int64_t value) {
-    return platform::Culture::Current().FormatF2(static_cast<double>(static_cast<float>(value) / 100.0f));
+    return platform::Culture::Current().FormatScore(value);
 }
 
 // Bytes 4, 3 and 2 of the value, each two wide.
@@ -60,9 +60,7 @@ std::string gRankManager::GetScoreString(std::int64_t nScore, RankType type) {
         case RankType::Star:
             return nScore == INIT_RANK_STAR ? " -    -    - " : StarFields(nScore);
         case RankType::Score:
-            return nScore == INIT_RANK_SCORE || nScore == INIT_RANK_SCORE_LOST
-                       ? "-"
-                       : platform::Culture::Current().FormatN0(nScore);
+            return nScore == INIT_RANK_SCORE || nScore == INIT_RANK_SCORE_LOST ? "-" : Hundredths(nScore);
         case RankType::Zorvik:
             return nScore == INIT_RANK_SCORE_LOST ? "-" : ZorvikFields(nScore);
         case RankType::Percent:

@@ -1,9 +1,10 @@
 #include "base/ui/MsgBoxPanel.h"
 
 #include "base/DontDestroy.h"
+#include "base/MsgBox.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "engine/ui/Builder.h"
-#include "base/MsgBox.h"
 
 using namespace engine;
 
@@ -46,7 +47,7 @@ void BoxFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
                                        .size = {200, 100},
                                        .depth = 2,
                                        .sprite = "btn_green",
-                                       .caption = "OK",
+                                       .caption = Texts::Get(eString::BUTTON_OK),
                                        .fontSize = 30,
                                        .onClick = {{&box, "OnClickOk"}}},
                                       kMessageButton);
@@ -58,7 +59,7 @@ void BoxFace(ui::Builder& ui, MsgBox& box, const Ref<SceneObject>& face) {
                                            .size = {200, 100},
                                            .depth = 2,
                                            .sprite = "btn_red",
-                                           .caption = "Cancel",
+                                           .caption = Texts::Get(eString::BUTTON_CANCEL),
                                            .fontSize = 30,
                                            .onClick = {{&box, "OnClickCancel"}}},
                                           kMessageButton);

@@ -8,6 +8,8 @@
 namespace engine::ui {
 namespace {
 
+constexpr float kCaptionMargin = 12;
+
 template <class W>
 W* AddWidget(SceneObject* object, Vec2 size, Vec2 pivot, int depth, Color color) {
     W* w = object->AddComponent<W>();
@@ -111,7 +113,9 @@ Ref<UIButton> Builder::Button(Parent parent, const ButtonDef& def) {
     if (!def.caption.empty()) {
         const float right = def.icon.empty() ? def.size.x / 2 : def.size.x / 2 - 20;
         const Vec2 at = def.icon.empty() ? Vec2{} : Vec2{(captionLeft + right) / 2, 4};
-        const Vec2 size = def.icon.empty() ? def.size : Vec2{right - captionLeft, def.size.y - 36};
+        // A caption that has to shrink still keeps clear of the button's rim.
+        const Vec2 size = def.icon.empty() ? Vec2{def.size.x - 2 * kCaptionMargin, def.size.y}
+                                           : Vec2{right - captionLeft, def.size.y - 36};
         Label(object, {.name = "Label",
                        .pos = at,
                        .size = size,

@@ -33,6 +33,18 @@ std::shared_ptr<Texture> UILabel::Picture(int pixelSize) const {
     return m.picture;
 }
 
+bool UILabel::TextFits() const {
+    if (m_overflow == TextOverflow::ResizeFreely) return true;
+    // Half a pixel of slack: sizes come from rounded glyph metrics.
+    constexpr float kSlack = 0.5f;
+    const TextLayout& layout = Layout();
+    if (layout.printedSize.x > width() + kSlack) return false;
+    if (m_overflow == TextOverflow::ResizeHeight) return true;
+    if (layout.printedSize.y > height() + kSlack) return false;
+    const TextLayout& whole = LayoutText(m_text, layout.fontSize, width(), 0, TextOverflow::ResizeHeight);
+    return whole.lines.size() == layout.lines.size();
+}
+
 void UILabel::Refit() {
     if (m_overflow == TextOverflow::ResizeFreely) {
         SetSize(Layout().printedSize);

@@ -23,8 +23,13 @@ public:
 
     /// Size of the laid-out text in reference pixels (widest line by line count x line height).
     Vec2 printedSize() const { return Layout().printedSize; }
+    /// The font size the text is laid out at: the label's, or less where Shrink made it fit.
+    int printedFontSize() const { return Layout().fontSize; }
     /// The lines the text was broken into.
     std::vector<std::string> lines() const { return Layout().lines; }
+    /// Whether all of the text shows inside the label's box: no line wider than a wrapping box,
+    /// none taller than a fixed one, none dropped. A freely resizing label always fits.
+    bool TextFits() const;
 
     void Draw(const UIDrawContext& context) const override;
 

@@ -225,13 +225,36 @@ void Fonts::CloseAll() {
     ClearTextCaches();
 }
 
+std::u32string Fonts::MissingGlyphs(const std::string& text) {
+    TTF_Font* font = Get(32);
+    std::u32string missing;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t n = std::min(SequenceLength(lead), text.size() - i);
+        char32_t code = n == 1 ? lead : lead & (0xFF >> (n + 1));
+        for (std::size_t k = 1; k < n; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += n;
+        if (code == '\n' || missing.find(code) != std::u32string::npos) continue;
+        if (!font || !TTF_GlyphIsProvided32(font, static_cast<Uint32>(code))) missing += code;
+    }
+    return missing;
+}
+
 TextLayout LayoutTextUncached(const std::string& text, int fontSize, float maxWidth, float maxHeight,
                               TextOverflow overflow) {
-    const bool wraps = overflow != TextOverflow::ResizeFreely;
+    // A text its writer broke into lines keeps those lines when it shrinks: wrapping it as well
+    // would strand single words.
+    const bool ownLines = overflow == TextOverflow::Shrink && text.find('\n') != std::string::npos;
+    const bool wraps = overflow != TextOverflow::ResizeFreely && !ownLines;
     TextLayout layout = LayoutAt(Fonts::Get(fontSize), text, fontSize, wraps ? maxWidth : 0);
-    if (overflow == TextOverflow::Shrink && maxHeight > 0) {
-        for (int size = fontSize - 1; size >= 4 && layout.printedSize.y > maxHeight; --size) {
-            layout = LayoutAt(Fonts::Get(size), text, size, maxWidth);
+    // A word wider than the box (long German compounds) shrinks the text as lines too many do.
+    const auto tooBig = [&](const TextLayout& l) {
+        return (maxHeight > 0 && l.printedSize.y > maxHeight) || (maxWidth > 0 && l.printedSize.x > maxWidth);
+    };
+    if (overflow == TextOverflow::Shrink) {
+        for (int size = fontSize - 1; size >= 4 && tooBig(layout); --size) {
+            layout = LayoutAt(Fonts::Get(size), text, size, wraps ? maxWidth : 0);
         }
     } else if (overflow == TextOverflow::ClampContent && maxHeight > 0 && layout.lineHeight > 0) {
         const auto fit = static_cast<std::size_t>(std::max(1.0f, maxHeight / layout.lineHeight));

@@ -45,6 +45,9 @@ public:
     static TTF_Font* Get(int pixelSize);
     /// Closes every opened size (a new preferred path, the end of a test).
     static void CloseAll();
+    /// The characters of the UTF-8 text the font has no glyph for, in order, each once (line
+    /// breaks are not drawn, so never missing); every character without a font file.
+    static std::u32string MissingGlyphs(const std::string& text);
 };
 
 /// Lays text out at `fontSize` reference pixels: explicit "\n" breaks, and with a positive

@@ -2,11 +2,13 @@
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
+#include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/timezone.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -16,6 +18,7 @@ struct Culture::Icu {
     icu::Locale locale;
     icu::number::LocalizedNumberFormatter n0;
     icu::number::LocalizedNumberFormatter f2;
+    icu::number::LocalizedNumberFormatter percent;
     // Calendars change when set, so each query works on its own copy of this one.
     std::unique_ptr<icu::Calendar> calendar;
 };
@@ -24,15 +27,35 @@ namespace {
 
 constexpr const char* kFallbackName = "en_US";
 
+// French groups digits with a narrow no-break space, which the interface font lacks; a full
+// no-break space keeps the figure whole and readable.
 std::string ToUtf8(const icu::UnicodeString& text) {
+    icu::UnicodeString shown(text);
+    shown.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)),
+                         icu::UnicodeString(static_cast<UChar32>(0x00A0)));
     std::string utf8;
-    text.toUTF8String(utf8);
+    shown.toUTF8String(utf8);
     return utf8;
 }
 
 std::unique_ptr<Culture>& CurrentSlot() {
     static std::unique_ptr<Culture> current;
     return current;
+}
+
+// Scores have always been divided in single precision; the same digits show everywhere.
+double ScoreValue(std::int64_t hundredths) {
+    return static_cast<double>(static_cast<float>(hundredths) / 100.0f);
+}
+
+std::string FormatTwoDecimals(const icu::number::LocalizedNumberFormatter& format, double value,
+                              const char* suffix) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = format.formatDouble(value, status).toString(status);
+    if (U_SUCCESS(status)) return ToUtf8(text);
+    char fallback[64];
+    std::snprintf(fallback, sizeof fallback, "%.2f%s", value, suffix);
+    return fallback;
 }
 
 }  // namespace
@@ -58,6 +81,7 @@ std::unique_ptr<Culture::Icu> Culture::MakeIcu(const char* localeName) {
                   .grouping(UNUM_GROUPING_OFF)
                   .roundingMode(UNUM_ROUND_HALFUP)
                   .sign(UNUM_SIGN_NEGATIVE);
+    icu->percent = icu->f2.unit(icu::MeasureUnit::getPercent());
     icu->calendar = std::move(calendar);
     return icu;
 }
@@ -125,12 +149,24 @@ std::string Culture::FormatN0(std::int64_t value) const {
 }
 
 std::string Culture::FormatF2(double value) const {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text = m_icu->f2.formatDouble(value, status).toString(status);
-    if (U_SUCCESS(status)) return ToUtf8(text);
-    char fallback[64];
-    std::snprintf(fallback, sizeof fallback, "%.2f", value);
-    return fallback;
+    return FormatTwoDecimals(m_icu->f2, value, "");
+}
+
+std::string Culture::FormatScore(std::int64_t hundredths) const {
+    return FormatF2(ScoreValue(hundredths));
+}
+
+std::string Culture::FormatPercent(std::int64_t hundredths) const {
+    return FormatTwoDecimals(m_icu->percent, ScoreValue(hundredths), "%");
+}
+
+std::string Culture::LocaleOfLanguage(std::string_view iso) {
+    static constexpr std::pair<std::string_view, const char*> kLocales[] = {
+        {"en", "en_US"}, {"ko", "ko_KR"}, {"ja", "ja_JP"}, {"de", "de_DE"}, {"fr", "fr_FR"}};
+    for (const auto& [code, locale] : kLocales) {
+        if (code == iso) return locale;
+    }
+    return std::string(iso);
 }
 
 }  // namespace platform

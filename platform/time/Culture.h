@@ -45,6 +45,18 @@ public:
     /// sign: "12.35", "-0.50", "0.00".
     std::string FormatF2(double value) const;
 
+    // The figures the player reads, one way each: every screen and board writes them through these.
+    /// A score as the game keeps it, hundredths of a percent (7846), written "78.46" (F2 of the
+    /// value in single precision over 100, as it has always been shown).
+    std::string FormatScore(std::int64_t hundredths) const;
+    /// A score as a percentage: FormatScore with this culture's percent sign ("78.46%", "78,46 %").
+    std::string FormatPercent(std::int64_t hundredths) const;
+    /// Gold, keys and other counts: FormatN0.
+    std::string FormatGold(std::int64_t gold) const { return FormatN0(gold); }
+
+    /// The ICU locale of an interface language's two-letter code ("de" -> "de_DE").
+    static std::string LocaleOfLanguage(std::string_view iso);
+
 private:
     struct Icu;
     /// Null when ICU has no calendar for the locale.

@@ -1,5 +1,6 @@
 // The characters panel: a framed sideways strip of character cards, four in view, with arrows
 // where more cards lie; each card shows the character, its price or owned mark and one button.
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/CharPanel.h"
@@ -27,12 +28,17 @@ void BuildOwnedAndPrice(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
                       .depth = 2,
                       .sprite = "icon_check",
                       .type = ui::SpriteType::Simple});
+    // From the check mark to the card's edge; a longer word shrinks to stay on the card.
     ui.Label(owner, {.name = "Label",
-                     .pos = {16, 0},
+                     .pos = {-20, 0},
+                     .size = {90, 40},
+                     .pivot = {0, 0.5f},
                      .depth = 2,
-                     .text = "Owned",
+                     .text = Texts::Get(eString::CHAR_OWNED),
                      .fontSize = 30,
-                     .color = palette::kSoftText});
+                     .color = palette::kSoftText,
+                     .alignment = ui::TextAlignment::Left,
+                     .overflow = ui::TextOverflow::Shrink});
     const auto price = ui.Object(card, {.name = "objPrice", .pos = {0, kMarkY}});
     slot.objPrice = price;
     ui.Sprite(price, {.name = "Icon",
@@ -63,7 +69,7 @@ void BuildButtons(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
     ui.Label(equip, {.name = "Label",
                      .size = {130, 44},
                      .depth = 3,
-                     .text = "Equipped",
+                     .text = Texts::Get(eString::CHAR_EQUIPPED),
                      .fontSize = 28,
                      .color = palette::kGold,
                      .overflow = ui::TextOverflow::Shrink});
@@ -73,14 +79,14 @@ void BuildButtons(ui::Builder& ui, ui::Parent card, CharSlot& slot) {
                                      .size = {140, 84},
                                      .depth = 2,
                                      .sprite = "btn_green",
-                                     .caption = "Buy"});
+                                     .caption = Texts::Get(eString::CHAR_BUY)});
     slot.btnEquip = panel_kit::Button(ui, card,
                                       {.name = "btnEquip",
                                        .pos = {0, kButtonY},
                                        .size = {140, 84},
                                        .depth = 2,
                                        .sprite = "btn_blue",
-                                       .caption = "Equip",
+                                       .caption = Texts::Get(eString::CHAR_EQUIP),
                                        .fontSize = 32,
                                        .active = false});
 }
@@ -131,7 +137,7 @@ CharPanel* BuildCharPanel(ui::Parent parent) {
                                                     .depth = kPanelDepth,
                                                     .frame = {.dim = palette::kDimField,
                                                               .size = {710, 820},
-                                                              .title = "Characters",
+                                                              .title = Texts::Get(eString::LOBBY_CHARACTERS),
                                                               .titleInset = kTitleInset,
                                                               .closeName = "btnCharClose",
                                                               .closeInset = kTitleInset}});

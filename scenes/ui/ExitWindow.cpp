@@ -1,9 +1,10 @@
 // The exit window: the promoted app's picture (a tap opens its store page and quits), the line
 // that says the next back press quits, and an exit button that is that back press for a finger.
 // It has no close button: once open, the next exit request quits.
-#include "services/CommonManager.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "scenes/ui/CommonWindows.h"
+#include "services/CommonManager.h"
 
 using namespace engine;
 using namespace common_windows;
@@ -40,7 +41,7 @@ void BuildExitWindow(CommonManager& common, ui::Parent parent) {
                        .depth = 2,
                        .sprite = "btn_red",
                        .icon = "icon_exit",
-                       .caption = "Exit",
+                       .caption = Texts::Get(eString::BUTTON_EXIT),
                        .fontSize = 42,
                        .onClick = {{&common, "tryExit"}}});
 }

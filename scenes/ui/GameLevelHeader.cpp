@@ -1,5 +1,7 @@
 // The level header at the top centre: the stage number and the stored best score.
+#include "base/Texts.h"
 #include "base/ui/Palette.h"
+#include "platform/time/Culture.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -17,7 +19,7 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
                                                  .pos = {0, 26},
                                                  .size = {320, 56},
                                                  .depth = 1,
-                                                 .text = "Level 1",
+                                                 .text = Texts::Format(eString::LEVEL_NUMBER, {"1"}),
                                                  .fontSize = 46,
                                                  .color = palette::kText,
                                                  .overflow = ui::TextOverflow::Shrink});
@@ -25,7 +27,7 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
                       .pos = {-62, -30},
                       .size = {130, 44},
                       .depth = 1,
-                      .text = "Best",
+                      .text = Texts::Get(eString::LEVEL_BEST),
                       .fontSize = 34,
                       .color = palette::kText,
                       .alignment = ui::TextAlignment::Right,
@@ -34,7 +36,7 @@ void BuildGameLevelHeader(GameScene& scene, ui::Parent parent) {
                                                      .pos = {78, -30},
                                                      .size = {130, 44},
                                                      .depth = 1,
-                                                     .text = "0.00",
+                                                     .text = platform::Culture::Current().FormatScore(0),
                                                      .fontSize = 34,
                                                      .color = palette::kGold,
                                                      .alignment = ui::TextAlignment::Left,

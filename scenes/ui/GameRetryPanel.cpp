@@ -1,6 +1,7 @@
 // The retry panel, also the pause panel. Its root stays up after a resume, so only the button
 // group (with its frame) covers the field; the failure mark shows on a lost stage.
 #include "base/Define.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
@@ -23,7 +24,7 @@ void BuildGameRetryPanel(GameScene& scene, ui::Parent parent) {
     ui.Label(dead, {.name = "Label",
                     .size = {400, 90},
                     .depth = 4,
-                    .text = "Failed",
+                    .text = Texts::Get(eString::PLAY_FAILED),
                     .fontSize = 64,
                     .color = palette::kFailedText,
                     .overflow = ui::TextOverflow::Shrink});
@@ -37,7 +38,7 @@ void BuildGameRetryPanel(GameScene& scene, ui::Parent parent) {
                        .depth = 2,
                        .sprite = "btn_blue",
                        .icon = "icon_retry",
-                       .caption = "Retry",
+                       .caption = Texts::Get(eString::BUTTON_RETRY),
                        .fontSize = 38,
                        .onClick = {{&scene, "OnClickRetryGame"}}});
     panel_kit::Button(ui, buttons,
@@ -47,7 +48,7 @@ void BuildGameRetryPanel(GameScene& scene, ui::Parent parent) {
                        .depth = 2,
                        .sprite = "btn_red",
                        .icon = "icon_exit",
-                       .caption = "Exit",
+                       .caption = Texts::Get(eString::BUTTON_EXIT),
                        .fontSize = 38,
                        .onClick = {{&scene, "OnClickExit"}}});
 }

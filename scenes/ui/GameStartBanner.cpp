@@ -1,5 +1,6 @@
 // The start banner: shown from the reset until the balls have been falling for half a second. It
 // sits in the lower third, over the blocks, since the balls rest on top of the column at the start.
+#include "base/Texts.h"
 #include "base/ui/Palette.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
@@ -16,7 +17,7 @@ void BuildGameStartBanner(GameScene& scene, ui::Parent parent) {
     ui.Label(banner, {.name = "Label",
                       .size = {480, 110},
                       .depth = 1,
-                      .text = "Ready!",
+                      .text = Texts::Get(eString::PLAY_READY),
                       .fontSize = 72,
                       .color = palette::kGold,
                       .overflow = ui::TextOverflow::Shrink});

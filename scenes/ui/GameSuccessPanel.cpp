@@ -1,7 +1,9 @@
 // The success panel: the score, a new-best mark, the gold paid and the next / retry / exit buttons.
 #include "base/Define.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "engine/core/Transform.h"
+#include "platform/time/Culture.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
 
@@ -20,7 +22,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                      .pos = {0, 260},
                      .size = {520, 80},
                      .depth = 2,
-                     .text = "Clear!",
+                     .text = Texts::Get(eString::PLAY_CLEAR),
                      .fontSize = 64,
                      .color = palette::kGold,
                      .overflow = ui::TextOverflow::Shrink});
@@ -29,7 +31,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
     success.labelScore = ui.Label(score, {.name = "labelScore",
                                           .size = {480, 110},
                                           .depth = 2,
-                                          .text = "100.00%",
+                                          .text = platform::Culture::Current().FormatPercent(10000),
                                           .fontSize = 96,
                                           .color = palette::kText,
                                           .overflow = ui::TextOverflow::Shrink});
@@ -43,7 +45,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
     ui.Label(best, {.name = "Label",
                     .size = {280, 50},
                     .depth = 3,
-                    .text = "New Best!",
+                    .text = Texts::Get(eString::PLAY_NEW_BEST),
                     .fontSize = 38,
                     .color = palette::kGold,
                     .overflow = ui::TextOverflow::Shrink});
@@ -51,7 +53,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                                          .pos = {30, -40},
                                          .size = {300, 60},
                                          .depth = 2,
-                                         .text = "0 Gold",
+                                         .text = Texts::Format(eString::PLAY_GOLD, {"0"}),
                                          .fontSize = 44,
                                          .color = palette::kGold,
                                          .alignment = ui::TextAlignment::Left,
@@ -70,12 +72,12 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
         const char* method;
         const char* sprite;
         const char* icon;
-        const char* caption;
+        eString caption;
         float x;
-    } rows[] = {{"btnRetry", "OnClickRetryGame", "btn_blue", "icon_retry", "Retry", -190},
+    } rows[] = {{"btnRetry", "OnClickRetryGame", "btn_blue", "icon_retry", eString::BUTTON_RETRY, -190},
                 // In the middle, so it stands alone there after a weekly game.
-                {"btnExit", "OnClickExit", "btn_red", "icon_exit", "Exit", 0},
-                {"btnNext", "OnClickNextStage", "btn_green", "icon_next", "Next", 190}};
+                {"btnExit", "OnClickExit", "btn_red", "icon_exit", eString::BUTTON_EXIT, 0},
+                {"btnNext", "OnClickNextStage", "btn_green", "icon_next", eString::PLAY_NEXT, 190}};
     for (const auto& row : rows) {
         const auto button = panel_kit::Button(ui, buttons,
                                               {.name = row.name,
@@ -91,7 +93,7 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                           .pos = {0, -92},
                           .size = {170, 44},
                           .depth = 2,
-                          .text = row.caption,
+                          .text = Texts::Get(row.caption),
                           .fontSize = 32,
                           .color = palette::kText,
                           .overflow = ui::TextOverflow::Shrink});

@@ -1,6 +1,7 @@
 // The tutorial overlay: how a stage is played, in one line over a dimmed field. Built hidden; a
 // scene that shows it at the start plays it for its seconds before the first reset.
 #include "base/Define.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "play/GameScene.h"
 #include "scenes/ui/GamePanels.h"
@@ -18,7 +19,7 @@ void BuildGameTutorial(GameScene& scene, ui::Parent parent) {
                        .pos = {0, 80},
                        .size = {520, 220},
                        .depth = 2,
-                       .text = "Tap the blocks under the ball to open its way into the cup.",
+                       .text = Texts::Get(eString::PLAY_TUTORIAL),
                        .fontSize = 40,
                        .color = palette::kText,
                        .overflow = ui::TextOverflow::Shrink});

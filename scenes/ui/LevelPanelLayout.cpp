@@ -1,15 +1,17 @@
 // The level select: a framed list of 40 level slots, four to a row, under a title row with the
 // mode button (level numbers or best scores) and the close button; the level's rankings panel
 // opens over it.
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/LevelPanel.h"
 #include "lobby/LevelSlot.h"
 #include "lobby/RankPanel.h"
 #include "lobby/TurnForButton.h"
-#include "services/GameSettings.h"
+#include "platform/time/Culture.h"
 #include "scenes/ui/LobbyPanels.h"
 #include "scenes/ui/RankPanelLayout.h"
+#include "services/GameSettings.h"
 
 using namespace engine;
 using namespace lobby_panels;
@@ -43,17 +45,20 @@ void BuildOpenFaces(ui::Builder& ui, LevelSlot& slot, const std::string& number,
                                     .color = {1, 1, 1, 1}});
     slot.objHasRank = Ref<SceneObject>(slot.btnRank->GetObject());
     const auto best = ui.Object(open, {.name = "objFaceBest", .active = false});
+    // Left of the board mark in the top-right corner, so neither covers the other.
     ui.Label(best, {.name = "labelBestCaption",
-                    .pos = {0, 40},
+                    .pos = {-20, 44},
+                    .size = {80, 36},
                     .depth = 2,
-                    .text = "Best",
+                    .text = Texts::Get(eString::LEVEL_BEST),
                     .fontSize = 28,
-                    .color = palette::kSoftText});
+                    .color = palette::kSoftText,
+                    .overflow = ui::TextOverflow::Shrink});
     slot.labelLevelBest = ui.Label(best, {.name = "labelLevelBest",
                                           .pos = {0, -12},
                                           .size = {136, 60},
                                           .depth = 2,
-                                          .text = "0.00",
+                                          .text = platform::Culture::Current().FormatScore(0),
                                           .fontSize = 42,
                                           .color = palette::kGold,
                                           .overflow = ui::TextOverflow::Shrink});
@@ -99,23 +104,29 @@ void BuildSlot(ui::Builder& ui, ui::Parent grid, int level) {
     BuildOpenFaces(ui, *slot, number, open, *turn);
 }
 
-// The mode button turns like the slots: its face says what a tap will show.
+// The mode button turns like the slots: its face says what a tap will show, clear of its rim.
+constexpr Vec2 kModeCaption{124, 56};
+
 void BuildModeButton(ui::Builder& ui, ui::Parent panel, LevelPanel& levels, float y) {
     const auto button = panel_kit::Button(
         ui, panel,
         {.name = "btnToggleMode", .pos = {-245, y}, .size = {150, 84}, .depth = 3, .sprite = "btn_blue"});
     const auto scores = ui.Label(button, {.name = "objDefault",
                                           .pos = {0, 4},
+                                          .size = kModeCaption,
                                           .depth = 4,
-                                          .text = "Best",
+                                          .text = Texts::Get(eString::LEVEL_BEST),
                                           .fontSize = 36,
-                                          .color = palette::kText});
+                                          .color = palette::kText,
+                                          .overflow = ui::TextOverflow::Shrink});
     const auto numbers = ui.Label(button, {.name = "objLevels",
                                            .pos = {0, 4},
+                                           .size = kModeCaption,
                                            .depth = 4,
-                                           .text = "Levels",
+                                           .text = Texts::Get(eString::LEVEL_LEVELS),
                                            .fontSize = 32,
                                            .color = palette::kText,
+                                           .overflow = ui::TextOverflow::Shrink,
                                            .active = false});
     button->onClick().emplace_back(levels.GetObject(), "OnClickToggleMode", scores->GetObject());
     TurnForButton* turn = button->GetObject()->AddComponent<TurnForButton>();
@@ -133,7 +144,7 @@ LevelPanel* BuildLevelPanel(ui::Parent parent) {
                                                     .frame = {.dim = palette::kDimField,
                                                               .size = kFrame,
                                                               .pos = {0, kFrameY},
-                                                              .title = "Select Level",
+                                                              .title = Texts::Get(eString::LEVEL_SELECT),
                                                               .titleInset = kTitleInset,
                                                               .closeName = "btnLevelClose",
                                                               .closeInset = kTitleInset}});
@@ -150,7 +161,9 @@ LevelPanel* BuildLevelPanel(ui::Parent parent) {
                                       .cellSize = kCell,
                                       .perLine = LevelPanel::kSlotsPerRow});
     for (int level = 1; level < GameSettings::MAX_LEVEL; ++level) BuildSlot(ui, levels->gridLevel, level);
-    levels->m_RankPanel = Ref<RankPanel>(
-        BuildRankPanel(panel, {.name = "LevelRankPanel", .depth = kRankDepth - kPanelDepth, .title = "Lv"}));
+    levels->m_RankPanel =
+        Ref<RankPanel>(BuildRankPanel(panel, {.name = "LevelRankPanel",
+                                              .depth = kRankDepth - kPanelDepth,
+                                              .title = Texts::Format(eString::LEVEL_BOARD, {""})}));
     return levels;
 }

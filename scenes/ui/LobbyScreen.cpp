@@ -1,6 +1,7 @@
 // The lobby's home screen: the keys and the gold at the top, the title, the play button as the
 // main action, and two columns of buttons for the other panels; then every panel it opens.
 #include "base/Define.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "data/TableManager.h"
 #include "engine/core/SceneManager.h"
@@ -34,7 +35,7 @@ struct HomeButton {
     const char* method;
     const char* sprite;
     const char* icon;
-    const char* caption;
+    std::string caption;
     Vec2 pos;
     Vec2 size = kSideSize;
     int fontSize = 38;
@@ -70,7 +71,7 @@ void BuildTitle(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
     ui.Label(title, {.name = "labelTagline",
                      .pos = {0, kTitleY - 100},
                      .size = {640, 50},
-                     .text = "Tap the blocks, drop the ball",
+                     .text = Texts::Get(eString::LOBBY_TAGLINE),
                      .fontSize = 34,
                      .color = palette::kSoftText});
 }
@@ -80,26 +81,43 @@ void BuildButtons(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
     const float optionsX = Define::READONLY_IS_ADMIN ? -kSideX : 0;
     const HomeButton buttons[] = {
         // The main action reads first.
-        {"btnLevelPanel", "OnClickLevelPanel", "btn_green", "icon_play", "Play", {0, kPlayY}, {480, 140}, 58},
+        {"btnLevelPanel",
+         "OnClickLevelPanel",
+         "btn_green",
+         "icon_play",
+         Texts::Get(eString::LOBBY_PLAY),
+         {0, kPlayY},
+         {480, 140},
+         58},
         {"btnCharPanel",
          "OnClickOpenInvenPanel",
          "btn_blue",
          "icon_star_on",
-         "Characters",
+         Texts::Get(eString::LOBBY_CHARACTERS),
          {-kSideX, kRowY[0]}},
-        {"btnWeeklyPanel", "OnClickOpenWeeklyPanel", "btn_blue", "icon_clock", "Weekly", {kSideX, kRowY[0]}},
-        {"btnStarRank", "OnClickOpenStarRankPanel", "btn_blue", "icon_rank", "Rankings", {-kSideX, kRowY[1]}},
+        {"btnWeeklyPanel",
+         "OnClickOpenWeeklyPanel",
+         "btn_blue",
+         "icon_clock",
+         Texts::Get(eString::LOBBY_WEEKLY),
+         {kSideX, kRowY[0]}},
+        {"btnStarRank",
+         "OnClickOpenStarRankPanel",
+         "btn_blue",
+         "icon_rank",
+         Texts::Get(eString::LOBBY_RANKINGS),
+         {-kSideX, kRowY[1]}},
         {"btnQuestRank",
          "OnClickOpenQuestRankPanel",
          "btn_blue",
          "icon_star_on",
-         "Quest Ranks",
+         Texts::Get(eString::LOBBY_QUEST_RANKS),
          {kSideX, kRowY[1]}},
         {"btnOptionPanel",
          "OnClickOptionPanel",
          "btn_gray",
          "icon_settings",
-         "Options",
+         Texts::Get(eString::LOBBY_OPTIONS),
          {optionsX, kRowY[2]}},
         {"btnAdmin",
          "OnClickAdminPanel",
@@ -115,7 +133,7 @@ void BuildButtons(ui::Builder& ui, ui::Parent home, LobbyManager& lobby) {
          "OnClickPlayQuest",
          "btn_green",
          "icon_play",
-         "Quest",
+         Texts::Get(eString::LOBBY_QUEST),
          {0, kPlayY},
          kSideSize,
          38,
@@ -156,10 +174,12 @@ void BuildPanels(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
     // There is no multi play: its panel is an empty one that nothing opens.
     lobby.m_MultiPanel =
         Ref<SceneObject>(ui.Panel(screen, {.name = "MultiPanel", .active = false})->GetObject());
-    lobby.m_StarRankPanel = Ref<RankPanel>(
-        BuildRankPanel(screen, {.name = "StarRankPanel", .depth = kRankDepth, .title = "Rankings"}));
-    lobby.m_QuestRankPanel = Ref<RankPanel>(
-        BuildRankPanel(screen, {.name = "QuestRankPanel", .depth = kRankDepth, .title = "Quest Ranks"}));
+    lobby.m_StarRankPanel = Ref<RankPanel>(BuildRankPanel(
+        screen,
+        {.name = "StarRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_RANKINGS)}));
+    lobby.m_QuestRankPanel = Ref<RankPanel>(BuildRankPanel(
+        screen,
+        {.name = "QuestRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_QUEST_RANKS)}));
 }
 
 }  // namespace

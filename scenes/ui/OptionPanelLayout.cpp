@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Define.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "lobby/OptionPanel.h"
 #include "scenes/ui/LobbyExtraPanels.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr Vec2 kFrame{620, 860};
 
 Ref<ui::UIToggle> MuteRow(ui::Builder& ui, const Ref<ui::UISprite>& frame, float y, const char* name,
-                          const char* icon, const char* caption, OptionPanel& options, const char* method) {
+                          const char* icon, const std::string& caption, OptionPanel& options,
+                          const char* method) {
     const auto row = ui.Sprite(
         frame,
         {.name = std::string(name) + "Row", .pos = {0, y}, .size = {540, 110}, .sprite = "panel_dark"});
@@ -44,14 +46,14 @@ Ref<SceneObject> BuildSecedePopup(ui::Builder& ui, const Ref<ui::UIPanel>& panel
     ui.Label(frame, {.name = "labelTitle",
                      .pos = {0, 178},
                      .size = {480, 64},
-                     .text = "Delete Data",
+                     .text = Texts::Get(eString::OPTION_DELETE_DATA),
                      .fontSize = 46,
                      .color = palette::kGold,
                      .overflow = ui::TextOverflow::Shrink});
     ui.Label(frame, {.name = "labelText",
                      .pos = {0, 40},
                      .size = {480, 170},
-                     .text = "Delete all of your data?\nLevels, gold and keys are lost\nand the game closes.",
+                     .text = Texts::Get(eString::OPTION_DELETE_ASK),
                      .fontSize = 34,
                      .color = palette::kText,
                      .overflow = ui::TextOverflow::Shrink});
@@ -60,7 +62,7 @@ Ref<SceneObject> BuildSecedePopup(ui::Builder& ui, const Ref<ui::UIPanel>& panel
                        .pos = {-125, -160},
                        .size = {220, 100},
                        .sprite = "btn_gray",
-                       .caption = "Cancel",
+                       .caption = Texts::Get(eString::BUTTON_CANCEL),
                        .fontSize = 38,
                        .onClick = {{&options, "OnClickSecedeCancel"}}});
     panel_kit::Button(ui, frame,
@@ -68,7 +70,7 @@ Ref<SceneObject> BuildSecedePopup(ui::Builder& ui, const Ref<ui::UIPanel>& panel
                        .pos = {125, -160},
                        .size = {220, 100},
                        .sprite = "btn_red",
-                       .caption = "Delete",
+                       .caption = Texts::Get(eString::OPTION_DELETE),
                        .fontSize = 38,
                        .onClick = {{&options, "OnClickSecedeOk"}}});
     return Ref<SceneObject>(popup->GetObject());
@@ -82,18 +84,18 @@ Ref<SceneObject> BuildOptionPanel(ui::Parent parent) {
         panel_kit::BuildFramedPanel(ui, parent,
                                     {.name = "OptionPanel",
                                      .depth = extra_panels::kPanelDepth,
-                                     .frame = {.size = kFrame, .title = "Options"}});
+                                     .frame = {.size = kFrame, .title = Texts::Get(eString::LOBBY_OPTIONS)}});
     OptionPanel& options = *built.panel->GetObject()->AddComponent<OptionPanel>();
-    options.tgBgm =
-        MuteRow(ui, built.frame, 230, "tgBgm", "icon_music_off", "Mute Music", options, "OnClickToggleBGM");
-    options.tgSound = MuteRow(ui, built.frame, 100, "tgSound", "icon_sound_off", "Mute Sound", options,
-                              "OnClickToggleSound");
+    options.tgBgm = MuteRow(ui, built.frame, 230, "tgBgm", "icon_music_off",
+                            Texts::Get(eString::OPTION_MUTE_MUSIC), options, "OnClickToggleBGM");
+    options.tgSound = MuteRow(ui, built.frame, 100, "tgSound", "icon_sound_off",
+                              Texts::Get(eString::OPTION_MUTE_SOUND), options, "OnClickToggleSound");
     panel_kit::Button(ui, built.frame,
                       {.name = "btnMail",
                        .pos = {0, -50},
                        .size = {440, 108},
                        .sprite = "btn_blue",
-                       .caption = "Contact Us",
+                       .caption = Texts::Get(eString::OPTION_CONTACT),
                        .fontSize = 40,
                        .onClick = {{&options, "OnClickMail"}}});
     panel_kit::Button(ui, built.frame,
@@ -101,7 +103,7 @@ Ref<SceneObject> BuildOptionPanel(ui::Parent parent) {
                        .pos = {0, -190},
                        .size = {440, 108},
                        .sprite = "btn_red",
-                       .caption = "Delete Data",
+                       .caption = Texts::Get(eString::OPTION_DELETE_DATA),
                        .fontSize = 40,
                        .onClick = {{&options, "OnClickSecedeConfirm"}}});
     ui.Label(built.frame,

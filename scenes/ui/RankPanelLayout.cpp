@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Texts.h"
 #include "base/ui/Palette.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/RankPanel.h"
@@ -104,7 +105,7 @@ void BuildLoading(ui::Builder& ui, RankPanel& panel, ui::Parent parent, Vec2 cen
     ui.Label(loading, {.name = "labelLoading",
                        .pos = {0, -62},
                        .depth = 1,
-                       .text = "Loading...",
+                       .text = Texts::Get(eString::RANK_LOADING),
                        .fontSize = 32,
                        .color = palette::kBoardText});
 }

@@ -1,8 +1,9 @@
 // The top of the lobby, in the title's place under the keys and the gold: the update button or the
 // top promotion picture, never both (the update button wins).
-#include "services/CommonManager.h"
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "scenes/ui/CommonWindows.h"
+#include "services/CommonManager.h"
 
 using namespace engine;
 using namespace common_windows;
@@ -28,7 +29,7 @@ void BuildRemotePanels(CommonManager& common, ui::Parent parent) {
                       .pos = {0, 2},
                       .size = {576, 104},
                       .depth = 1,
-                      .text = "Update",
+                      .text = Texts::Get(eString::LOBBY_UPDATE),
                       .fontSize = 32,
                       .color = palette::kText,
                       .overflow = ui::TextOverflow::Shrink});

@@ -2,6 +2,7 @@
 // and the thank-you view that replaces them after a rating under five stars.
 #include <string>
 
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/ReviewPanel.h"
@@ -48,7 +49,7 @@ SceneObject* BuildReviewPanel() {
                                      .depth = extra_panels::kReviewDepth,
                                      .inputLayer = ui::InputLayer::MessageBox,
                                      .active = true,
-                                     .frame = {.size = kFrame, .title = "Like Crumbala?"}});
+                                     .frame = {.size = kFrame, .title = Texts::Get(eString::REVIEW_TITLE)}});
     SceneObject* root = built.panel->GetObject();
     Review& review = *root->AddComponent<Review>();
     review.labelTitle = built.title;
@@ -57,7 +58,7 @@ SceneObject* BuildReviewPanel() {
     review.labelText = ui.Label(rating, {.name = "labelText",
                                          .pos = {0, 170},
                                          .size = {520, 100},
-                                         .text = "Tap the stars to rate the game.",
+                                         .text = Texts::Get(eString::REVIEW_TEXT),
                                          .fontSize = 36,
                                          .color = palette::kText,
                                          .overflow = ui::TextOverflow::Shrink});
@@ -67,26 +68,25 @@ SceneObject* BuildReviewPanel() {
                                          .pos = {0, -170},
                                          .size = {320, 108},
                                          .sprite = "btn_green",
-                                         .caption = "Rate",
+                                         .caption = Texts::Get(eString::REVIEW_RATE_BTN),
                                          .fontSize = 42,
                                          .onClick = {{&review, "OnClickRate"}}});
     review.labelRateBtn = panel_kit::Caption(rate);
     const auto noGood = ui.Object(built.frame, {.name = "objNoGood", .active = false});
     review.objNoGood = noGood;
-    review.labelNoGoodText =
-        ui.Label(noGood, {.name = "labelNoGoodText",
-                          .pos = {0, 40},
-                          .size = {520, 220},
-                          .text = "Thank you for rating!\nWe read every rating to make\nthe game better.",
-                          .fontSize = 36,
-                          .color = palette::kText,
-                          .overflow = ui::TextOverflow::Shrink});
+    review.labelNoGoodText = ui.Label(noGood, {.name = "labelNoGoodText",
+                                               .pos = {0, 40},
+                                               .size = {520, 220},
+                                               .text = Texts::Get(eString::REVIEW_THANK),
+                                               .fontSize = 36,
+                                               .color = palette::kText,
+                                               .overflow = ui::TextOverflow::Shrink});
     panel_kit::Button(ui, noGood,
                       {.name = "btnOk",
                        .pos = {0, -170},
                        .size = {260, 104},
                        .sprite = "btn_blue",
-                       .caption = "OK",
+                       .caption = Texts::Get(eString::BUTTON_OK),
                        .fontSize = 42,
                        .onClick = {{&review, "OnClickOk"}}});
     return root;

@@ -1,6 +1,7 @@
 // The weekly challenge over the whole lobby: the keys and the time left at the top, the week's
 // board in the middle, the rewards of the top three under it and one play button at the bottom
 // (the key button while the player has a key, else the gold button).
+#include "base/Texts.h"
 #include "base/ui/PanelKit.h"
 #include "lobby/RankPanel.h"
 #include "lobby/WeeklyPanel.h"
@@ -48,7 +49,7 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
     weekly.labelWeekOfYear = ui.Label(frame, {.name = "labelWeekOfYear",
                                               .pos = {0, 326},
                                               .size = {220, 56},
-                                              .text = "This Week",
+                                              .text = Texts::Get(eString::WEEKLY_THIS_WEEK),
                                               .fontSize = 36,
                                               .color = palette::kGold,
                                               .overflow = ui::TextOverflow::Shrink});
@@ -59,7 +60,7 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
                        .pos = {-200, 0},
                        .size = {190, 68},
                        .sprite = "btn_blue",
-                       .caption = "Current",
+                       .caption = Texts::Get(eString::WEEKLY_CURRENT),
                        .fontSize = 30,
                        .onClick = {{&weekly, "OnClickChangeCurWeek"}}});
     panel_kit::Button(ui, tabs,
@@ -67,24 +68,26 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
                        .pos = {200, 0},
                        .size = {190, 68},
                        .sprite = "btn_blue",
-                       .caption = "Previous",
+                       .caption = Texts::Get(eString::WEEKLY_PREVIOUS),
                        .fontSize = 30,
                        .onClick = {{&weekly, "OnClickChangeLastWeek"}}});
     ui.Sprite(
         frame,
         {.name = "BoardBack", .pos = {0, kBoardY}, .size = kBoard + Vec2{12, 12}, .sprite = "panel_dark"});
-    weekly.m_RankPanelCur = Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelCur",
-                                                                  .pos = {0, kBoardY},
-                                                                  .size = kBoard,
-                                                                  .depth = 1,
-                                                                  .title = "Rankings",
-                                                                  .closable = false}));
-    weekly.m_RankPanelLast = Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelLast",
-                                                                   .pos = {0, kBoardY},
-                                                                   .size = kBoard,
-                                                                   .depth = 1,
-                                                                   .title = "Last Week's Rankings",
-                                                                   .closable = false}));
+    weekly.m_RankPanelCur =
+        Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelCur",
+                                              .pos = {0, kBoardY},
+                                              .size = kBoard,
+                                              .depth = 1,
+                                              .title = Texts::Get(eString::LOBBY_RANKINGS),
+                                              .closable = false}));
+    weekly.m_RankPanelLast =
+        Ref<RankPanel>(BuildRankPanel(frame, {.name = "RankPanelLast",
+                                              .pos = {0, kBoardY},
+                                              .size = kBoard,
+                                              .depth = 1,
+                                              .title = Texts::Get(eString::WEEKLY_LAST_RANKINGS),
+                                              .closable = false}));
 }
 
 void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& weekly) {
@@ -98,7 +101,7 @@ void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& 
     ui.Label(rewards, {.name = "labelRewardTitle",
                        .pos = {-98, 58},
                        .size = {260, 40},
-                       .text = "Top 3 Rewards",
+                       .text = Texts::Get(eString::WEEKLY_TOP_REWARDS),
                        .fontSize = 30,
                        .color = palette::kGold,
                        .alignment = ui::TextAlignment::Left,
@@ -106,7 +109,7 @@ void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& 
     ui.Label(rewards, {.name = "labelRanks",
                        .pos = {-225, -22},
                        .size = {90, 116},
-                       .text = "1st\n2nd\n3rd",
+                       .text = Texts::Get(eString::WEEKLY_PLACES),
                        .fontSize = 30,
                        .color = palette::kText,
                        .alignment = ui::TextAlignment::Left,
@@ -141,7 +144,7 @@ void BuildPlayButtons(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPan
     ticket.name = "btnPlayByTicket";
     ticket.sprite = "btn_green";
     ticket.icon = "icon_key";
-    ticket.caption = "Play";
+    ticket.caption = Texts::Get(eString::LOBBY_PLAY);
     ticket.onClick = {{&weekly, "OnClickPlayByTicket"}};
     weekly.objTicketBtn = Ref<SceneObject>(panel_kit::Button(ui, frame, ticket)->GetObject());
     ui::ButtonDef gold = play;
@@ -156,7 +159,7 @@ void BuildPlayButtons(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPan
     ui.Label(frame, {.name = "labelRetryRule",
                      .pos = {0, -583},
                      .size = {600, 40},
-                     .text = "A failed run retries free until you leave it.",
+                     .text = Texts::Get(eString::WEEKLY_RETRY_FREE),
                      .fontSize = 28,
                      .color = palette::kMuted,
                      .overflow = ui::TextOverflow::Shrink});
@@ -170,7 +173,7 @@ Ref<SceneObject> BuildWeeklyPanel(ui::Parent parent) {
         panel_kit::BuildFramedPanel(ui, parent,
                                     {.name = "WeeklyPanel",
                                      .depth = extra_panels::kPanelDepth,
-                                     .frame = {.size = kFrame, .title = "Weekly Challenge"}});
+                                     .frame = {.size = kFrame, .title = Texts::Get(eString::WEEKLY_TITLE)}});
     WeeklyPanel& weekly = *built.panel->GetObject()->AddComponent<WeeklyPanel>();
     BuildHeader(ui, built.frame, weekly);
     BuildBoard(ui, built.frame, weekly);

@@ -219,7 +219,7 @@ TEST(RankPanelTest, TheOwnBarShowsTheDashWhileLoadingThenThePlayersRankAndScore)
     ASSERT_TRUE(record);
     EXPECT_EQ(mine.labelRank->text(), std::to_string(record->rank));
     EXPECT_EQ(mine.labelName->text(), "Tester");
-    EXPECT_EQ(mine.labelScore->text(), "500,000");
+    EXPECT_EQ(mine.labelScore->text(), "5000.00");
     EXPECT_EQ(mine.sprFlag->spriteName(), "US");
 
     ranks.panel->View(1, true, false);
@@ -255,7 +255,7 @@ TEST(RankPanelTest, FlagsByCountryCodeWithTheNeutralFlagForUnknownCodes) {
         SCOPED_TRACE(c.country);
         slot.SetInfo(Someone(0, 1234, c.country));
         EXPECT_EQ(slot.labelRank->text(), "-");
-        EXPECT_EQ(slot.labelScore->text(), "1,234");
+        EXPECT_EQ(slot.labelScore->text(), "12.34");
         EXPECT_EQ(slot.sprFlag->GetObject()->activeSelf(), c.flagShown);
         if (c.flagShown) {
             EXPECT_EQ(slot.sprFlag->spriteName(), c.sprite);

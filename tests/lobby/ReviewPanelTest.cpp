@@ -58,7 +58,7 @@ TEST_F(ReviewPanelTest, WhileUpThePromptAloneTakesTaps) {
     EXPECT_TRUE(prompt->activeInHierarchy());
     EXPECT_FALSE(EventSystem()->activeSelf());
     EXPECT_EQ(review->objEventSystem.Get(), EventSystem());
-    EXPECT_EQ(review->labelTitle->text(), "Like Crumbala?");  // English keeps the layout's texts
+    EXPECT_EQ(review->labelTitle->text(), "Enjoying Crumbala?");  // the string table's English row
     ASSERT_TRUE(Click("btnClose"));
     EXPECT_FALSE(prompt->activeSelf());
     EXPECT_TRUE(EventSystem()->activeSelf());

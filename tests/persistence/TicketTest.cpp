@@ -53,7 +53,8 @@ protected:
     platform::PreferenceStore raw;
 };
 
-TEST(TicketTextTest, RemainingTimeIsMinutesAndSecondsOrMax) {
+// "max" is the English row of the string table, which the harness's start-up reads.
+TEST_F(TicketTest, RemainingTimeIsMinutesAndSecondsOrMax) {
     const std::pair<int, const char*> rows[] = {{-1, "max"},   {300, "05:00"}, {299, "04:59"},  {60, "01:00"},
                                                 {59, "00:59"}, {0, "00:00"},   {6000, "100:00"}};
     for (const auto& [seconds, text] : rows) EXPECT_EQ(Ticket::RemainText(seconds), text) << seconds;

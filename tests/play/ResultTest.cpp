@@ -106,8 +106,8 @@ TEST(ResultTest, BestScoresAndBoardValuesReadAsTheirTypeSays) {
                  {0, RankType::Point, "0.00"},
                  {99999, RankType::Point, "-"},
                  {0, RankType::Percent, "-"},
-                 {1234567, RankType::Score, "1,234,567"},
-                 {999, RankType::Score, "999"},
+                 {7846, RankType::Score, "78.46"},
+                 {999, RankType::Score, "9.99"},
                  {0, RankType::Score, "-"},
                  {999999999, RankType::Score, "-"},
                  {42, RankType::Distance, "42"}};

@@ -115,7 +115,7 @@ TEST(gRankManagerTextTest, EveryTypeReadsAsItsDisplaySays) {
                  {0, RankType::Distance, "0"},
                  {0, RankType::Score, "-"},
                  {999999999, RankType::Score, "-"},
-                 {1234567, RankType::Score, "1,234,567"},
+                 {7846, RankType::Score, "78.46"},  // a board holds the score times 100
                  {999999999, RankType::Zorvik, "-"},
                  {(37 << 4) | 5, RankType::Zorvik, " 37     5"},
                  {0, RankType::Percent, "-"},

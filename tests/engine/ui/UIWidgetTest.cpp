@@ -49,6 +49,46 @@ TEST_F(UIWidgetTest, LabelsWrapWordsAndHangulToTheirWidthAndShrinkOrClampToTheHe
     EXPECT_FLOAT_EQ(label->height(), words.printedSize.y);
 }
 
+// A shrinking label fits long translations: a word wider than its box, lines the writer broke,
+// and the characters the font cannot draw are told apart.
+TEST_F(UIWidgetTest, ShrinkingLabelsFitLongWordsAndKeepTheirWritersLines) {
+    const struct {
+        const char* text;
+        Vec2 box;
+        std::size_t lines;
+    } cases[] = {
+        {"Datenschutzeinstellungen", {200, 80}, 1},  // one word wider than the box
+        {"Alle deine Daten löschen?\nLevel, Gold und Schlüssel", {260, 200}, 2},  // no word stranded
+        {"짧은 글", {200, 80}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto label = build.Label(
+            nullptr,
+            {.name = "lbl", .size = c.box, .text = c.text, .fontSize = 40, .overflow = TextOverflow::Shrink});
+        EXPECT_TRUE(label->TextFits());
+        EXPECT_LE(label->printedSize().x, c.box.x);
+        EXPECT_LE(label->printedSize().y, c.box.y);
+        EXPECT_EQ(label->lines().size(), c.lines);
+    }
+    const auto tooBig = build.Label(nullptr, {.name = "lbl",
+                                              .size = {200, 40},
+                                              .text = "one two three four",
+                                              .fontSize = 32,
+                                              .overflow = TextOverflow::ClampContent});
+    EXPECT_FALSE(tooBig->TextFits());  // lines dropped
+    const auto wide = build.Label(nullptr, {.name = "lbl",
+                                            .size = {60, 40},
+                                            .text = "Schlüssel",
+                                            .fontSize = 32,
+                                            .overflow = TextOverflow::ResizeHeight});
+    EXPECT_FALSE(wide->TextFits());  // a word no wrap can split
+
+    EXPECT_EQ(Fonts::MissingGlyphs("Gold 골드 ゴールド Schlüssel é\n"), U"");
+    EXPECT_EQ(Fonts::MissingGlyphs("1\u202f234 \U0001F600\u202f"),
+              U"\u202f\U0001F600");  // each once, in order
+}
+
 TEST_F(UIWidgetTest, RenderedTextIsCachedAndDrawnAtTheScreenScale) {
     ClearTextCaches();
     build.Label(nullptr, {.name = "a", .text = "Crumbala", .fontSize = 40});

@@ -106,7 +106,7 @@ TEST_F(CultureTest, GroupsWholeNumbersByTheCulture) {
         {"de_DE", 1234567, "1.234.567"},
         {"es_ES", 1234, "1.234"},  // four digits grouped too, as "N0" does
         {"hi_IN", 1234567, "12,34,567"},
-        {"fr_FR", 1234567, "1\u202f234\u202f567"},
+        {"fr_FR", 1234567, "1\u00a0234\u00a0567"},  // the font has no narrow no-break space
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Culture(row.culture).FormatN0(row.value), row.text) << row.culture << " " << row.value;
@@ -133,6 +133,45 @@ TEST_F(CultureTest, FormatsTwoFixedDecimals) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Culture(row.culture).FormatF2(row.value), row.text) << row.culture << " " << row.value;
+    }
+}
+
+// The figures the player reads, in each interface language: a score (stored as hundredths), the
+// same score as a percentage, and gold.
+TEST_F(CultureTest, WritesEveryFigureTheWayTheLanguageDoes) {
+    const struct {
+        const char* language;
+        std::int64_t value;
+        const char* score;
+        const char* percent;
+        const char* gold;
+    } rows[] = {
+        {"en", 7846, "78.46", "78.46%", "7,846"},
+        {"en", 0, "0.00", "0.00%", "0"},
+        {"en", 10000, "100.00", "100.00%", "10,000"},
+        {"en", 123456, "1234.56", "1234.56%", "123,456"},  // a sum of scores: no grouping
+        {"ko", 7846, "78.46", "78.46%", "7,846"},
+        {"ja", 7846, "78.46", "78.46%", "7,846"},
+        {"de", 7846, "78,46", "78,46\u00a0%", "7.846"},
+        {"de", 5, "0,05", "0,05\u00a0%", "5"},
+        {"fr", 7846, "78,46", "78,46\u00a0%", "7\u00a0846"},
+        {"fr", 1234567, "12345,67", "12345,67\u00a0%", "1\u00a0234\u00a0567"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.value));
+        const Culture culture(Culture::LocaleOfLanguage(row.language));
+        EXPECT_EQ(culture.FormatScore(row.value), row.score);
+        EXPECT_EQ(culture.FormatPercent(row.value), row.percent);
+        EXPECT_EQ(culture.FormatGold(row.value), row.gold);
+    }
+}
+
+TEST_F(CultureTest, EachInterfaceLanguageHasItsCountrysLocale) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"en", "en_US"}, {"ko", "ko_KR"}, {"ja", "ja_JP"}, {"de", "de_DE"}, {"fr", "fr_FR"}};
+    for (const auto& [iso, locale] : rows) {
+        EXPECT_EQ(Culture::LocaleOfLanguage(iso), locale);
+        EXPECT_EQ(Culture(Culture::LocaleOfLanguage(iso)).Name(), locale);
     }
 }
 
