@@ -482,6 +482,11 @@ TEST(CommonManagerLooksTest, TheExitWindowDimsTheLobbyAndShowsItsTextPictureAndB
         app.harness.RunFrame();              // the lobby drawn once
         const int before = Brightness(pixels.At(outside));
         app.BackKey();
+        // The cached picture decodes on a worker; the window shows it once it has arrived.
+        ASSERT_TRUE(cloud_test::RunUntil(app.harness, [&] {
+            const auto& texture = app.Common().m_Exit.textureMyAds;
+            return texture && texture->texture() && texture->GetObject()->activeInHierarchy();
+        }));
         app.harness.RunFrame();
         ASSERT_TRUE(app.harness.GetBoot().Render().SaveScreenshot(
             Harness::PicturePath("exit_window_" + language + ".png")));
