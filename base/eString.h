@@ -17,6 +17,10 @@ enum class eString : int {
     BUTTON_CANCEL = 901,
     BUTTON_EXIT = 902,
     BUTTON_RETRY = 903,
+    SAVE_FAILED = 400,
+    SAVE_WORKS_AGAIN = 401,
+    SAVE_NOT_YET = 402,
+    SAVE_NOT_SAVED = 403,
 };
 
 /// Every member, so the shipped table can be checked against the enumeration.
@@ -25,4 +29,5 @@ inline constexpr std::array kEveryString{
     eString::REVIEW_TITLE, eString::REVIEW_TEXT,     eString::REVIEW_THANK, eString::REVIEW_RATE_BTN,
     eString::ASK_BUY,      eString::NOT_ENOUGH_GOLD, eString::BUTTON_OK,    eString::BUTTON_CANCEL,
     eString::BUTTON_EXIT,  eString::BUTTON_RETRY,
+    eString::SAVE_FAILED,  eString::SAVE_WORKS_AGAIN, eString::SAVE_NOT_YET, eString::SAVE_NOT_SAVED,
 };
