@@ -1,28 +1,18 @@
 // The program itself, run as a player runs it: bad arguments, the demo without a display, the log
 // of the run before, and replays with a seed.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <fcntl.h>
-
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/Program.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -33,32 +23,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Runs crumbala with these arguments and the data folder given; no display unless `display`.
 ProgramRun Crumbala(const TempDir& data, std::vector<std::string> args, bool display = false) {
-    args.insert(args.begin(), {CRUMBALA_PROGRAM, "--data-dir", data.Str()});
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-        if (!display && (std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0)) continue;
-        env.push_back(*e);
-    }
-    env.push_back(nullptr);
-    const std::string out = (data.Path() / "stdout.txt").string(), err = (data.Path() / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, CRUMBALA_PROGRAM, &actions, nullptr, argv.data(), env.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
+    return RunProgram(CRUMBALA_PROGRAM, data, std::move(args), display);
 }
 
 // Everything but the log lines ("> ...") the program writes on stderr.
