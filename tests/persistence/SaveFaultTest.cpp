@@ -17,6 +17,7 @@
 #include "data/GameString.h"
 #include "data/TableManager.h"
 #include "data/tbStage.h"
+#include "engine/core/Log.h"
 #include "engine/ui/UILabel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
@@ -289,6 +290,7 @@ protected:
 };
 
 TEST_F(WinSaveTest, AWinOnAFullDiskIsShownAsNotSavedAndIsStoredOnceWhenThereIsRoom) {
+    engine::LogCapture log;
     std::vector<bool> saving;
     engine::Subscription told = PrefsManager::ActionSaveState.Subscribe([&](bool works) { saving.push_back(works); });
     platform::sqlite::ArmWriteFault(FaultKind::Full, 1);
@@ -309,6 +311,10 @@ TEST_F(WinSaveTest, AWinOnAFullDiskIsShownAsNotSavedAndIsStoredOnceWhenThereIsRo
     RetryOnSchedule();
     EXPECT_EQ(PrefsManager::PendingGroups(), 0u);
     EXPECT_EQ(saving, (std::vector<bool>{false, true}));
+    // The player was told on the status bar, once when saving stopped and once when it came back.
+    const auto shown = [&](eString text) { return log.Count("> StatusBar : " + GameString::instance()->GetString(text)); };
+    EXPECT_EQ(shown(eString::SAVE_FAILED), 1);
+    EXPECT_EQ(shown(eString::SAVE_WORKS_AGAIN), 1);
     const Records stored = Stored();
     EXPECT_EQ(stored.level, 2);
     EXPECT_EQ(stored.gold, gold);
