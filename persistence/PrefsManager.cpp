@@ -106,8 +106,8 @@ void ForgetFolder(StoreSlot& slot) {
 }
 
 // A clock turned back counts as due, so a retry is never put off for longer than the interval.
-bool RetryDue(const StoreSlot& slot, const platform::DateTime& now) {
-    const std::int64_t sinceMs = now.MillisecondsSince(slot.lastTry);
+bool RetryDue(const platform::DateTime& lastTry, const platform::DateTime& now) {
+    const std::int64_t sinceMs = now.MillisecondsSince(lastTry);
     return sinceMs < 0 || sinceMs >= std::int64_t{PrefsManager::kStoreRetrySeconds} * 1000;
 }
 
@@ -118,7 +118,7 @@ bool OpenWhenDue(StoreSlot& slot) {
     if (slot.attempted && slot.folder != folder) ForgetFolder(slot);
     if (slot.store.IsOpen()) return false;
     const platform::DateTime now = platform::Clock::Current().NowUtc();
-    if (slot.attempted && !RetryDue(slot, now)) return false;
+    if (slot.attempted && !RetryDue(slot.lastTry, now)) return false;
     const bool retry = slot.attempted;
     slot.attempted = true;
     slot.folder = folder;
@@ -325,7 +325,7 @@ bool PrefsManager::StorePending() {
 void PrefsManager::RetryWhenDue() {
     StoreSlot& slot = Slot();
     if (slot.pending.empty() || slot.groupDepth > 0) return;
-    if (!RetryDue(slot, platform::Clock::Current().NowUtc())) return;
+    if (!RetryDue(slot.lastFlush, platform::Clock::Current().NowUtc())) return;
     if (slot.store.IsReadOnly()) {
         // It may have become writable; the values read stay valid, as the file is the same one.
         const std::uint64_t openings = slot.openings;

@@ -113,19 +113,22 @@ bool PreferenceStore::Open(const std::filesystem::path& folder) {
         .ready = [this](sqlite3* db) { return Prepare(db); },
     };
     HealCompanions(m_filePath);
-    bool opened = sqlite::OpenChecked(m_filePath, kShape, hooks, m_db).opening != sqlite::Opening::Failed;
-    // A save that exists but cannot be written still holds the player's progress: read it.
-    // Only when it cannot be written: a file locked by another program is no reason to read it
-    // another way.
-    if (std::error_code missing; !opened && std::filesystem::exists(m_filePath, missing) &&
-                                 !(Writable(m_filePath) && Writable(folder))) {
+    const sqlite::OpenReport report = sqlite::OpenChecked(m_filePath, kShape, hooks, m_db);
+    bool opened = report.opening != sqlite::Opening::Failed;
+    // A save that exists but cannot be opened for writing (its mode, a read-only folder, a disk too
+    // full for the -shm index) still holds the player's progress: read it. Not when another
+    // program holds it: its writes may be on their way.
+    const int primary = report.resultCode & 0xff;
+    const bool held = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    if (std::error_code missing; !opened && !held && std::filesystem::exists(m_filePath, missing)) {
         opened = sqlite::OpenChecked(m_filePath, kShape, hooks, m_db, sqlite::Access::ReadOnly).opening !=
                  sqlite::Opening::Failed;
-        // Without a -shm index SQLite reads a WAL file only as unchanging, which skips the -wal: so
-        // only when there is none, in a folder where nobody can make one.
+        // Without its -shm index SQLite can read a WAL file only as one nobody changes, which skips
+        // the -wal: so only when that holds nothing.
         std::filesystem::path wal = m_filePath;
         wal += "-wal";
-        if (!opened && !Writable(folder) && !std::filesystem::exists(wal, missing)) {
+        const bool walEmpty = !std::filesystem::exists(wal, missing) || std::filesystem::file_size(wal, missing) == 0;
+        if (!opened && walEmpty) {
             opened = sqlite::OpenChecked(m_filePath, kShape, hooks, m_db, sqlite::Access::ReadOnlyImmutable).opening !=
                      sqlite::Opening::Failed;
         }
@@ -138,7 +141,7 @@ bool PreferenceStore::Open(const std::filesystem::path& folder) {
     m_readOnly = sqlite3_db_readonly(m_db.get(), "main") == 1;
     if (m_readOnly) {
         engine::Log::Error("prefs: ", m_filePath.string(),
-                           " is read-only (the file or its folder); the saved values are read, nothing is stored");
+                           " cannot be written (a read-only file or folder, or a full disk); the saved values are read, nothing is stored until it can");
     }
     return true;
 }

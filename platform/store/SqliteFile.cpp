@@ -21,8 +21,12 @@ std::string DamagedName(const std::filesystem::path& file, const DateTime& now) 
     return file.filename().string() + ".damaged-" + stamp;
 }
 
+// The code of the last failed step of an opening on this thread, for its report.
+thread_local int t_lastFailure = 0;
+
 OpenResult Failed(sqlite3* db, const std::filesystem::path& file, std::string_view tag, const char* what,
                   int rc) {
+    t_lastFailure = rc;
     engine::Log::Error(tag, ": ", what, " failed on ", file.string(), " (", sqlite3_errmsg(db), ")");
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
 }
@@ -103,6 +107,7 @@ void StatementDeleter::operator()(sqlite3_stmt* statement) const {
 OpenReport OpenChecked(const std::filesystem::path& file, const FileShape& shape, const OpenHooks& hooks,
                        Database& db, Access access) {
     OpenReport report;
+    t_lastFailure = 0;
     OpenResult result = OpenOnce(file, shape, hooks, db, access);
     if (result == OpenResult::Damaged) {
         db.reset();
@@ -113,6 +118,7 @@ OpenReport OpenChecked(const std::filesystem::path& file, const FileShape& shape
     }
     if (result != OpenResult::Ok) {
         db.reset();
+        report.resultCode = t_lastFailure;
         return report;
     }
     report.opening = report.movedAside.empty() ? Opening::Opened : Opening::Replaced;

@@ -52,12 +52,13 @@ enum class Opening {
 };
 
 /// How a file is opened. ReadOnly never changes the file (no schema, no journal mode, a damaged
-/// file is not moved aside); ReadOnlyImmutable also trusts that nobody else changes it, for a file
-/// whose folder is read-only, so SQLite cannot make the -shm index a WAL file needs.
+/// file is not moved aside); ReadOnlyImmutable reads it as a file nobody changes, ignoring locks
+/// and the -wal, for a save SQLite cannot make its -shm index for (a read-only folder, a full disk).
 enum class Access { ReadWrite, ReadOnly, ReadOnlyImmutable };
 
 struct OpenReport {
     Opening opening = Opening::Failed;
+    int resultCode = 0;  // SQLite's code for the step that failed, when it failed
     std::filesystem::path movedAside;  // the damaged file's new path, when it was moved
 };
 

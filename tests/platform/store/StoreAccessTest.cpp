@@ -71,7 +71,7 @@ TEST(StoreAccessTest, ASaveMadeReadOnlyIsReadAndReportedAndWritableAgainOnceTheF
             PreferenceStore store;
             failed += Check(store.Open(folder), "a read-only save did not open");
             failed += Check(store.IsReadOnly(), "a read-only save was not reported read-only");
-            failed += Check(log.Contains("is read-only"), "opening a read-only save logged nothing");
+            failed += Check(log.Contains("cannot be written"), "opening a read-only save logged nothing");
             failed += Check(store.GetInt("DB_GOLD") == 27, "a read-only save did not read its gold");
             failed += Check(!store.SetInt("DB_GOLD", 99), "a read-only save took a write");
         }
