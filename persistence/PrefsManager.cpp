@@ -63,6 +63,7 @@ struct StoreSlot {
     std::set<std::string, std::less<>> tamperedKeys;  // logged as failing their check
     // The open write group.
     int groupDepth = 0;
+    std::uint64_t groupSerial = 0;  // grows when the store closes, which drops an open group
     std::string groupWhat;
     platform::WriteBatch group;
     bool groupDecided = false;  // its first write asked whether the store takes writes
@@ -127,8 +128,11 @@ bool OpenWhenDue(StoreSlot& slot) {
         if (!retry) Log::Error("# PrefsManager : no data folder, nothing will be stored");
         return false;
     }
-    // A later try must not stall a frame behind another program's lock: the next one comes soon.
-    slot.store.SetBusyTimeout(retry ? 0 : slot.busyTimeoutMs);
+    // The first open may wait a moment for another program's commit, once, before the first
+    // frame; a later try must not stall a frame behind its lock: the next one comes soon.
+    const int firstWaitMs =
+        slot.busyTimeoutMs < 0 ? slot.busyTimeoutMs : std::max(slot.busyTimeoutMs, PrefsManager::kOpenBusyTimeoutMs);
+    slot.store.SetBusyTimeout(retry ? 0 : firstWaitMs);
     const bool opened = slot.store.Open(folder);
     slot.store.SetBusyTimeout(slot.busyTimeoutMs);
     if (!opened) {
@@ -190,6 +194,7 @@ void PrefsManager::CloseStore() {
     ForgetFolder(slot);
     slot.group = {};
     slot.groupDepth = 0;
+    ++slot.groupSerial;
     slot.savingWorks = true;
     slot.busyTimeoutMs = kBusyTimeoutMs;
     slot.store.SetBusyTimeout(slot.busyTimeoutMs);
@@ -261,6 +266,7 @@ const platform::WriteBatch::Entry* Overlay(const StoreSlot& slot, std::string_vi
 
 PrefsManager::WriteGroup::WriteGroup(std::string_view what) {
     StoreSlot& slot = Slot();
+    m_serial = slot.groupSerial;
     m_outer = slot.groupDepth++ == 0;
     if (!m_outer) return;
     slot.groupWhat = std::string(what);
@@ -273,6 +279,10 @@ PrefsManager::SaveResult PrefsManager::WriteGroup::End() {
     if (m_ended) return m_result;
     m_ended = true;
     StoreSlot& slot = Slot();
+    if (slot.groupSerial != m_serial) {
+        m_result = SaveResult::Refused;  // the store closed while it was open, and dropped it
+        return m_result;
+    }
     --slot.groupDepth;
     if (!m_outer) {
         m_result = slot.groupRefused ? SaveResult::Refused : SaveResult::Pending;

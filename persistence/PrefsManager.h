@@ -63,6 +63,7 @@ public:
     private:
         bool m_outer = false;
         bool m_ended = false;
+        std::uint64_t m_serial = 0;
         SaveResult m_result = SaveResult::Pending;
     };
 
@@ -86,6 +87,8 @@ public:
     static std::uint64_t DataRevision();
     /// The main loop's wait for another program's lock; it never stalls a frame longer.
     static constexpr int kBusyTimeoutMs = 10;
+    /// The first opening's wait, once at the start of a run.
+    static constexpr int kOpenBusyTimeoutMs = 250;
 
     // ---- Protected store -------------------------------------------------------------------
 
