@@ -336,6 +336,21 @@ TEST_F(DataManagerTest, ChangesALockedStoreCannotTakeShowWhatWillBeStoredAndAreS
     EXPECT_EQ(data.GOLD(), 1300);
 }
 
+TEST_F(DataManagerTest, DeletingAllDataLeavesNoOldValueInTheCaches) {
+    SeedProgress();
+    DataManager& data = Create();
+    ASSERT_EQ(data.GOLD(), 1234);
+    ASSERT_EQ(data.LEVEL(), 5);
+    ASSERT_TRUE(PrefsManager::DataAllClear());
+    EXPECT_EQ(data.GOLD(), 0);
+    EXPECT_EQ(data.LEVEL(), 1);
+    EXPECT_EQ(data.EQUIP_CHAR(), 1);
+    EXPECT_EQ(data.GOOGLE_USER_NAME(), PrefsManager::DEFAULT_USER_NAME);
+    // A change after the deletion starts from the deleted state, not from the old cache.
+    data.IncreaseGold(10);
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 10);
+}
+
 TEST_F(DataManagerTest, ARunThatStartsWithTheStoreLockedNeverOverwritesTheProgress) {
     SeedProgress();
     PrefsManager::CloseStore();
