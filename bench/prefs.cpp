@@ -2,6 +2,7 @@
 // in one transaction), a protected read (three lookups and a digest), a whole won stage's writes,
 // and the key widget's once-a-second refill query. Times are wall-clock: the file's system calls count.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,7 @@ public:
         PrefsManager::CLIENT_USER_NAME("Bench");
     }
     ~BenchData() { PrefsManager::CloseStore(); }
+    std::string StoreFile() const { return m_folder.Str() + "/prefs.db"; }
     BenchData(const BenchData&) = delete;
     BenchData& operator=(const BenchData&) = delete;
 
@@ -66,6 +68,14 @@ void BM_WinTransaction(benchmark::State& state) {
     BenchData data;
     const bool grouped = state.range(0) != 0;
     std::int32_t n = 0;
+    // Arg 2: one write group while another program holds the store's write lock: the group is
+    // kept, and the main loop waits only PrefsManager::kBusyTimeoutMs for the lock.
+    sqlite3* holder = nullptr;
+    if (state.range(0) == 2) {
+        sqlite3_open(data.StoreFile().c_str(), &holder);
+        sqlite3_exec(holder, "BEGIN IMMEDIATE; INSERT INTO prefs (key, kind, value) VALUES ('holder', 1, 7)", nullptr,
+                     nullptr, nullptr);
+    }
     for (auto _ : state) {
         ++n;
         const auto win = [&] {
@@ -84,8 +94,9 @@ void BM_WinTransaction(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations());
+    sqlite3_close(holder);
 }
-BENCHMARK(BM_WinTransaction)->ArgName("grouped")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WinTransaction)->ArgName("grouped")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Arg 3: keys below full, the widget's usual case; arg 7: full, answered from the count alone.
 void BM_GetTicketTime2Refill(benchmark::State& state) {
