@@ -7,6 +7,7 @@
 
 #include "platform/Md5.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/WriteBatch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,6 +54,23 @@ void BM_SetInt(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetInt);
+
+// A protected write's three rows applied as one batch: one commit, as BM_SetInt.
+void BM_ApplyProtectedBatch(benchmark::State& state) {
+    BenchStore bench(state);
+    FillLikeAPlayer(bench.Store());
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        ++value;
+        platform::WriteBatch batch;
+        batch.SetInt("DB_GOLD", value);
+        batch.SetString("DB_GOLD_encryption_check", Md5::Hex(kCheckPrefix + std::to_string(value)));
+        batch.SetInt("DB_GOLD_used_key", value % 5);
+        benchmark::DoNotOptimize(bench.Store().Apply(batch));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ApplyProtectedBatch);
 
 void BM_GetInt(benchmark::State& state) {
     BenchStore bench(state);

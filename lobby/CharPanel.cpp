@@ -90,9 +90,13 @@ void CharPanel::OnClickBuyChar(SceneObject* slot) {
 
 void CharPanel::OnMsgOkBuyChar(int nCharId) {
     const int price = TableManager::instance()->GetTbCharPrice(nCharId);
+    // The gold and the character are one purchase: stored together or not at all, so a kill or a
+    // full disk never takes the gold without giving the character.
+    PrefsManager::WriteGroup purchase("purchase of character " + std::to_string(nCharId));
     if (!DataManager::instance()->ConsumeGold(price)) return;
     PrefsManager::SetHaveChar(nCharId);
     DataManager::instance()->EQUIP_CHAR(nCharId);
+    if (purchase.End() == PrefsManager::SaveResult::Refused) return;
     UpdateInven();
     AnalyticsHelper::BuyChar(nCharId);
     MsgBox::instance()->ShowStatusBar(Texts::Format(eString::CHAR_BOUGHT, {GoldText(price)}),

@@ -185,15 +185,19 @@ void WeeklyPanel::tryReceiveReward() {
     Log::Info("> try Receive Weekly Reward : ", lastRankNo, ", ", rewardWeek, ", ", rewardGold);
     // A reward recorded for last week's board belongs to a week that was still running then.
     if (rewardWeek == 0 || rewardWeek == lastRankNo || rewardGold <= 0) return;
-    MsgBox::instance()->ShowMsgBox(Texts::Format(eString::WEEKLY_REWARD, {N0(rewardGold)}), MsgType::MB_OK);
+    // The gold and the cleared reward are one receipt: never paid twice, never cleared unpaid.
+    PrefsManager::WriteGroup receipt("weekly reward");
     DataManager::instance()->IncreaseGold(rewardGold);
-    AnalyticsHelper::Weekly_Reward(rewardGold);
     PrefsManager::DB_WEEKLY_REWARD_WEEK(0);
     PrefsManager::DB_WEEKLY_REWARD_GOLD(0);
+    if (receipt.End() == PrefsManager::SaveResult::Refused) return;  // still owed, paid at a later visit
+    MsgBox::instance()->ShowMsgBox(Texts::Format(eString::WEEKLY_REWARD, {N0(rewardGold)}), MsgType::MB_OK);
+    AnalyticsHelper::Weekly_Reward(rewardGold);
 }
 
 void WeeklyPanel::OnActionWeeklyReward(int nMyRank) {
     if (PrefsManager::DB_WEEKLY_REWARD_GOLD() == 0) {
+        PrefsManager::WriteGroup reward("weekly reward record");
         const bool ranked = nMyRank >= 1 && nMyRank <= static_cast<int>(GameSettings::REWARD.size());
         PrefsManager::DB_WEEKLY_REWARD_WEEK(GameSettings::GetWeeklyLastRankNo());
         PrefsManager::DB_WEEKLY_REWARD_GOLD(

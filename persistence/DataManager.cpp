@@ -36,7 +36,11 @@ void WriteThrough(Value& cache, const Value& value, const Value& unloaded, const
 
 void DataManager::Awake() {
     SingletonComponent::Awake();
+    // First, so a store that opens read-only below is told too.
+    m_saveStateSubscription = PrefsManager::ActionSaveState.Subscribe([this](bool works) { OnSaveState(works); });
     m_storeGeneration = PrefsManager::StoreGeneration();
+    m_dataRevision = PrefsManager::DataRevision();
+    if (!PrefsManager::SavingWorks()) m_saveNotice = -1;
     LoadKeys();
     m_strCountryCode = "Empty";
 }
@@ -63,12 +67,36 @@ void DataManager::LoadRefillTime() const {
     }
 }
 
+void DataManager::OnSaveState(bool works) { m_saveNotice = works ? 1 : -1; }
+
+void DataManager::Update() {
+    PrefsManager::RetryWhenDue();
+    if (m_saveNotice == 0) return;
+    // Shown from a frame, as the change may come while a scene is still being built.
+    const eString text = m_saveNotice > 0 ? eString::SAVE_WORKS_AGAIN : eString::SAVE_FAILED;
+    m_saveNotice = 0;
+    MsgBox::instance()->ShowStatusBar(text, kSaveNoticeSeconds);
+}
+
+void DataManager::OnApplicationQuit() {
+    PrefsManager::FlushAtExit();
+    SingletonComponent::OnApplicationQuit();
+}
+
 bool DataManager::SyncWithStore() const {
     const std::uint64_t generation = PrefsManager::StoreGeneration();
-    if (generation == m_storeGeneration) return true;
+    const std::uint64_t revision = PrefsManager::DataRevision();
+    if (generation == m_storeGeneration && revision == m_dataRevision) return true;
+    const bool reopened = generation != m_storeGeneration;
     m_storeGeneration = generation;
+    m_dataRevision = revision;
     m_strUserName.clear();
     m_nLevel = m_nGold = m_nEquipChar = -1;
+    if (!reopened) {
+        // The data was deleted; what the player holds now comes from the store again.
+        LoadRefillTime();
+        return true;
+    }
     if (generation != 0) {
         Log::Info("# DataManager : the store is open again, reading the player's data from it");
         LoadKeys();
@@ -154,7 +182,11 @@ int DataManager::AddGold(std::int64_t delta) {
     return GOLD() - before;  // 0 when the store refused the change
 }
 
-void DataManager::IncreaseGold(int nGold) { ActionUpdateGold.Raise(AddGold(nGold)); }
+int DataManager::IncreaseGold(int nGold) {
+    const int change = AddGold(nGold);
+    ActionUpdateGold.Raise(change);
+    return change;
+}
 
 bool DataManager::ConsumeGold(int nGold) {
     if (GOLD() < nGold) {
@@ -189,11 +221,14 @@ int DataManager::GetTicketTime2Refill() {
     // The part of the wait beyond the whole intervals is dropped. When the store refuses the
     // keys, the next try comes an interval later rather than at every poll, each waiting on a lock.
     if (newKeys > 0) {
+        // The keys and the new interval's start are one change: stored together or not at all.
+        PrefsManager::WriteGroup group("key refill");
         if (AddTickets(static_cast<int>(std::min<std::int64_t>(newKeys, MAX_TICKET)))) {
             StoreLastRefill(now);
         } else {
             m_tLastRefill = now;
         }
+        if (group.End() == PrefsManager::SaveResult::Refused) m_tLastRefill = now;
         // The keys just added may have filled up: the answer is "full", not a fresh interval.
         if (TICKET() >= MAX_TICKET) return -1;
     }
@@ -216,12 +251,17 @@ bool DataManager::ConsumeTicket() {
     if (!MayStore("key count")) return false;
     const int ticket = TICKET();
     if (ticket <= 0) return false;
+    PrefsManager::WriteGroup group("key spent");
     if (ticket >= MAX_TICKET) {
         StoreLastRefill(Now());
         Log::Info("> Ticket ConSume  : ", m_tLastRefill.ToRefillText(), " ", ticket);
     }
     const int left = ticket - 1;
-    if (!PrefsManager::USER_TICKET(left)) return false;  // a key the store did not take is not spent
+    // A key the store did not take is not spent.
+    if (!PrefsManager::USER_TICKET(left) || group.End() == PrefsManager::SaveResult::Refused) {
+        LoadRefillTime();
+        return false;
+    }
     if (left == 0) ActionUpdateTicket.Raise(false);
     return true;
 }

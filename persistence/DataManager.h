@@ -4,8 +4,11 @@
 // every change is written through at once; the key count is read from the store at every use.
 // Keys regenerate one per TICKET_REFILL_MINUTE up to MAX_TICKET, counted from m_tLastRefill.
 //
-// The caches and the refill time hold what the store held when they were read. A change the store
-// refuses leaves the cache holding what the store holds. When the store opens after it could not
+// The caches and the refill time hold what the store holds, or will hold once the writes it could
+// not take yet are stored (PrefsManager keeps them, and this component's frames retry them). A
+// change the store refuses leaves the cache holding what the store holds. Each change that is one
+// action (a refill, a spent key) is one write group. When saving stops and when it works again,
+// the player is told once each on the status bar. When the store opens after it could not
 // be read (the run started with it locked or the disk full), everything is read again, and a
 // change worked out from the defaults of before is refused rather than stored over the progress.
 #include <cstdint>
@@ -17,7 +20,7 @@
 
 class DataManager : public SingletonComponent<DataManager> {
 public:
-    DataManager() { SetTicking(false); }
+    DataManager() = default;
 
     /// True when keys became available (raised before the count leaves 0), false when the last
     /// key was spent.
@@ -48,8 +51,9 @@ public:
     static std::string USER_DEVICE_ID();
     int TICKET() const;
 
-    /// Adds gold (no upper bound short of the int32 range), then raises ActionUpdateGold.
-    void IncreaseGold(int nGold);
+    /// Adds gold (no upper bound short of the int32 range), then raises ActionUpdateGold; answers
+    /// the change made (0 when the store refused it).
+    int IncreaseGold(int nGold);
     /// Spends gold and raises ActionUpdateGold with the negative amount; with too little gold it
     /// shows the not-enough-gold status text instead and returns false.
     bool ConsumeGold(int nGold);
@@ -60,9 +64,16 @@ public:
     /// False without a key. Spending from full starts the regeneration interval now.
     bool ConsumeTicket();
 
+    /// How long a save notice stays on the status bar.
+    static constexpr float kSaveNoticeSeconds = 3.0f;
+
 private:
     void Awake() override;
     void Start() override;
+    /// Retries the writes the store did not take, and shows a save notice that is due.
+    void Update() override;
+    void OnApplicationQuit() override;
+    void OnSaveState(bool works);
 
     /// Changes the stored gold by delta within the int32 range and answers the change made.
     int AddGold(std::int64_t delta);
@@ -84,6 +95,9 @@ private:
     std::string m_strCountryCode = "Empty";
     mutable platform::DateTime m_tLastRefill;
     mutable std::uint64_t m_storeGeneration = 0;
+    mutable std::uint64_t m_dataRevision = 0;
+    engine::Subscription m_saveStateSubscription;
+    int m_saveNotice = 0;  // 1: tell that saving works again, -1: that it does not, 0: nothing due
     // Caches: "" and -1 mean not loaded yet.
     mutable std::string m_strUserName;
     mutable int m_nLevel = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/WriteBatch.h"
 #include "persistence/MatchRecord.h"
 #include "platform/time/Clock.h"
 
@@ -39,6 +41,15 @@ std::string MultiRecordKey(int nGrade, int nPlayerCnt) {
 
 std::uint32_t CharBit(int nCharNo) { return 1u << (static_cast<unsigned>(nCharNo - 1) & 31u); }
 
+// A group the store did not take yet. Beyond kMaxPendingGroups the newest ones are stored together
+// with the last kept one: still whole and in order, and the queue stays small.
+struct PendingGroup {
+    std::string what;
+    int actions = 1;
+    platform::WriteBatch batch;
+};
+constexpr std::size_t kMaxPendingGroups = 32;
+
 // The store and the folder it belongs to, with what the retries and the logs need.
 struct StoreSlot {
     platform::PreferenceStore store;
@@ -47,9 +58,21 @@ struct StoreSlot {
     bool failed = false;     // ... and failed, and the store has not opened since
     platform::DateTime lastTry;  // UTC on the game's clock
     std::uint64_t openings = 0;  // grows at every open, never goes back
-    int busyTimeoutMs = platform::PreferenceStore::kBusyTimeoutMs;
+    int busyTimeoutMs = PrefsManager::kBusyTimeoutMs;
     std::set<std::string, std::less<>> refusedKeys;   // logged as not stored while closed
     std::set<std::string, std::less<>> tamperedKeys;  // logged as failing their check
+    // The open write group.
+    int groupDepth = 0;
+    std::uint64_t groupSerial = 0;  // grows when the store closes, which drops an open group
+    std::string groupWhat;
+    platform::WriteBatch group;
+    bool groupDecided = false;  // its first write asked whether the store takes writes
+    bool groupRefused = false;
+    // Groups the store did not take yet, oldest first.
+    std::deque<PendingGroup> pending;
+    platform::DateTime lastFlush;  // UTC on the game's clock
+    bool savingWorks = true;
+    std::uint64_t revision = 0;
 };
 
 StoreSlot& Slot() {
@@ -57,7 +80,24 @@ StoreSlot& Slot() {
     return slot;
 }
 
+void SetSavingWorks(StoreSlot& slot, bool works) {
+    if (slot.savingWorks == works) return;
+    slot.savingWorks = works;
+    if (works) Log::Info("# PrefsManager : progress is saved again");
+    PrefsManager::ActionSaveState.Raise(works);
+}
+
+void DropPending(StoreSlot& slot, const char* when) {
+    if (slot.pending.empty()) return;
+    int actions = 0;
+    for (const PendingGroup& group : slot.pending) actions += group.actions;
+    Log::Error("# PrefsManager : ", actions, " game action(s) not stored ", when, ", the first \"",
+               slot.pending.front().what, "\"; each is lost whole, none in part");
+    slot.pending.clear();
+}
+
 void ForgetFolder(StoreSlot& slot) {
+    DropPending(slot, "before the store closed");
     slot.store.Close();
     slot.folder.clear();
     slot.attempted = false;
@@ -67,8 +107,8 @@ void ForgetFolder(StoreSlot& slot) {
 }
 
 // A clock turned back counts as due, so a retry is never put off for longer than the interval.
-bool RetryDue(const StoreSlot& slot, const platform::DateTime& now) {
-    const std::int64_t sinceMs = now.MillisecondsSince(slot.lastTry);
+bool RetryDue(const platform::DateTime& lastTry, const platform::DateTime& now) {
+    const std::int64_t sinceMs = now.MillisecondsSince(lastTry);
     return sinceMs < 0 || sinceMs >= std::int64_t{PrefsManager::kStoreRetrySeconds} * 1000;
 }
 
@@ -79,7 +119,7 @@ bool OpenWhenDue(StoreSlot& slot) {
     if (slot.attempted && slot.folder != folder) ForgetFolder(slot);
     if (slot.store.IsOpen()) return false;
     const platform::DateTime now = platform::Clock::Current().NowUtc();
-    if (slot.attempted && !RetryDue(slot, now)) return false;
+    if (slot.attempted && !RetryDue(slot.lastTry, now)) return false;
     const bool retry = slot.attempted;
     slot.attempted = true;
     slot.folder = folder;
@@ -88,8 +128,11 @@ bool OpenWhenDue(StoreSlot& slot) {
         if (!retry) Log::Error("# PrefsManager : no data folder, nothing will be stored");
         return false;
     }
-    // A later try must not stall a frame behind another program's lock: the next one comes soon.
-    slot.store.SetBusyTimeout(retry ? 0 : slot.busyTimeoutMs);
+    // The first open may wait a moment for another program's commit, once, before the first
+    // frame; a later try must not stall a frame behind its lock: the next one comes soon.
+    const int firstWaitMs =
+        slot.busyTimeoutMs < 0 ? slot.busyTimeoutMs : std::max(slot.busyTimeoutMs, PrefsManager::kOpenBusyTimeoutMs);
+    slot.store.SetBusyTimeout(retry ? 0 : firstWaitMs);
     const bool opened = slot.store.Open(folder);
     slot.store.SetBusyTimeout(slot.busyTimeoutMs);
     if (!opened) {
@@ -105,6 +148,7 @@ bool OpenWhenDue(StoreSlot& slot) {
     ++slot.openings;
     slot.refusedKeys.clear();
     slot.tamperedKeys.clear();
+    if (slot.store.IsReadOnly()) SetSavingWorks(slot, false);
     if (!slot.failed) return false;
     slot.failed = false;
     Log::Warning("# PrefsManager : the store in ", folder, " opened on a later try; the saved progress is read from now on");
@@ -148,7 +192,11 @@ platform::PreferenceStore* PrefsManager::StoreToWrite(std::string_view key) {
 void PrefsManager::CloseStore() {
     StoreSlot& slot = Slot();
     ForgetFolder(slot);
-    slot.busyTimeoutMs = platform::PreferenceStore::kBusyTimeoutMs;
+    slot.group = {};
+    slot.groupDepth = 0;
+    ++slot.groupSerial;
+    slot.savingWorks = true;
+    slot.busyTimeoutMs = kBusyTimeoutMs;
     slot.store.SetBusyTimeout(slot.busyTimeoutMs);
 }
 
@@ -162,6 +210,178 @@ std::uint64_t PrefsManager::StoreGeneration() {
     StoreSlot& slot = Slot();
     OpenWhenDue(slot);
     return slot.store.IsOpen() ? slot.openings : 0;
+}
+
+// ---- Write groups --------------------------------------------------------------------------
+
+namespace {
+
+// Stores the kept groups, oldest first, until one is not taken; true when none is left.
+bool StoreKept(StoreSlot& slot) {
+    slot.lastFlush = platform::Clock::Current().NowUtc();
+    while (!slot.pending.empty()) {
+        if (!slot.store.IsOpen() || slot.store.IsReadOnly() || !slot.store.Apply(slot.pending.front().batch)) return false;
+        Log::Info("# PrefsManager : stored \"", slot.pending.front().what, "\", kept since it could not be stored");
+        slot.pending.pop_front();
+    }
+    return true;
+}
+
+void Keep(StoreSlot& slot, std::string what, platform::WriteBatch batch) {
+    if (slot.pending.size() >= kMaxPendingGroups) {
+        PendingGroup& last = slot.pending.back();
+        last.batch.Append(batch);
+        ++last.actions;
+    } else {
+        slot.pending.push_back({.what = std::move(what), .actions = 1, .batch = std::move(batch)});
+    }
+}
+
+PrefsManager::SaveResult Submit(StoreSlot& slot, std::string what, platform::WriteBatch batch) {
+    if (batch.Empty()) return PrefsManager::SaveResult::Stored;
+    // The groups kept before go first, so the store never holds a later action without an earlier one.
+    if (StoreKept(slot) && !slot.store.IsReadOnly() && slot.store.Apply(batch)) {
+        SetSavingWorks(slot, true);
+        return PrefsManager::SaveResult::Stored;
+    }
+    Log::Error("# PrefsManager : \"", what, "\" not stored yet; kept whole with ", slot.pending.size(),
+               " earlier group(s) and tried again every ", PrefsManager::kStoreRetrySeconds, " s");
+    Keep(slot, std::move(what), std::move(batch));
+    SetSavingWorks(slot, false);
+    return PrefsManager::SaveResult::Pending;
+}
+
+// What the open group and the kept groups leave under the key once stored; null when they leave it alone.
+const platform::WriteBatch::Entry* Overlay(const StoreSlot& slot, std::string_view key) {
+    if (slot.groupDepth > 0) {
+        if (const platform::WriteBatch::Entry* entry = slot.group.Find(key)) return entry;
+    }
+    for (auto it = slot.pending.rbegin(); it != slot.pending.rend(); ++it) {
+        if (const platform::WriteBatch::Entry* entry = it->batch.Find(key)) return entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PrefsManager::WriteGroup::WriteGroup(std::string_view what) {
+    StoreSlot& slot = Slot();
+    m_serial = slot.groupSerial;
+    m_outer = slot.groupDepth++ == 0;
+    if (!m_outer) return;
+    slot.groupWhat = std::string(what);
+    slot.group = {};
+    slot.groupDecided = false;
+    slot.groupRefused = false;
+}
+
+PrefsManager::SaveResult PrefsManager::WriteGroup::End() {
+    if (m_ended) return m_result;
+    m_ended = true;
+    StoreSlot& slot = Slot();
+    if (slot.groupSerial != m_serial) {
+        m_result = SaveResult::Refused;  // the store closed while it was open, and dropped it
+        return m_result;
+    }
+    --slot.groupDepth;
+    if (!m_outer) {
+        m_result = slot.groupRefused ? SaveResult::Refused : SaveResult::Pending;
+        return m_result;
+    }
+    platform::WriteBatch batch = std::exchange(slot.group, {});
+    if (slot.groupRefused) {
+        Log::Error("# PrefsManager : \"", slot.groupWhat, "\" not stored, none of its writes");
+        m_result = SaveResult::Refused;
+    } else {
+        m_result = Submit(slot, slot.groupWhat, std::move(batch));
+    }
+    return m_result;
+}
+
+bool PrefsManager::Record(std::string_view key, const std::function<void(platform::WriteBatch&)>& write) {
+    StoreSlot& slot = Slot();
+    if (slot.groupDepth > 0) {
+        if (!slot.groupDecided) {
+            slot.groupDecided = true;
+            slot.groupRefused = StoreToWrite(key) == nullptr;
+        }
+        if (slot.groupRefused) {
+            SetSavingWorks(slot, false);
+            return false;
+        }
+        write(slot.group);
+        return true;
+    }
+    if (StoreToWrite(key) == nullptr) {
+        SetSavingWorks(slot, false);
+        return false;
+    }
+    platform::WriteBatch batch;
+    write(batch);
+    return Submit(slot, std::string(key), std::move(batch)) != SaveResult::Refused;
+}
+
+std::size_t PrefsManager::PendingGroups() { return Slot().pending.size(); }
+
+bool PrefsManager::StorePending() {
+    StoreSlot& slot = Slot();
+    OpenWhenDue(slot);
+    if (slot.pending.empty()) return true;
+    if (!StoreKept(slot)) return false;
+    SetSavingWorks(slot, true);
+    return true;
+}
+
+void PrefsManager::RetryWhenDue() {
+    StoreSlot& slot = Slot();
+    if (slot.pending.empty() || slot.groupDepth > 0) return;
+    if (!RetryDue(slot.lastFlush, platform::Clock::Current().NowUtc())) return;
+    if (slot.store.IsReadOnly()) {
+        // It may have become writable; the values read stay valid, as the file is the same one.
+        const std::uint64_t openings = slot.openings;
+        slot.store.SetBusyTimeout(0);
+        const bool opened = slot.store.Open(slot.folder);
+        slot.store.SetBusyTimeout(slot.busyTimeoutMs);
+        if (opened) slot.openings = openings + 1;
+    }
+    StorePending();
+}
+
+void PrefsManager::FlushAtExit() {
+    StoreSlot& slot = Slot();
+    if (slot.pending.empty()) return;
+    if (StorePending()) return;
+    DropPending(slot, "when the app ended");
+}
+
+bool PrefsManager::SavingWorks() { return Slot().savingWorks; }
+
+std::uint64_t PrefsManager::DataRevision() { return Slot().revision; }
+
+std::int32_t PrefsManager::ReadInt(std::string_view key) {
+    platform::PreferenceStore& store = Store();
+    if (const auto* entry = Overlay(Slot(), key)) return entry->op == platform::WriteBatch::Op::SetInt ? entry->intValue : 0;
+    return store.GetInt(key);
+}
+
+float PrefsManager::ReadFloat(std::string_view key) {
+    platform::PreferenceStore& store = Store();
+    if (const auto* entry = Overlay(Slot(), key)) return entry->op == platform::WriteBatch::Op::SetFloat ? entry->floatValue : 0.0f;
+    return store.GetFloat(key);
+}
+
+std::string PrefsManager::ReadString(std::string_view key) {
+    platform::PreferenceStore& store = Store();
+    if (const auto* entry = Overlay(Slot(), key)) return entry->op == platform::WriteBatch::Op::SetText ? entry->text : std::string();
+    return store.GetString(key);
+}
+
+bool PrefsManager::ReadHas(std::string_view key) {
+    platform::PreferenceStore& store = Store();
+    if (const auto* entry = Overlay(Slot(), key)) {
+        return entry->op != platform::WriteBatch::Op::Delete && entry->op != platform::WriteBatch::Op::DeleteAll;
+    }
+    return store.HasKey(key);
 }
 
 // ---- Protected store -----------------------------------------------------------------------
@@ -220,23 +440,20 @@ bool PrefsManager::SaveEncryption(std::string_view key, std::string_view tag, st
     const int saltCount = static_cast<int>(platform::Settings::Get().salts.size());
     const int saltIndex = platform::Random::Shared().RangeInt(0, saltCount);
     const std::string check = Md5(CheckText(tag, saltIndex, valueText));
-    platform::PreferenceStore* store = StoreToWrite(key);
-    if (store == nullptr) return false;
-    auto transaction = store->BeginWrite();
-    store->SetString(Joined(key, SUFFIX_CHECK), check);
-    store->SetInt(Joined(key, SUFFIX_USED_KEY), saltIndex);
-    return transaction.Commit();
+    return Record(key, [&](platform::WriteBatch& batch) {
+        batch.SetString(Joined(key, SUFFIX_CHECK), check);
+        batch.SetInt(Joined(key, SUFFIX_USED_KEY), saltIndex);
+    });
 }
 
 bool PrefsManager::CheckEncryption(std::string_view key, std::string_view tag, std::string_view valueText) {
-    platform::PreferenceStore& store = Store();
-    const std::int32_t saltIndex = store.GetInt(Joined(key, SUFFIX_USED_KEY));
+    const std::int32_t saltIndex = ReadInt(Joined(key, SUFFIX_USED_KEY));
     const auto saltCount = static_cast<std::int32_t>(platform::Settings::Get().salts.size());
     if (saltIndex < 0 || saltIndex >= saltCount) return false;
     const std::string expected = Md5(CheckText(tag, saltIndex, valueText));
     // A digest that could not be made must never match a missing (empty) check text.
     if (expected.empty()) return false;
-    return store.GetString(Joined(key, SUFFIX_CHECK)) == expected;
+    return ReadString(Joined(key, SUFFIX_CHECK)) == expected;
 }
 
 bool PrefsManager::PassesCheck(std::string_view key, std::string_view tag, std::string_view valueText) {
@@ -244,21 +461,24 @@ bool PrefsManager::PassesCheck(std::string_view key, std::string_view tag, std::
     // A missing value is a new player's, not an edit. Once per key and open, and never the value,
     // its check text or the secrets.
     StoreSlot& slot = Slot();
-    if (Store().HasKey(key) && slot.tamperedKeys.emplace(key).second)
+    if (ReadHas(key) && slot.tamperedKeys.emplace(key).second)
         Log::Warning("# PrefsManager : \"", key, "\" fails its tamper check; reading the default");
     return false;
 }
 
-template <class SetValue>
 bool PrefsManager::ProtectedWrite(std::string_view key, std::string_view tag, std::string_view valueText,
-                                  const SetValue& setValue) {
-    platform::PreferenceStore* store = StoreToWrite(key);
-    if (store == nullptr) return false;
-    // Value and check commit together or not at all, so neither a crash nor a lock nor a full
-    // disk ever leaves a value with a stale check; the group waits for a lock once.
-    auto transaction = store->BeginWrite();
-    setValue(*store);
-    if (SaveEncryption(key, tag, valueText) && transaction.Commit()) {
+                                  const std::function<void(platform::WriteBatch&)>& setValue) {
+    const int saltCount = static_cast<int>(platform::Settings::Get().salts.size());
+    const int saltIndex = platform::Random::Shared().RangeInt(0, saltCount);
+    const std::string check = Md5(CheckText(tag, saltIndex, valueText));
+    // Value and check go in one group, so neither a crash nor a lock nor a full disk ever leaves
+    // a value with a stale check.
+    const bool kept = Record(key, [&](platform::WriteBatch& batch) {
+        setValue(batch);
+        batch.SetString(Joined(key, SUFFIX_CHECK), check);
+        batch.SetInt(Joined(key, SUFFIX_USED_KEY), saltIndex);
+    });
+    if (kept) {
         StoreSlot& slot = Slot();
         if (const auto it = slot.tamperedKeys.find(key); it != slot.tamperedKeys.end()) slot.tamperedKeys.erase(it);
         return true;
@@ -268,20 +488,20 @@ bool PrefsManager::ProtectedWrite(std::string_view key, std::string_view tag, st
 }
 
 bool PrefsManager::EncyptSetInt(std::string_view key, std::int32_t value) {
-    return ProtectedWrite(key, TAG_INT, IntValueText(value), [&](platform::PreferenceStore& store) {
-        store.SetInt(key, value);
+    return ProtectedWrite(key, TAG_INT, IntValueText(value), [&](platform::WriteBatch& batch) {
+        batch.SetInt(key, value);
     });
 }
 
 bool PrefsManager::EncyptSetFloat(std::string_view key, float value) {
-    return ProtectedWrite(key, TAG_FLOAT, FloatValueText(value), [&](platform::PreferenceStore& store) {
-        store.SetFloat(key, value);
+    return ProtectedWrite(key, TAG_FLOAT, FloatValueText(value), [&](platform::WriteBatch& batch) {
+        batch.SetFloat(key, value);
     });
 }
 
 bool PrefsManager::EncyptSetString(std::string_view key, std::string_view value) {
-    return ProtectedWrite(key, TAG_STRING, value, [&](platform::PreferenceStore& store) {
-        store.SetString(key, value);
+    return ProtectedWrite(key, TAG_STRING, value, [&](platform::WriteBatch& batch) {
+        batch.SetString(key, value);
     });
 }
 
@@ -289,68 +509,63 @@ std::int32_t PrefsManager::EncyptGetInt(std::string_view key, std::int32_t defau
     platform::PreferenceStore& store = Store();
     // One snapshot for the value and its check, and one lock for the three reads.
     auto transaction = store.BeginRead();
-    const std::int32_t value = store.GetInt(key);
+    const std::int32_t value = ReadInt(key);
     return PassesCheck(key, TAG_INT, IntValueText(value)) ? value : defaultValue;
 }
 
 float PrefsManager::EncyptGetFloat(std::string_view key, float defaultValue) {
     platform::PreferenceStore& store = Store();
     auto transaction = store.BeginRead();
-    const float value = store.GetFloat(key);
+    const float value = ReadFloat(key);
     return PassesCheck(key, TAG_FLOAT, FloatValueText(value)) ? value : defaultValue;
 }
 
 std::string PrefsManager::EncyptGetString(std::string_view key, std::string_view defaultValue) {
     platform::PreferenceStore& store = Store();
     auto transaction = store.BeginRead();
-    std::string value = store.GetString(key);
+    std::string value = ReadString(key);
     if (PassesCheck(key, TAG_STRING, value)) return value;
     return std::string(defaultValue);
 }
 
-bool PrefsManager::EncyptHasKey(std::string_view key) { return Store().HasKey(key); }
+bool PrefsManager::EncyptHasKey(std::string_view key) { return ReadHas(key); }
 
 bool PrefsManager::EncyptDeleteKey(std::string_view key) {
-    platform::PreferenceStore* store = StoreToWrite(key);
-    if (store == nullptr) return false;
-    auto transaction = store->BeginWrite();
-    store->DeleteKey(key);
-    store->DeleteKey(Joined(key, SUFFIX_CHECK));
-    store->DeleteKey(Joined(key, SUFFIX_USED_KEY));
-    return transaction.Commit();
+    return Record(key, [&](platform::WriteBatch& batch) {
+        batch.DeleteKey(key);
+        batch.DeleteKey(Joined(key, SUFFIX_CHECK));
+        batch.DeleteKey(Joined(key, SUFFIX_USED_KEY));
+    });
 }
 
 bool PrefsManager::DataAllClear() {
-    platform::PreferenceStore* store = StoreToWrite("all keys");
-    return store != nullptr && store->DeleteAll();
+    const bool kept = Record("all keys", [](platform::WriteBatch& batch) { batch.DeleteAll(); });
+    if (kept) ++Slot().revision;
+    return kept;
 }
 
 // ---- Plain helpers -------------------------------------------------------------------------
 
 std::int32_t PrefsManager::PlainInt(std::string_view key, std::int32_t defaultValue) {
-    platform::PreferenceStore& store = Store();
-    const std::int32_t value = store.GetInt(key);
-    return value != 0 || store.HasKey(key) ? value : defaultValue;
+    const std::int32_t value = ReadInt(key);
+    return value != 0 || ReadHas(key) ? value : defaultValue;
 }
 
-bool PrefsManager::PlainBool(std::string_view key) { return Store().GetInt(key) == 1; }
+bool PrefsManager::PlainBool(std::string_view key) { return ReadInt(key) == 1; }
 
 bool PrefsManager::SetPlainBool(std::string_view key, bool value) { return SetPlainInt(key, value ? 1 : 0); }
 
 bool PrefsManager::SetPlainInt(std::string_view key, std::int32_t value) {
-    platform::PreferenceStore* store = StoreToWrite(key);
-    return store != nullptr && store->SetInt(key, value);
+    return Record(key, [&](platform::WriteBatch& batch) { batch.SetInt(key, value); });
 }
 
 bool PrefsManager::SetPlainString(std::string_view key, std::string_view value) {
-    platform::PreferenceStore* store = StoreToWrite(key);
-    return store != nullptr && store->SetString(key, value);
+    return Record(key, [&](platform::WriteBatch& batch) { batch.SetString(key, value); });
 }
 
 std::string PrefsManager::PlainString(std::string_view key, std::string_view defaultValue) {
-    platform::PreferenceStore& store = Store();
-    std::string value = store.GetString(key);
-    if (!value.empty() || store.HasKey(key)) return value;
+    std::string value = ReadString(key);
+    if (!value.empty() || ReadHas(key)) return value;
     return std::string(defaultValue);
 }
 
@@ -403,15 +618,14 @@ bool PrefsManager::SetLevelBestStar(int nStageId, std::int32_t nStar) {
 
 bool PrefsManager::ClearLevelBestStar() {
     const TableManager* tables = TableManager::instance();
-    platform::PreferenceStore* store = StoreToWrite(KEY_DB_nLEVEL_STAR_);
-    if (store == nullptr) return false;
-    auto transaction = store->BeginWrite();
-    for (int nLevel = 1; nLevel < Define::MAX_LEVEL; ++nLevel) {
+    WriteGroup group(KEY_DB_nLEVEL_STAR_);
+    bool kept = true;
+    for (int nLevel = 1; nLevel < Define::MAX_LEVEL && kept; ++nLevel) {
         if (const tbStage* stage = tables->GetTbStage(nLevel)) {
-            EncyptDeleteKey(StageKey(KEY_DB_nLEVEL_STAR_, stage->nStageId));
+            kept = EncyptDeleteKey(StageKey(KEY_DB_nLEVEL_STAR_, stage->nStageId));
         }
     }
-    return transaction.Commit();
+    return group.End() != SaveResult::Refused;
 }
 
 // ---- Plain records -------------------------------------------------------------------------
@@ -430,7 +644,7 @@ std::string PrefsManager::USER_TICKET_LAST_TIME() {
 bool PrefsManager::USER_TICKET_LAST_TIME(std::string_view value) {
     return SetPlainString(KEY_CLIENT_sTICKET_LAST_TIME, value);
 }
-bool PrefsManager::CONFIRM_REVIEW() { return Store().HasKey(KEY_CLIENT_CONFIRM_REVIEW); }
+bool PrefsManager::CONFIRM_REVIEW() { return ReadHas(KEY_CLIENT_CONFIRM_REVIEW); }
 bool PrefsManager::CONFIRM_REVIEW(bool) { return SetPlainInt(KEY_CLIENT_CONFIRM_REVIEW, 1); }
 bool PrefsManager::MUTE_BGM() { return PlainBool(KEY_CLIENT_MUTE_BGM); }
 bool PrefsManager::MUTE_BGM(bool value) { return SetPlainBool(KEY_CLIENT_MUTE_BGM, value); }
@@ -447,14 +661,13 @@ bool PrefsManager::IS_ADMIN_LOG(bool value) { return SetPlainBool(KEY_CLIENT_ADM
 
 bool PrefsManager::IsFirstLoginToday() {
     const std::string today = platform::Clock::Current().NowLocal().ToDateText();
-    platform::PreferenceStore& store = Store();
     // A missing key reads "", which is never a date.
-    if (store.GetString(KEY_CLIENT_LAST_LOGIN_DAY) == today) return false;
+    if (ReadString(KEY_CLIENT_LAST_LOGIN_DAY) == today) return false;
     SetPlainString(KEY_CLIENT_LAST_LOGIN_DAY, today);
     return true;
 }
 
-bool PrefsManager::IS_FIRST_LOGIN() { return !Store().HasKey(KEY_DB_nLEVEL) && INSTALL_APK_VERSION() == 0; }
+bool PrefsManager::IS_FIRST_LOGIN() { return !ReadHas(KEY_DB_nLEVEL) && INSTALL_APK_VERSION() == 0; }
 
 // ---- Reserved records ----------------------------------------------------------------------
 

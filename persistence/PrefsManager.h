@@ -11,21 +11,84 @@
 // kStoreRetrySeconds of game time. The write that finds it open again is refused too: its value
 // may have been worked out from the defaults, and storing it would overwrite the saved progress.
 //
-// Every write answers whether it was stored; a protected write stores its value, check text and
-// salt index together or not at all (logged with the key's name).
+// Writes come in groups, one per game action (WriteGroup; a write made outside one is a group of
+// its own). A group is stored in one transaction, whole or not at all. When the store does not
+// take it now (locked by another program, a full disk, a read-only save) the group is kept whole,
+// behind the groups kept before it, and stored in that order at the next write and every
+// kStoreRetrySeconds; reads meanwhile answer what the store will hold. The main loop never waits
+// for another program's lock longer than kBusyTimeoutMs. A group kept when the app ends is lost
+// whole (logged), never in part. A protected write stores its value, check text and salt index in
+// one group.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "base/SingletonComponent.h"
+#include "engine/core/Notification.h"
 
 namespace platform {
 class PreferenceStore;
+class WriteBatch;
 }
 
 class PrefsManager : public SingletonComponent<PrefsManager> {
 public:
     PrefsManager() { SetTicking(false); }
+
+    // ---- Write groups ----------------------------------------------------------------------
+
+    enum class SaveResult {
+        Stored,   // committed
+        Pending,  // kept whole, and stored once the store takes writes again
+        Refused,  // not kept (logged): the store is not open, or opened only now
+    };
+
+    /// One game action's writes: every write of this class made while it lives joins it, and its
+    /// end stores them in one transaction, or keeps them pending together. Reads see its writes at
+    /// once. Whether the store takes writes is decided at the group's first write, so a group is
+    /// refused whole or not at all. A group inside another joins the outer one, which decides.
+    class [[nodiscard]] WriteGroup {
+    public:
+        explicit WriteGroup(std::string_view what);
+        ~WriteGroup() { static_cast<void>(End()); }
+        WriteGroup(const WriteGroup&) = delete;
+        WriteGroup& operator=(const WriteGroup&) = delete;
+
+        /// Ends the group now; later calls answer the same. A group inside another answers
+        /// Refused once its writes were refused, else Pending (the outer one decides).
+        SaveResult End();
+
+    private:
+        bool m_outer = false;
+        bool m_ended = false;
+        std::uint64_t m_serial = 0;
+        SaveResult m_result = SaveResult::Pending;
+    };
+
+    /// Groups kept to be stored, oldest first.
+    static std::size_t PendingGroups();
+    /// Stores the kept groups in order as far as the store takes them; true when none is left.
+    static bool StorePending();
+    /// The main loop's retry: StorePending every kStoreRetrySeconds while groups are kept (a
+    /// read-only store is opened again first, in case it became writable).
+    static void RetryWhenDue();
+    /// At the end of the run: a last try, then a log line when groups are still kept.
+    static void FlushAtExit();
+    /// Whether the last write stored (or no write was tried); false while groups are kept, after a
+    /// refused write, and while the store is open read-only.
+    static bool SavingWorks();
+    /// Raised with false when progress stops being saved and with true when it is saved again,
+    /// once per change.
+    static inline engine::Notification<bool> ActionSaveState;
+    /// Grows when the stored values change other than by a write of a value a caller holds (a
+    /// deletion of all data), so holders of values read before read them again.
+    static std::uint64_t DataRevision();
+    /// The main loop's wait for another program's lock; it never stalls a frame longer.
+    static constexpr int kBusyTimeoutMs = 10;
+    /// The first opening's wait, once at the start of a run.
+    static constexpr int kOpenBusyTimeoutMs = 250;
 
     // ---- Protected store -------------------------------------------------------------------
 
@@ -61,7 +124,8 @@ public:
     static std::string IntValueText(std::int32_t value);
     static std::string FloatValueText(float value);
 
-    /// Closes the store file; the next operation opens it again. Also restores the busy timeout.
+    /// Closes the store file; the next operation opens it again. Kept groups are dropped (logged).
+    /// Also restores the busy timeout.
     static void CloseStore();
     /// How long a write waits for another program's lock on the store before it is refused.
     static void SetBusyTimeout(int milliseconds);
@@ -209,10 +273,17 @@ private:
     static platform::PreferenceStore& Store();
     /// The store a write of the key may go to; null (logged) when it must be refused.
     static platform::PreferenceStore* StoreToWrite(std::string_view key);
+    /// Puts the writes into the open group, or stores them as a group of their own; false
+    /// (logged) when refused. `key` names them in the logs.
+    static bool Record(std::string_view key, const std::function<void(platform::WriteBatch&)>& write);
     /// Stores a value through setValue with its check in one group; false (logged) when refused.
-    template <class SetValue>
     static bool ProtectedWrite(std::string_view key, std::string_view tag, std::string_view valueText,
-                               const SetValue& setValue);
+                               const std::function<void(platform::WriteBatch&)>& setValue);
+    /// What the store will hold once the kept groups are stored.
+    static std::int32_t ReadInt(std::string_view key);
+    static float ReadFloat(std::string_view key);
+    static std::string ReadString(std::string_view key);
+    static bool ReadHas(std::string_view key);
     /// The check of a stored value; a failure of a value that is there is logged, key only.
     static bool PassesCheck(std::string_view key, std::string_view tag, std::string_view valueText);
     static bool SetPlainInt(std::string_view key, std::int32_t value);

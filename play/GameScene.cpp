@@ -7,6 +7,7 @@
 #include "base/Define.h"
 #include "base/Global.h"
 #include "services/SoundManager.h"
+#include "data/GameString.h"
 #include "data/TableManager.h"
 #include "data/tbStage.h"
 #include "engine/core/Input.h"
@@ -254,7 +255,6 @@ void GameScene::GoalPass(float fPosBall) {
     EndStage();
     m_outcome = Outcome::Win;
     m_fLastBallX = fPosBall;
-    if (InLevelMode()) PrefsManager::LEVEL_PLAY_SUCCESS(PrefsManager::LEVEL_PLAY_SUCCESS() + 1);
     const Transform* goal = StageManager::instance()->transGoal.Get();
     const float score = goal ? Score(fPosBall, goal->position().x, goal->localScale().x) : 0;
     m_lastScore = score;
@@ -270,8 +270,19 @@ int GameScene::LevelUp() {
     AnalyticsHelper::Level_LevelUp(stageNo);
     data->LEVEL(stageNo + 1);
     const int gold = WinGold(stageNo);
-    data->IncreaseGold(gold);
-    return gold;
+    return data->IncreaseGold(gold);  // 0 when the store refused the win
+}
+
+void GameScene::ShowWinReward(int gold, bool newBest, PrefsManager::SaveResult saved) {
+    SetText(m_Success.labelGold, Texts::Format(eString::PLAY_GOLD, {platform::Culture::Current().FormatGold(gold)}));
+    if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(gold != 0);
+    Show(m_Success.objBest, newBest);
+    const bool stored = saved == PrefsManager::SaveResult::Stored;
+    if (!stored) {
+        SetText(m_Success.labelSaveNote,
+                Texts::Get(saved == PrefsManager::SaveResult::Pending ? eString::SAVE_NOT_YET : eString::SAVE_NOT_SAVED));
+    }
+    if (m_Success.labelSaveNote) m_Success.labelSaveNote->GetObject()->SetActive(!stored);
 }
 
 int GameScene::WinGold(int stageNo) {
@@ -289,6 +300,7 @@ Routine GameScene::coShowScore(float fScore) {
     SetText(m_Success.labelScore, platform::Culture::Current().FormatPercent(StoredScore(fScore)));
     Show(m_Success.objScore, true);
     if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(false);
+    if (m_Success.labelSaveNote) m_Success.labelSaveNote->GetObject()->SetActive(false);
     Show(m_Success.objBest, false);
 }
 
@@ -306,17 +318,19 @@ Routine GameScene::coSuccess(float fScore) {
         co_await Seconds{0.5f};
     } else if (InLevelMode()) {
         co_await coShowScore(fScore);
-        const int gold = LevelUp();
-        const std::string goldText = platform::Culture::Current().FormatGold(gold);
-        SetText(m_Success.labelGold, Texts::Format(eString::PLAY_GOLD, {goldText}));
-        if (m_Success.labelGold) m_Success.labelGold->GetObject()->SetActive(gold != 0);
         const GameSettings* settings = GameSettings::instance();
         const int best = PrefsManager::GetLevelBestScore(settings->STAGE_ID);
         if (best == gRankManager::INIT_RANK_SCORE) kind = AdMobManager::eAdPoint::LevelUp;
         const int stored = StoredScore(fScore);
-        if (stored > best) {
-            Show(m_Success.objBest, true);
-            PrefsManager::SetLevelBestScore(settings->STAGE_ID, stored);
+        // The win is one action: its count, the level, the gold and a new best are stored
+        // together or not at all, so no kill or full disk keeps the level without the gold.
+        PrefsManager::WriteGroup win("won stage " + std::to_string(settings->STAGE_NO));
+        PrefsManager::LEVEL_PLAY_SUCCESS(PrefsManager::LEVEL_PLAY_SUCCESS() + 1);
+        const int gold = LevelUp();
+        const bool newBest = stored > best && PrefsManager::SetLevelBestScore(settings->STAGE_ID, stored);
+        const PrefsManager::SaveResult saved = win.End();
+        ShowWinReward(gold, newBest, saved);
+        if (newBest) {
             ShowLevelBest(m_Level.labelBestScore, stored);  // the header under "New Best!" agrees
             const int rankNo = TableManager::instance()->GetTbStageRankNo(settings->STAGE_NO);
             if (rankNo != 0) gRankManager::instance()->SubmitScore(rankNo, stored);

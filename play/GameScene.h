@@ -9,6 +9,7 @@
 
 #include "base/SingletonComponent.h"
 #include "engine/core/Ref.h"
+#include "persistence/PrefsManager.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "services/AdMobManager.h"
@@ -38,6 +39,8 @@ public:
         engine::Ref<engine::SceneObject> objRoot;
         engine::Ref<engine::SceneObject> objBest;
         engine::Ref<engine::ui::UILabel> labelGold;
+        /// Shown when the win could not be stored yet, or at all: the reward is not paid until it is.
+        engine::Ref<engine::ui::UILabel> labelSaveNote;
         engine::Ref<engine::SceneObject> objScore;
         engine::Ref<engine::ui::UILabel> labelScore;
         engine::Ref<engine::SceneObject> objButtons;
@@ -122,6 +125,8 @@ private:
     engine::Routine coAdStep(AdMobManager::eAdPoint kind);
     /// Level-up: the new level and its gold; the gold paid (0 when no level-up).
     int LevelUp();
+    /// The gold, the new-best mark and the save note of a stored, kept or refused win.
+    void ShowWinReward(int gold, bool newBest, PrefsManager::SaveResult saved);
     void EndStage();
 
     std::optional<Outcome> m_outcome;

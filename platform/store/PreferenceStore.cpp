@@ -1,6 +1,8 @@
 #include "platform/store/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/store/SqliteFile.h"
+#include "platform/store/WriteFault.h"
 
 namespace platform {
 namespace {
@@ -45,8 +48,58 @@ PreferenceStore::~PreferenceStore() {
 PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
 
+namespace {
+
+bool Writable(const std::filesystem::path& file) { return ::access(file.c_str(), W_OK) == 0; }
+
+// Whether a connection of another process holds the -shm index: each one keeps a read lock on
+// its "dead man switch" byte while it is open.
+bool IndexInUse(const std::filesystem::path& shm) {
+    constexpr off_t kDeadManSwitchByte = 128;
+    const int fd = ::open(shm.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kDeadManSwitchByte;
+    lock.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// SQLite makes the -wal and -shm with the mode of the database file, so a save that was read-only
+// once leaves them read-only after the save itself is writable again, and every write fails.
+void HealCompanions(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) || !Writable(file)) return;
+    const auto mode = std::filesystem::status(file, error).permissions();
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path companion = file;
+        companion += suffix;
+        if (!std::filesystem::exists(companion, error) || Writable(companion)) continue;
+        std::filesystem::permissions(companion, mode, std::filesystem::perm_options::replace, error);
+        if (!error && Writable(companion)) {
+            engine::Log::Warning("prefs: ", companion.string(), " was not writable; made it writable again");
+            continue;
+        }
+        // The index is rebuilt from the -wal by the next connection; the -wal itself holds
+        // committed writes and is never removed.
+        if (std::string_view(suffix) == "-shm" && !IndexInUse(companion) && std::filesystem::remove(companion, error)) {
+            engine::Log::Warning("prefs: ", companion.string(), " was not writable; removed it, SQLite makes it again");
+            continue;
+        }
+        engine::Log::Error("prefs: ", companion.string(),
+                           " is not writable, so nothing can be stored; make it writable for this user",
+                           std::string_view(suffix) == "-shm" ? " or delete it while the game is closed" : "");
+    }
+}
+
+}  // namespace
+
 bool PreferenceStore::Open(const std::filesystem::path& folder) {
     Close();
+    sqlite::ArmWriteFaultFromEnvironment();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -59,12 +112,66 @@ bool PreferenceStore::Open(const std::filesystem::path& folder) {
         .connected = [this](sqlite3* db) { sqlite3_busy_handler(db, &PreferenceStore::OnBusy, m_busy.get()); },
         .ready = [this](sqlite3* db) { return Prepare(db); },
     };
-    if (sqlite::OpenChecked(m_filePath, kShape, hooks, m_db).opening == sqlite::Opening::Failed) {
+    HealCompanions(m_filePath);
+    const sqlite::OpenReport report = sqlite::OpenChecked(m_filePath, kShape, hooks, m_db);
+    bool opened = report.opening != sqlite::Opening::Failed;
+    // A save that exists but cannot be opened for writing (its mode, a read-only folder, a disk too
+    // full for the -shm index) still holds the player's progress: read it. Not when another
+    // program holds it: its writes may be on their way.
+    const int primary = report.resultCode & 0xff;
+    const bool held = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    if (std::error_code missing; !opened && !held && std::filesystem::exists(m_filePath, missing)) {
+        opened = sqlite::OpenChecked(m_filePath, kShape, hooks, m_db, sqlite::Access::ReadOnly).opening !=
+                 sqlite::Opening::Failed;
+        // Without its -shm index SQLite can read a WAL file only as one nobody changes, which skips
+        // the -wal: so only when that holds nothing.
+        std::filesystem::path wal = m_filePath;
+        wal += "-wal";
+        const bool walEmpty = !std::filesystem::exists(wal, missing) || std::filesystem::file_size(wal, missing) == 0;
+        if (!opened && walEmpty) {
+            opened = sqlite::OpenChecked(m_filePath, kShape, hooks, m_db, sqlite::Access::ReadOnlyImmutable).opening !=
+                     sqlite::Opening::Failed;
+        }
+    }
+    if (!opened) {
         engine::Log::Error("prefs: cannot open ", m_filePath.string());
         Close();
         return false;
     }
+    m_readOnly = sqlite3_db_readonly(m_db.get(), "main") == 1;
+    if (m_readOnly) {
+        engine::Log::Error("prefs: ", m_filePath.string(),
+                           " cannot be written (a read-only file or folder, or a full disk); the saved values are read, nothing is stored until it can");
+    }
     return true;
+}
+
+bool PreferenceStore::Apply(const WriteBatch& batch) {
+    if (!m_db) return false;
+    if (batch.Empty()) return true;
+    auto transaction = BeginWrite();
+    for (const WriteBatch::Entry& entry : batch.Entries()) {
+        bool stored = false;
+        switch (entry.op) {
+            case WriteBatch::Op::SetInt:
+                stored = SetInt(entry.key, entry.intValue);
+                break;
+            case WriteBatch::Op::SetFloat:
+                stored = SetFloat(entry.key, entry.floatValue);
+                break;
+            case WriteBatch::Op::SetText:
+                stored = SetString(entry.key, entry.text);
+                break;
+            case WriteBatch::Op::Delete:
+                stored = DeleteKey(entry.key);
+                break;
+            case WriteBatch::Op::DeleteAll:
+                stored = DeleteAll();
+                break;
+        }
+        if (!stored) break;  // the group is doomed; its commit rolls back
+    }
+    return transaction.Commit();
 }
 
 void PreferenceStore::Close() {
@@ -80,6 +187,7 @@ void PreferenceStore::Close() {
     m_rollback.reset();
     // Closing inside a transaction rolls it back; scopes still alive then end with false.
     m_db.reset();
+    m_readOnly = false;
     m_transactionFailed = m_transactionDepth > 0;
 }
 

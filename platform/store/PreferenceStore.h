@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/store/SqliteFile.h"
+#include "platform/store/WriteBatch.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,11 +46,16 @@ public:
 
     /// Opens or creates folder/prefs.db, creating the folder too. A file that is not a database or
     /// is damaged is moved aside as "prefs.db.damaged-YYYYMMDD-HHMMSS" (local time), with its -wal
-    /// and -shm files, and a fresh store takes its place. False (logged) when no store could be
+    /// and -shm files, and a fresh store takes its place. A writable file whose -wal or -shm was
+    /// left unwritable gets them back writable first (or the log names the one to fix). A file
+    /// that cannot be written (its own mode, or a read-only folder) is opened read-only (logged):
+    /// it reads the saved values and refuses every write. False (logged) when no store could be
     /// opened; the store then reads defaults and ignores writes.
     [[nodiscard]] bool Open(const std::filesystem::path& folder);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
+    /// Open, but nothing can be written to it (see Open).
+    bool IsReadOnly() const { return m_db != nullptr && m_readOnly; }
     /// The database file, empty before Open.
     const std::filesystem::path& FilePath() const { return m_filePath; }
 
@@ -71,6 +77,10 @@ public:
     /// NaN is kept and reads back as NaN.
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
+
+    /// Makes every write of the batch in one write transaction: all of them are stored, or (after a
+    /// failure, logged) none. An empty batch is stored at once.
+    bool Apply(const WriteBatch& batch);
 
     bool HasKey(std::string_view key) const;
     /// A missing key is not an error.
@@ -142,6 +152,7 @@ private:
     Statement m_beginWrite;
     Statement m_commit;
     Statement m_rollback;
+    bool m_readOnly = false;
     int m_transactionDepth = 0;
     bool m_transactionFailed = false;
     // Last, so a move assignment closes the old connection before its busy state goes.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -20,8 +21,12 @@ std::string DamagedName(const std::filesystem::path& file, const DateTime& now) 
     return file.filename().string() + ".damaged-" + stamp;
 }
 
+// The code of the last failed step of an opening on this thread, for its report.
+thread_local int t_lastFailure = 0;
+
 OpenResult Failed(sqlite3* db, const std::filesystem::path& file, std::string_view tag, const char* what,
                   int rc) {
+    t_lastFailure = rc;
     engine::Log::Error(tag, ": ", what, " failed on ", file.string(), " (", sqlite3_errmsg(db), ")");
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
 }
@@ -46,17 +51,41 @@ std::error_code MoveWithoutReplacing(const std::filesystem::path& from, const st
     return error;
 }
 
+// A file: URI of the path, so a read-only open can carry its parameters whatever the name holds.
+std::string ReadOnlyUri(const std::filesystem::path& file, Access access) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", u);
+            uri += escaped;
+        }
+    }
+    return uri + (access == Access::ReadOnlyImmutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
 OpenResult OpenOnce(const std::filesystem::path& file, const FileShape& shape, const OpenHooks& hooks,
-                    Database& db) {
+                    Database& db, Access access) {
     sqlite3* raw = nullptr;
+    const bool readOnly = access != Access::ReadWrite;
     // No SQLite mutexes: a connection is used by one thread, other connections have their own.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const std::string name = readOnly ? ReadOnlyUri(file, access) : file.string();
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return Failed(raw, file, shape.tag, "open", rc);
     sqlite3_extended_result_codes(raw, 1);
     if (hooks.connected) hooks.connected(raw);
     OpenResult result = CheckFile(raw, file, shape.tag, shape.table, shape.probe);
+    if (readOnly) {
+        // Nothing is moved aside or created in a file this run may not change.
+        if (result != OpenResult::Ok) return OpenResult::Failed;
+        return hooks.ready ? hooks.ready(raw) : OpenResult::Ok;
+    }
     if (result == OpenResult::Ok) result = UseWal(raw, file, shape.tag);
     if (result != OpenResult::Ok) return result;
     if (const int schema = sqlite3_exec(raw, shape.schema, nullptr, nullptr, nullptr); schema != SQLITE_OK) {
@@ -76,18 +105,20 @@ void StatementDeleter::operator()(sqlite3_stmt* statement) const {
 }
 
 OpenReport OpenChecked(const std::filesystem::path& file, const FileShape& shape, const OpenHooks& hooks,
-                       Database& db) {
+                       Database& db, Access access) {
     OpenReport report;
-    OpenResult result = OpenOnce(file, shape, hooks, db);
+    t_lastFailure = 0;
+    OpenResult result = OpenOnce(file, shape, hooks, db, access);
     if (result == OpenResult::Damaged) {
         db.reset();
         const std::optional<std::filesystem::path> moved = MoveDamagedAside(file, shape.tag);
         if (!moved) return report;
         report.movedAside = *moved;
-        result = OpenOnce(file, shape, hooks, db);
+        result = OpenOnce(file, shape, hooks, db, access);
     }
     if (result != OpenResult::Ok) {
         db.reset();
+        report.resultCode = t_lastFailure;
         return report;
     }
     report.opening = report.movedAside.empty() ? Opening::Opened : Opening::Replaced;

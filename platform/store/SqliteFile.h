@@ -51,8 +51,14 @@ enum class Opening {
     Failed,    // no usable connection (logged); a damaged file may have been moved aside all the same
 };
 
+/// How a file is opened. ReadOnly never changes the file (no schema, no journal mode, a damaged
+/// file is not moved aside); ReadOnlyImmutable reads it as a file nobody changes, ignoring locks
+/// and the -wal, for a save SQLite cannot make its -shm index for (a read-only folder, a full disk).
+enum class Access { ReadWrite, ReadOnly, ReadOnlyImmutable };
+
 struct OpenReport {
     Opening opening = Opening::Failed;
+    int resultCode = 0;  // SQLite's code for the step that failed, when it failed
     std::filesystem::path movedAside;  // the damaged file's new path, when it was moved
 };
 
@@ -60,7 +66,7 @@ struct OpenReport {
 /// and opens a fresh one in its place. `db` holds the connection, or nothing after a failure.
 /// Each step that fails logs its own line; the caller logs what the failure means to it.
 OpenReport OpenChecked(const std::filesystem::path& file, const FileShape& shape, const OpenHooks& hooks,
-                       Database& db);
+                       Database& db, Access access = Access::ReadWrite);
 /// Prepares each statement for the life of the connection. On a failure (logged) every one of
 /// them is finalized again, so the connection can close at once.
 OpenResult PrepareAll(sqlite3* db, const std::filesystem::path& file, std::string_view tag,

@@ -10,6 +10,12 @@
 using namespace engine;
 using namespace game_panels;
 
+namespace {
+
+constexpr Color kSaveWarning{1.0f, 0.45f, 0.38f, 1};
+
+}  // namespace
+
 void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
     ui::Builder ui;
     const auto panel = ui.Panel(parent, {.name = "Success", .depth = kPanelDepth, .active = false});
@@ -65,6 +71,16 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                                   .depth = 3,
                                   .sprite = "icon_gold",
                                   .type = ui::SpriteType::Simple});
+    // Between the gold and the buttons: a reward the store has not taken is not shown as paid.
+    success.labelSaveNote = ui.Label(frame, {.name = "labelSaveNote",
+                                             .pos = {0, -80},
+                                             .size = {560, 38},
+                                             .depth = 2,
+                                             .text = "",
+                                             .fontSize = 34,
+                                             .color = kSaveWarning,
+                                             .overflow = ui::TextOverflow::Shrink,
+                                             .active = false});
     const auto buttons = ui.Object(frame, {.name = "objButtons", .pos = {0, -160}, .active = false});
     success.objButtons = buttons;
     const struct {

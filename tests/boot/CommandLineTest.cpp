@@ -5,14 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <array>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
-
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,16 +18,10 @@
 #include <vector>
 
 #include "engine/render/SdlDeleter.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -41,36 +30,9 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Runs crumbala with exactly these arguments; no display unless `display`. What it prints is kept
-// outside every folder it is given.
+// Runs crumbala with exactly these arguments; no display unless `display`.
 ProgramRun RunProgram(std::vector<std::string> args, bool display = false) {
-    args.insert(args.begin(), CRUMBALA_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-        if (!display && (std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0)) continue;
-        env.push_back(*e);
-    }
-    env.push_back(nullptr);
-    const TempDir printed;
-    const std::string out = (printed.Path() / "stdout.txt").string(), err = (printed.Path() / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ProgramRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, CRUMBALA_PROGRAM, &actions, nullptr, argv.data(), env.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
+    return RunProgramWith(CRUMBALA_PROGRAM, std::move(args), display);
 }
 
 // The same with the data folder given.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "services/CommonManager.h"
 #include "base/Define.h"
@@ -19,6 +20,8 @@
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "persistence/Ticket.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/WriteFault.h"
 #include "services/GameSettings.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 #include "support/TempDir.h"
@@ -323,6 +326,55 @@ TEST_F(WeeklyPanelTest, AStoredRewardIsPaidOnceInALaterWeek) {
         weekly.OnClickClose();
         local.Open();
         EXPECT_EQ(DataManager::instance()->GOLD(), c.paid ? 1500 : 0);
+    }
+}
+
+// The receipt of a reward (the gold and the cleared record) is one write group: on a full disk it
+// is kept whole and stored once there is room; when the run ends first the reward is still owed,
+// and the next run pays it, once.
+TEST(WeeklyRewardSaveTest, AReceiptOnAFullDiskIsKeptWholeAndNeverPaidTwice) {
+    ASSERT_TRUE(platform::sqlite::InstallWriteFaultHook());
+    for (const bool runEndsFirst : {false, true}) {
+        SCOPED_TRACE(runEndsFirst ? "the run ends before there is room" : "room comes back in the run");
+        TempDir save;
+        const auto stored = [&](const char* key) {
+            platform::PreferenceStore raw;
+            EXPECT_TRUE(raw.Open(save.Path()));
+            return raw.GetInt(key);
+        };
+        // One run of the lobby on the save; the panel pays what is owed when it is first shown.
+        const auto run = [&](const std::function<void(PanelFixture&)>& during) {
+            PanelFixture local(HarnessOptions{.dataFolder = save.Str()});
+            PrefsManager::CloseStore();  // opened again through the hook
+            local.harness.Clock().Set(Utc(2026, 7, 27, 12));
+            ASSERT_TRUE(local.Host(BuildWeeklyPanel));
+            local.Component<WeeklyPanel>().bLastRankDisable = false;
+            during(local);
+            PrefsManager::FlushAtExit();
+            PrefsManager::CloseStore();
+        };
+        run([&](PanelFixture& local) {
+            PrefsManager::DB_WEEKLY_REWARD_WEEK(229);
+            PrefsManager::DB_WEEKLY_REWARD_GOLD(1500);
+            platform::sqlite::ArmWriteFault(platform::sqlite::FaultKind::Full, 1);
+            local.Open();
+            EXPECT_EQ(DataManager::instance()->GOLD(), 1500);  // what will be stored
+            EXPECT_EQ(stored("DB_GOLD"), 0);
+            EXPECT_EQ(stored("DB_WEEKLY_GOLD"), 1500);
+            if (runEndsFirst) return;
+            platform::sqlite::DisarmWriteFault();
+            local.harness.Clock().Advance(PrefsManager::kStoreRetrySeconds);
+            local.harness.RunFrames(2);
+            EXPECT_EQ(stored("DB_GOLD"), 1500);
+            EXPECT_EQ(stored("DB_WEEKLY_GOLD"), 0);
+        });
+        platform::sqlite::DisarmWriteFault();
+        run([&](PanelFixture& local) {
+            local.Open();
+            EXPECT_EQ(DataManager::instance()->GOLD(), 1500);
+        });
+        EXPECT_EQ(stored("DB_GOLD"), 1500);
+        EXPECT_EQ(stored("DB_WEEKLY_GOLD"), 0);
     }
 }
 

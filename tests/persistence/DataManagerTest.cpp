@@ -290,36 +290,65 @@ TEST_F(DataManagerTest, ClockTurnedBackWhileRunningNeverWaitsLongerThanOneInterv
     EXPECT_EQ(data.TICKET(), 6);
 }
 
-TEST_F(DataManagerTest, ChangesTheStoreRefusesLeaveTheCachesAtTheStoredValues) {
+TEST_F(DataManagerTest, ChangesALockedStoreCannotTakeShowWhatWillBeStoredAndAreStoredInOrderLater) {
     SeedProgress();
     DataManager& data = Create();
     ASSERT_EQ(data.GOLD(), 1234);
     ASSERT_EQ(data.LEVEL(), 5);
     std::vector<int> events;
     engine::Subscription subscription = DataManager::ActionUpdateGold.Subscribe([&](int n) { events.push_back(n); });
-    PrefsManager::SetBusyTimeout(0);
-    StoreLock lock(StoreFile(), StoreLock::Kind::Write);
-
-    data.IncreaseGold(100);
-    EXPECT_EQ(data.GOLD(), 1234);
-    EXPECT_FALSE(data.ConsumeGold(34));  // nothing is bought with gold the store did not take
-    EXPECT_EQ(data.GOLD(), 1234);
-    data.LEVEL(6);
-    EXPECT_EQ(data.LEVEL(), 5);
-    data.EQUIP_CHAR(4);
-    EXPECT_EQ(data.EQUIP_CHAR(), 3);
-    data.GOOGLE_USER_NAME("Someone");
-    EXPECT_EQ(data.GOOGLE_USER_NAME(), "Mina");
-    EXPECT_FALSE(data.ConsumeTicket());
-    EXPECT_EQ(data.TICKET(), 2);
-    EXPECT_EQ(events, (std::vector<int>{0, 0}));
-    lock.Release();
+    std::vector<bool> saving;
+    engine::Subscription saveState = PrefsManager::ActionSaveState.Subscribe([&](bool works) { saving.push_back(works); });
+    auto lock = std::make_unique<StoreLock>(StoreFile(), StoreLock::Kind::Write);
 
     data.IncreaseGold(100);
     EXPECT_EQ(data.GOLD(), 1334);
-    EXPECT_EQ(raw.GetInt("DB_GOLD"), 1334);
+    EXPECT_TRUE(data.ConsumeGold(34));
+    EXPECT_EQ(data.GOLD(), 1300);
+    data.LEVEL(6);
+    EXPECT_EQ(data.LEVEL(), 6);
+    data.EQUIP_CHAR(4);
+    EXPECT_EQ(data.EQUIP_CHAR(), 4);
+    data.GOOGLE_USER_NAME("Someone");
+    EXPECT_EQ(data.GOOGLE_USER_NAME(), "Someone");
     EXPECT_TRUE(data.ConsumeTicket());
+    EXPECT_EQ(data.TICKET(), 1);
+    EXPECT_EQ(events, (std::vector<int>{100, -34}));
+    // Nothing reached the file yet, and the player was told once.
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 1234);
+    EXPECT_EQ(raw.GetInt("DB_TICKET_COUNT"), 2);
+    EXPECT_FALSE(PrefsManager::SavingWorks());
+    EXPECT_EQ(saving, (std::vector<bool>{false}));
+
+    // The retry waits for its interval; then everything is stored, in order.
+    harness.RunFrames(2);
+    EXPECT_GT(PrefsManager::PendingGroups(), 0u);
+    lock.reset();
+    harness.Clock().Advance(PrefsManager::kStoreRetrySeconds);
+    harness.RunFrames(2);
+    EXPECT_EQ(PrefsManager::PendingGroups(), 0u);
+    EXPECT_EQ(saving, (std::vector<bool>{false, true}));
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 1300);
+    EXPECT_EQ(PrefsManager::DB_LEVEL(), 6);
+    EXPECT_EQ(raw.GetInt("CLIENT_EQUIP_CHAR"), 4);
+    EXPECT_EQ(raw.GetString("CLIENT_USER_NAME"), "Someone");
     EXPECT_EQ(raw.GetInt("DB_TICKET_COUNT"), 1);
+    EXPECT_EQ(data.GOLD(), 1300);
+}
+
+TEST_F(DataManagerTest, DeletingAllDataLeavesNoOldValueInTheCaches) {
+    SeedProgress();
+    DataManager& data = Create();
+    ASSERT_EQ(data.GOLD(), 1234);
+    ASSERT_EQ(data.LEVEL(), 5);
+    ASSERT_TRUE(PrefsManager::DataAllClear());
+    EXPECT_EQ(data.GOLD(), 0);
+    EXPECT_EQ(data.LEVEL(), 1);
+    EXPECT_EQ(data.EQUIP_CHAR(), 1);
+    EXPECT_EQ(data.GOOGLE_USER_NAME(), PrefsManager::DEFAULT_USER_NAME);
+    // A change after the deletion starts from the deleted state, not from the old cache.
+    data.IncreaseGold(10);
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 10);
 }
 
 TEST_F(DataManagerTest, ARunThatStartsWithTheStoreLockedNeverOverwritesTheProgress) {

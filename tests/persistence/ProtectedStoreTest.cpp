@@ -194,10 +194,24 @@ TEST_F(ProtectedStoreTest, AWriteThatFailsHalfwayLeavesTheOldEntryWhole) {
     sqlite3_close(db);
 
     engine::LogCapture log;
-    PrefsManager::EncyptSetInt("DB_GOLD", 999);
+    EXPECT_TRUE(PrefsManager::EncyptSetInt("DB_GOLD", 999));  // kept, to be stored later
     EXPECT_TRUE(log.Contains("refused"));
+    // Nothing of it reached the file: the old entry is whole and passes its check there.
     EXPECT_EQ(raw.GetInt("DB_GOLD"), 500);
-    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 500);
+    EXPECT_EQ(raw.GetString("DB_GOLD" + kCheck), IndependentMd5("int_" + platform::Settings::Get().privateKey + "_" +
+                                                               platform::Settings::Get().salts[static_cast<std::size_t>(
+                                                                   raw.GetInt("DB_GOLD" + kUsedKey))] +
+                                                               "_500"));
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 999);
+    EXPECT_EQ(PrefsManager::PendingGroups(), 1u);
+
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(PrefsManager::StorePending());
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 999);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 999);
 }
 
 TEST_F(ProtectedStoreTest, TheTagIsPartOfTheCheck) {
@@ -257,21 +271,23 @@ std::string StoreFile(const Harness& harness) {
     return harness.DataFolder() + "/" + platform::PreferenceStore::kFileName;
 }
 
-TEST_F(ProtectedStoreTest, AWriteThatMeetsAnotherWritersLockStoresNothingAndWaitsOnce) {
-    PrefsManager::SetBusyTimeout(0);
+TEST_F(ProtectedStoreTest, AWriteThatMeetsAnotherWritersLockIsKeptWholeAndStoredOnceTheLockGoes) {
     PrefsManager::EncyptSetInt("DB_GOLD", 500);
     StoreLock lock(StoreFile(harness), StoreLock::Kind::Write);
     engine::LogCapture log;
-    EXPECT_FALSE(PrefsManager::EncyptSetInt("DB_GOLD", 987654321));
+    EXPECT_TRUE(PrefsManager::EncyptSetInt("DB_GOLD", 987654321));
     // One statement met the lock; the value, check and salt index never went one by one.
     EXPECT_EQ(log.Count("database is locked"), 1);
-    EXPECT_TRUE(log.Contains("\"DB_GOLD\" not stored"));
+    EXPECT_TRUE(log.Contains("\"DB_GOLD\" not stored yet"));
     EXPECT_FALSE(log.Contains("987654321"));  // the key, never the value (longer than any path's numbers)
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 500);
+    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 987654321);
+    EXPECT_FALSE(PrefsManager::StorePending());
     lock.Release();
 
-    EXPECT_EQ(raw.GetInt("DB_GOLD"), 500);
-    EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 500);
-    EXPECT_TRUE(PrefsManager::EncyptSetInt("DB_GOLD", 987654321));
+    EXPECT_TRUE(PrefsManager::StorePending());
+    EXPECT_EQ(PrefsManager::PendingGroups(), 0u);
+    EXPECT_EQ(raw.GetInt("DB_GOLD"), 987654321);
     EXPECT_EQ(PrefsManager::EncyptGetInt("DB_GOLD", -1), 987654321);
 }
 
