@@ -73,11 +73,11 @@ void BuildGameSuccessPanel(GameScene& scene, ui::Parent parent) {
                                   .type = ui::SpriteType::Simple});
     // Between the gold and the buttons: a reward the store has not taken is not shown as paid.
     success.labelSaveNote = ui.Label(frame, {.name = "labelSaveNote",
-                                             .pos = {0, -80},
-                                             .size = {560, 38},
+                                             .pos = {0, -76},
+                                             .size = {560, 34},
                                              .depth = 2,
                                              .text = "",
-                                             .fontSize = 34,
+                                             .fontSize = 28,
                                              .color = kSaveWarning,
                                              .overflow = ui::TextOverflow::Shrink,
                                              .active = false});
