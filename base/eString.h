@@ -17,6 +17,9 @@ enum class eString : int {
     BUTTON_CANCEL = 901,
     BUTTON_EXIT = 902,
     BUTTON_RETRY = 903,
+    BOARD_LEVEL_TOTAL = 1200,
+    BOARD_WEEKLY_TOTAL = 1201,
+    WEEKLY_REWARDS_LATER = 1202,
 };
 
 /// Every member, so the shipped table can be checked against the enumeration.
@@ -25,4 +28,5 @@ inline constexpr std::array kEveryString{
     eString::REVIEW_TITLE, eString::REVIEW_TEXT,     eString::REVIEW_THANK, eString::REVIEW_RATE_BTN,
     eString::ASK_BUY,      eString::NOT_ENOUGH_GOLD, eString::BUTTON_OK,    eString::BUTTON_CANCEL,
     eString::BUTTON_EXIT,  eString::BUTTON_RETRY,
+    eString::BOARD_LEVEL_TOTAL, eString::BOARD_WEEKLY_TOTAL, eString::WEEKLY_REWARDS_LATER,
 };

@@ -1,6 +1,7 @@
 #include "boot/Boot.h"
 
 #include <algorithm>
+#include <map>
 #include <pugixml.hpp>
 #include <random>
 
@@ -62,19 +63,35 @@ std::string Join(const std::vector<std::string>& items) {
     return text;
 }
 
-// The boards the game services define: one per rank number of the packaged stage table, which the
-// run itself reads only later, in the start scene.
-std::vector<std::string> PackagedBoardIds() {
+// The boards the game services define, with the highest score a rival may hold on each: one per
+// rank number of the packaged stage table (which the run itself reads only later, in the start
+// scene), where a full score is the top, and the two lobby boards, whose top is a full score on
+// every stage that adds to them.
+struct PackagedBoards {
     std::vector<std::string> ids;
+    std::map<std::string, std::int64_t, std::less<>> rivalTops;
+};
+
+PackagedBoards ReadPackagedBoards() {
+    PackagedBoards boards;
     const auto text = platform::Resources::LoadText("Table/tb_stage");
     pugi::xml_document table;
-    if (!text || !table.load_buffer(text->data(), text->size())) return ids;
-    for (const pugi::xpath_node& row : table.select_nodes("//Object[@nRankNo]")) {
-        const int rankNo = row.node().attribute("nRankNo").as_int();
+    if (!text || !table.load_buffer(text->data(), text->size())) return boards;
+    const auto add = [&](int rankNo) {
         const std::string id = gRankManager::BoardId(rankNo);
-        if (rankNo != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        if (boards.rivalTops.contains(id)) return id;
+        boards.ids.push_back(id);
+        boards.rivalTops[id] = gRankManager::IsLobbyBoard(rankNo) ? 0 : gRankManager::FULL_STAGE_SCORE;
+        return id;
+    };
+    for (const int rankNo : gRankManager::LOBBY_RANKNOS) add(rankNo);
+    for (const pugi::xpath_node& row : table.select_nodes("//Object")) {
+        const int rankNo = row.node().attribute("nRankNo").as_int();
+        if (rankNo != 0) add(rankNo);
+        const int lobbyBoard = gRankManager::LobbyBoardOf(row.node().attribute("nLevel").as_int());
+        if (lobbyBoard != 0) boards.rivalTops[gRankManager::BoardId(lobbyBoard)] += gRankManager::FULL_STAGE_SCORE;
     }
-    return ids;
+    return boards;
 }
 
 }  // namespace
@@ -171,8 +188,10 @@ void Boot::StartEngine(BootOptions& options) {
     platform::online::AdNetworks::SetCurrent(m_ads.get());
     StartOnlineServices();
     {
+        PackagedBoards boards = ReadPackagedBoards();
         auto config = platform::online::LocalGameServicesConfig::FromSettings(
-            platform::Settings::Get(), platform::Device::DataFolder(), PackagedBoardIds());
+            platform::Settings::Get(), platform::Device::DataFolder(), std::move(boards.ids));
+        config.rivalTopScores = std::move(boards.rivalTops);
         config.packRival = [](std::int64_t score, const std::string& country) {
             return gRankManager::MergeScore_3(score, country);
         };

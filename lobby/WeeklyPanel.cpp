@@ -2,6 +2,7 @@
 
 #include "services/CommonManager.h"
 #include "base/Global.h"
+#include "base/Texts.h"
 #include "base/ui/Visibility.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
@@ -70,12 +71,16 @@ void WeeklyPanel::OnFirstShown() {
     } else {
         tryReceiveReward();
     }
-    SetText(labelRewardGold, RewardText(GameSettings::REWARD));
     SetText(labelStartGold, "Play " + N0(GameSettings::GOLD_WEEKLY_PLAY));
-    SetText(labelRewardRule, bLastRankDisable
-                                 ? "One board for every week: no gold is paid for ranks."
-                                 : "Ranks 1 to 3 win gold when the week ends,\npaid when you next open "
-                                   "this panel.");
+    // With no rewards paid, a table of the top three's gold would only show what nobody wins.
+    Show(objRewardTable, !bLastRankDisable);
+    Show(labelRewardLater, bLastRankDisable);
+    if (bLastRankDisable) {
+        SetText(labelRewardLater, Texts::Get(eString::WEEKLY_REWARDS_LATER));
+        return;
+    }
+    SetText(labelRewardGold, RewardText(GameSettings::REWARD));
+    SetText(labelRewardRule, "Ranks 1 to 3 win gold when the week ends,\npaid when you next open this panel.");
 }
 
 std::string WeeklyPanel::RewardText(const std::array<int, 3>& rewards) {

@@ -156,10 +156,12 @@ void BuildPanels(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
     // There is no multi play: its panel is an empty one that nothing opens.
     lobby.m_MultiPanel =
         Ref<SceneObject>(ui.Panel(screen, {.name = "MultiPanel", .active = false})->GetObject());
-    lobby.m_StarRankPanel = Ref<RankPanel>(
-        BuildRankPanel(screen, {.name = "StarRankPanel", .depth = kRankDepth, .title = "Rankings"}));
-    lobby.m_QuestRankPanel = Ref<RankPanel>(
-        BuildRankPanel(screen, {.name = "QuestRankPanel", .depth = kRankDepth, .title = "Quest Ranks"}));
+    // The lobby boards hold sums of stage bests, written as the stages' scores are.
+    lobby.m_StarRankPanel = Ref<RankPanel>(BuildRankPanel(
+        screen, {.name = "StarRankPanel", .depth = kRankDepth, .title = "Rankings", .type = RankType::Percent}));
+    lobby.m_QuestRankPanel = Ref<RankPanel>(BuildRankPanel(
+        screen,
+        {.name = "QuestRankPanel", .depth = kRankDepth, .title = "Quest Ranks", .type = RankType::Percent}));
 }
 
 }  // namespace
