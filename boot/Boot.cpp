@@ -89,7 +89,8 @@ PackagedBoards ReadPackagedBoards() {
         const int rankNo = row.node().attribute("nRankNo").as_int();
         if (rankNo != 0) add(rankNo);
         const int lobbyBoard = gRankManager::LobbyBoardOf(row.node().attribute("nLevel").as_int());
-        if (lobbyBoard != 0) boards.rivalTops[gRankManager::BoardId(lobbyBoard)] += gRankManager::FULL_STAGE_SCORE;
+        if (lobbyBoard != 0)
+            boards.rivalTops[gRankManager::BoardId(lobbyBoard)] += gRankManager::FULL_STAGE_SCORE;
     }
     return boards;
 }

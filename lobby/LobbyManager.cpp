@@ -2,26 +2,26 @@
 
 #include <algorithm>
 
-#include "services/CommonManager.h"
 #include "base/Define.h"
 #include "base/Global.h"
+#include "base/MsgBox.h"
 #include "base/Texts.h"
-#include "services/SoundManager.h"
+#include "base/ui/HouseAdOverlay.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UIButton.h"
 #include "lobby/CharPanel.h"
 #include "lobby/LevelPanel.h"
-#include "base/MsgBox.h"
 #include "lobby/NameId.h"
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
-#include "services/GameSettings.h"
-#include "base/ui/HouseAdOverlay.h"
 #include "services/AdMobManager.h"
+#include "services/CommonManager.h"
+#include "services/GameSettings.h"
 #include "services/SignInWait.h"
+#include "services/SoundManager.h"
 #include "services/gRankManager.h"
 
 using namespace engine;
@@ -127,7 +127,8 @@ bool LobbyManager::CloseTopPanel() {
     // A leaderboard (the panel itself, or one opened inside it, which is on top) closes by its
     // own rule: not while it is still fetching. A board that is part of its panel is not one.
     const auto ranks = top->GetComponentsInChildren<RankPanel>();
-    const auto closable = std::find_if(ranks.rbegin(), ranks.rend(), [](const RankPanel* r) { return r->bClosable; });
+    const auto closable =
+        std::find_if(ranks.rbegin(), ranks.rend(), [](const RankPanel* r) { return r->bClosable; });
     if (closable != ranks.rend()) {
         (*closable)->OnClickClose();
         return true;

@@ -1,7 +1,7 @@
 #include "lobby/WeeklyPanel.h"
 
-#include "services/CommonManager.h"
 #include "base/Global.h"
+#include "base/MsgBox.h"
 #include "base/Texts.h"
 #include "base/ui/Visibility.h"
 #include "data/TableManager.h"
@@ -10,14 +10,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
-#include "base/MsgBox.h"
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Culture.h"
-#include "services/GameSettings.h"
 #include "services/AnalyticsHelper.h"
+#include "services/CommonManager.h"
+#include "services/GameSettings.h"
 
 using engine::Log;
 using engine::Ref;
@@ -80,7 +80,8 @@ void WeeklyPanel::OnFirstShown() {
         return;
     }
     SetText(labelRewardGold, RewardText(GameSettings::REWARD));
-    SetText(labelRewardRule, "Ranks 1 to 3 win gold when the week ends,\npaid when you next open this panel.");
+    SetText(labelRewardRule,
+            "Ranks 1 to 3 win gold when the week ends,\npaid when you next open this panel.");
 }
 
 std::string WeeklyPanel::RewardText(const std::array<int, 3>& rewards) {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/Global.h"
+#include "base/MsgBox.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
-#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "platform/online/GameServices.h"

@@ -158,7 +158,8 @@ void BuildPanels(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
         Ref<SceneObject>(ui.Panel(screen, {.name = "MultiPanel", .active = false})->GetObject());
     // The lobby boards hold sums of stage bests, written as the stages' scores are.
     lobby.m_StarRankPanel = Ref<RankPanel>(BuildRankPanel(
-        screen, {.name = "StarRankPanel", .depth = kRankDepth, .title = "Rankings", .type = RankType::Percent}));
+        screen,
+        {.name = "StarRankPanel", .depth = kRankDepth, .title = "Rankings", .type = RankType::Percent}));
     lobby.m_QuestRankPanel = Ref<RankPanel>(BuildRankPanel(
         screen,
         {.name = "QuestRankPanel", .depth = kRankDepth, .title = "Quest Ranks", .type = RankType::Percent}));

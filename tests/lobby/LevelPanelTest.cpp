@@ -190,7 +190,8 @@ TEST_F(LevelPanelTest, TheBoardOfTheFirstLockedLevelStaysClosed) {
         levels.OnClickRank(SlotOf(levels, level)->GetObject());
         GoogleServiceManager::ActionGoogleConnected.Raise();
         EXPECT_EQ(rank->activeSelf(), level == 3);
-        EXPECT_EQ(levels.m_RankPanel->RankNo(), level == 3 ? TableManager::instance()->GetTbStageRankNo(3) : 0);
+        EXPECT_EQ(levels.m_RankPanel->RankNo(),
+                  level == 3 ? TableManager::instance()->GetTbStageRankNo(3) : 0);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "base/Define.h"
-#include "services/SoundManager.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -18,6 +17,7 @@
 #include "persistence/PrefsManager.h"
 #include "services/GameSettings.h"
 #include "services/GoogleServiceManager.h"
+#include "services/SoundManager.h"
 #include "services/gRankManager.h"
 #include "support/TempDir.h"
 

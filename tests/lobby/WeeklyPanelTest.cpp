@@ -6,25 +6,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include "services/CommonManager.h"
 #include "base/Define.h"
+#include "base/MsgBox.h"
 #include "data/GameString.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/ui/UILabel.h"
-#include "base/MsgBox.h"
 #include "lobby/LobbyFixture.h"
-#include "lobby/PanelFixture.h"
 #include "lobby/LobbyManager.h"
+#include "lobby/PanelFixture.h"
 #include "lobby/RankPanel.h"
 #include "lobby/RankSlot.h"
 #include "lobby/WeeklyPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "persistence/Ticket.h"
-#include "services/GameSettings.h"
 #include "scenes/ui/LobbyExtraPanels.h"
+#include "services/CommonManager.h"
+#include "services/GameSettings.h"
 #include "support/TempDir.h"
 
 using engine::LogCapture;
@@ -315,7 +315,8 @@ TEST_F(WeeklyPanelTest, WithOneBoardForEveryWeekNoRewardIsPaid) {
     EXPECT_FALSE(Shown(Weekly().labelRewardGold));
     EXPECT_FALSE(Shown(Weekly().labelRewardRule));
     ASSERT_TRUE(Shown(Weekly().labelRewardLater));
-    EXPECT_EQ(Weekly().labelRewardLater->text(), GameString::instance()->GetString(eString::WEEKLY_REWARDS_LATER));
+    EXPECT_EQ(Weekly().labelRewardLater->text(),
+              GameString::instance()->GetString(eString::WEEKLY_REWARDS_LATER));
     EXPECT_NE(Weekly().labelRewardLater->text().find("later"), std::string::npos);
     EXPECT_EQ(DataManager::instance()->GOLD(), 0);
     EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), 1500);
@@ -438,7 +439,8 @@ TEST(WeeklyPanelLobbyTest, EveryOpeningLoadsTheWeeksBoardWithRivalsAndTheOwnRow)
         SCOPED_TRACE("opening " + std::to_string(opening));
         ASSERT_TRUE(app.Click("btnWeeklyPanel"));
         const RankPanel& board = *weekly.m_RankPanelCur;
-        ASSERT_TRUE(app.harness.RunUntil([&] { return !board.IsLoading() && !ShownRows(board).empty(); }, 60));
+        ASSERT_TRUE(
+            app.harness.RunUntil([&] { return !board.IsLoading() && !ShownRows(board).empty(); }, 60));
         EXPECT_EQ(board.RankNo(), gRankManager::WEEKLY_RANKNO_OFFSET);
         const auto& rivals = gRankManager::instance()->RANKS(board.RankNo());
         ASSERT_EQ(rivals.size(), static_cast<std::size_t>(gRankManager::LOAD_COUNT_AT_WIFI));  // a page of 40
@@ -454,7 +456,8 @@ TEST(WeeklyPanelLobbyTest, EveryOpeningLoadsTheWeeksBoardWithRivalsAndTheOwnRow)
         EXPECT_FALSE(mine.labelName->text().empty());
         EXPECT_EQ(mine.sprBg->color(), board.colorBg);
         for (const auto& label : {mine.labelName, mine.labelRank, mine.labelScore})
-            EXPECT_GT(Luminance(label->color()) - Luminance(mine.sprBg->color()), 0.5f) << label->GetObject()->name();
+            EXPECT_GT(Luminance(label->color()) - Luminance(mine.sprBg->color()), 0.5f)
+                << label->GetObject()->name();
         app.BackKey();
         ASSERT_FALSE(weekly.GetObject()->activeInHierarchy());
     }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/MsgBox.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "play/GameScene.h"
@@ -79,9 +79,7 @@ TEST(gRankManagerBoardsTest, TheLobbyBoardsAddUpTheStageBests) {
     TableManager::instance()->ParseXml(
         "<Table>" + Stage(1, 1) + Stage(2, 0) + Stage(3, 5) + Stage(201, 200) + Stage(202, 200) + "</Table>",
         TableManager::eType_Xml::eStage);
-    const struct {
-        int level, best;
-    } bests[] = {{1, 7846}, {2, 1200}, {3, 10000}, {201, 6000}, {202, 2550}};
+    const struct { int level, best; } bests[] = {{1, 7846}, {2, 1200}, {3, 10000}, {201, 6000}, {202, 2550}};
     for (const auto& b : bests) PrefsManager::SetLevelBestScore(5000 + b.level, b.best);
     PrefsManager::SetLevelBestScore(9999, 5000);  // a stage the table no longer has
     EXPECT_EQ(gRankManager::LobbyBoardValue(gRankManager::LEVEL_STAR_RANKNO), 7846 + 1200 + 10000);
@@ -347,14 +345,16 @@ struct LevelOnePlay {
         if (!engine::SceneManager::LoadSceneNow("Game")) return false;
         Harness& harness = online.harness;
         harness.RunFrame();
-        if (!harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); }, 120))
+        if (!harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); },
+                              120))
             return false;
         GameScene::instance()->GoalPass(StageManager::instance()->transGoal->position().x + offset);
         return harness.RunUntil([] { return !GameScene::instance()->m_bStopBtnsClick; }, 60 * 10);
     }
     /// The player's value on board 99 of the local services; -1 with no row there.
     std::int64_t LevelTotal() const {
-        const auto record = online.services->PlayerRecord(gRankManager::BoardId(gRankManager::LEVEL_STAR_RANKNO));
+        const auto record =
+            online.services->PlayerRecord(gRankManager::BoardId(gRankManager::LEVEL_STAR_RANKNO));
         return record ? record->value / 1000 : -1;
     }
 };
