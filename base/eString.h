@@ -74,6 +74,9 @@ enum class eString : int {
     SAVE_WORKS_AGAIN = 401,
     SAVE_NOT_YET = 402,
     SAVE_NOT_SAVED = 403,
+    BOARD_LEVEL_TOTAL = 1200,
+    BOARD_WEEKLY_TOTAL = 1201,
+    WEEKLY_REWARDS_LATER = 1202,
 };
 
 /// Every member, so the shipped table can be checked against the enumeration.
@@ -145,9 +148,11 @@ inline constexpr std::array kEveryString{
     eString::LEVEL_BOARD,
     eString::CHAR_NOT_ENOUGH_GOLD,
     eString::UPDATE_REQUIRED,
-    eString::EXIT_GAME,    eString::GOOGLE_LOGIN,    eString::NEW_APK,      eString::TRY_FAIL,
-    eString::REVIEW_TITLE, eString::REVIEW_TEXT,     eString::REVIEW_THANK, eString::REVIEW_RATE_BTN,
-    eString::ASK_BUY,      eString::NOT_ENOUGH_GOLD, eString::BUTTON_OK,    eString::BUTTON_CANCEL,
-    eString::BUTTON_EXIT,  eString::BUTTON_RETRY,
-    eString::SAVE_FAILED,  eString::SAVE_WORKS_AGAIN, eString::SAVE_NOT_YET, eString::SAVE_NOT_SAVED,
+    eString::SAVE_FAILED,
+    eString::SAVE_WORKS_AGAIN,
+    eString::SAVE_NOT_YET,
+    eString::SAVE_NOT_SAVED,
+    eString::BOARD_LEVEL_TOTAL,
+    eString::BOARD_WEEKLY_TOTAL,
+    eString::WEEKLY_REWARDS_LATER,
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <pugixml.hpp>
 #include <random>
 
@@ -78,15 +79,30 @@ void ForEachPackagedStage(const std::function<void(const pugi::xml_node&)>& each
     for (const pugi::xpath_node& row : table.select_nodes("//Object")) each(row.node());
 }
 
-// The boards the game services define: one per rank number of the stage table.
-std::vector<std::string> PackagedBoardIds() {
+// The boards the game services define, with the highest score a rival may hold on each: one per
+// rank number of the packaged stage table, where a full score is the top, and the two lobby
+// boards, whose top is a full score on every stage that adds to them.
+struct PackagedBoards {
     std::vector<std::string> ids;
+    std::map<std::string, std::int64_t, std::less<>> rivalTops;
+};
+
+PackagedBoards ReadPackagedBoards() {
+    PackagedBoards boards;
+    const auto add = [&](int rankNo) {
+        const std::string id = gRankManager::BoardId(rankNo);
+        if (boards.rivalTops.contains(id)) return;
+        boards.ids.push_back(id);
+        boards.rivalTops[id] = gRankManager::IsLobbyBoard(rankNo) ? 0 : gRankManager::FULL_STAGE_SCORE;
+    };
+    for (const int rankNo : gRankManager::LOBBY_RANKNOS) add(rankNo);
     ForEachPackagedStage([&](const pugi::xml_node& row) {
         const int rankNo = row.attribute("nRankNo").as_int();
-        const std::string id = gRankManager::BoardId(rankNo);
-        if (rankNo != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        if (rankNo != 0) add(rankNo);
+        const int lobbyBoard = gRankManager::LobbyBoardOf(row.attribute("nLevel").as_int());
+        if (lobbyBoard != 0) boards.rivalTops[gRankManager::BoardId(lobbyBoard)] += gRankManager::FULL_STAGE_SCORE;
     });
-    return ids;
+    return boards;
 }
 
 std::vector<int> PackagedStageLevels() {
@@ -264,8 +280,10 @@ void Boot::StartEngine(BootOptions& options) {
     platform::online::AdNetworks::SetCurrent(m_ads.get());
     StartOnlineServices();
     {
+        PackagedBoards boards = ReadPackagedBoards();
         auto config = platform::online::LocalGameServicesConfig::FromSettings(
-            platform::Settings::Get(), platform::Device::DataFolder(), PackagedBoardIds());
+            platform::Settings::Get(), platform::Device::DataFolder(), std::move(boards.ids));
+        config.rivalTopScores = std::move(boards.rivalTops);
         config.packRival = [](std::int64_t score, const std::string& country) {
             return gRankManager::MergeScore_3(score, country);
         };

@@ -2,25 +2,26 @@
 
 #include <algorithm>
 
-#include "services/CommonManager.h"
 #include "base/Define.h"
 #include "base/Global.h"
-#include "services/SoundManager.h"
+#include "base/MsgBox.h"
+#include "base/Texts.h"
+#include "base/ui/HouseAdOverlay.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UIButton.h"
 #include "lobby/CharPanel.h"
 #include "lobby/LevelPanel.h"
-#include "base/MsgBox.h"
 #include "lobby/NameId.h"
 #include "lobby/RankPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
-#include "services/GameSettings.h"
-#include "base/ui/HouseAdOverlay.h"
 #include "services/AdMobManager.h"
+#include "services/CommonManager.h"
+#include "services/GameSettings.h"
 #include "services/SignInWait.h"
+#include "services/SoundManager.h"
 #include "services/gRankManager.h"
 
 using namespace engine;
@@ -124,9 +125,12 @@ bool LobbyManager::CloseTopPanel() {
     SceneObject* top = TopPanel();
     if (!top) return false;
     // A leaderboard (the panel itself, or one opened inside it, which is on top) closes by its
-    // own rule: not while it is still fetching.
-    if (const auto ranks = top->GetComponentsInChildren<RankPanel>(); !ranks.empty()) {
-        ranks.back()->OnClickClose();
+    // own rule: not while it is still fetching. A board that is part of its panel is not one.
+    const auto ranks = top->GetComponentsInChildren<RankPanel>();
+    const auto closable =
+        std::find_if(ranks.rbegin(), ranks.rend(), [](const RankPanel* r) { return r->bClosable; });
+    if (closable != ranks.rend()) {
+        (*closable)->OnClickClose();
         return true;
     }
     ClosePanel(*top);
@@ -158,15 +162,18 @@ void LobbyManager::OnClickAdminPanel() {
 }
 
 void LobbyManager::OnClickOpenStarRankPanel() {
-    OpenRankPanel(m_StarRankPanel.Get(), gRankManager::LEVEL_STAR_RANKNO);
+    OpenRankPanel(m_StarRankPanel.Get(), gRankManager::LEVEL_STAR_RANKNO, eString::BOARD_LEVEL_TOTAL);
 }
 
 void LobbyManager::OnClickOpenQuestRankPanel() {
-    OpenRankPanel(m_QuestRankPanel.Get(), gRankManager::QUEST_RANKNO);
+    OpenRankPanel(m_QuestRankPanel.Get(), gRankManager::QUEST_RANKNO, eString::BOARD_WEEKLY_TOTAL);
 }
 
-void LobbyManager::OpenRankPanel(RankPanel* panel, int nRankNo) {
+void LobbyManager::OpenRankPanel(RankPanel* panel, int nRankNo, eString title) {
     if (!SignInWait::SignedInOrHint() || !panel) return;
+    // Bests made while signed out, or before the board was kept, count from this opening.
+    gRankManager::instance()->SubmitLobbyBoard(nRankNo);
+    panel->SetTitle(Texts::Get(title));
     ShowPanel(panel->GetObject());
     panel->View(nRankNo, true, false);
 }

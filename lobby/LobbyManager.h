@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/SingletonComponent.h"
+#include "base/eString.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
@@ -64,7 +65,7 @@ private:
     void Update() override;
     void OnDestroy() override;
     void ShowPanel(engine::SceneObject* panel);
-    void OpenRankPanel(RankPanel* panel, int nRankNo);
+    void OpenRankPanel(RankPanel* panel, int nRankNo, eString title);
     /// The panel the player came back from play to.
     void ReopenReturnPanel();
 

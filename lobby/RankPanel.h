@@ -65,6 +65,9 @@ public:
     engine::Ref<engine::ui::UIScrollView> scrollPanel;
     engine::Ref<engine::ui::UIGrid> gridItem;
     engine::Ref<engine::SceneObject> objLoading;
+    /// False for a board that is part of its owner's panel (the weekly boards): it has no close of
+    /// its own, so the back key closes the owner instead.
+    bool bClosable = true;
 
 private:
     void Awake() override;

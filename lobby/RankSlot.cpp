@@ -35,6 +35,8 @@ bool RankSlot::HasFlag(const std::string& code) {
 void RankSlot::SetType(Color color, RankType type) {
     m_colorBg = color;
     m_eRankType = type;
+    // Painted at once, so a row shown before its first values is never the bare white sprite.
+    if (sprBg) sprBg->SetColor(m_colorBg);
     Show(sprFlag, false);
     Is_bSprit = type == RankType::Star || type == RankType::Zorvik;
     Show(labelScore, !Is_bSprit);

@@ -1,7 +1,8 @@
 #include "lobby/WeeklyPanel.h"
 
-#include "services/CommonManager.h"
 #include "base/Global.h"
+#include "base/MsgBox.h"
+#include "base/Texts.h"
 #include "base/ui/Visibility.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
@@ -16,8 +17,9 @@
 #include "persistence/PrefsManager.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Culture.h"
-#include "services/GameSettings.h"
 #include "services/AnalyticsHelper.h"
+#include "services/CommonManager.h"
+#include "services/GameSettings.h"
 
 using engine::Log;
 using engine::Ref;
@@ -71,11 +73,16 @@ void WeeklyPanel::OnFirstShown() {
     } else {
         tryReceiveReward();
     }
-    SetText(labelRewardGold, RewardText(GameSettings::REWARD));
     SetText(labelStartGold, Texts::Format(eString::WEEKLY_PLAY_GOLD, {N0(GameSettings::GOLD_WEEKLY_PLAY)}));
-    SetText(labelRewardRule, bLastRankDisable
-                                 ? Texts::Get(eString::WEEKLY_ONE_BOARD)
-                                 : Texts::Get(eString::WEEKLY_RANK_REWARD));
+    // With no rewards paid, a table of the top three's gold would only show what nobody wins.
+    Show(objRewardTable, !bLastRankDisable);
+    Show(labelRewardLater, bLastRankDisable);
+    if (bLastRankDisable) {
+        SetText(labelRewardLater, Texts::Get(eString::WEEKLY_REWARDS_LATER));
+        return;
+    }
+    SetText(labelRewardGold, RewardText(GameSettings::REWARD));
+    SetText(labelRewardRule, Texts::Get(eString::WEEKLY_RANK_REWARD));
 }
 
 std::string WeeklyPanel::RewardText(const std::array<int, 3>& rewards) {

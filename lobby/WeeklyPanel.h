@@ -47,8 +47,12 @@ public:
     engine::Ref<engine::SceneObject> objLastWeekBtn;
     engine::Ref<engine::ui::UILabel> labelRewardGold;
     cMyReward m_MyReward;
-    /// How the rewards are paid, worded by the switch below at the first showing.
+    /// How the rewards are paid, in the reward table.
     engine::Ref<engine::ui::UILabel> labelRewardRule;
+    /// The top three's gold and its rule, shown while rewards are paid (the switch below).
+    engine::Ref<engine::SceneObject> objRewardTable;
+    /// In the table's place while no rewards are paid: they start later.
+    engine::Ref<engine::ui::UILabel> labelRewardLater;
     /// The key widget as laid out, kept hidden: each showing puts up a fresh copy of it, since a
     /// key widget's countdown (which also regenerates the keys) ends for good once it is hidden.
     engine::Ref<engine::SceneObject> objKeyWidget;

@@ -306,7 +306,14 @@ Routine GameScene::coShowScore(float fScore) {
 
 void GameScene::SubmitWeeklyScore(float fScore) {
     AnalyticsHelper::Play_Weekly_Success();
-    gRankManager::instance()->SubmitScore(GameSettings::GetWeeklyCurRankNo(), StoredScore(fScore));
+    const int stored = StoredScore(fScore);
+    gRankManager::instance()->SubmitScore(GameSettings::GetWeeklyCurRankNo(), stored);
+    // Each weekly stage keeps its best, as a level does: together they make the quest board.
+    const int stageId = GameSettings::instance()->STAGE_ID;
+    if (stored > PrefsManager::GetLevelBestScore(stageId)) {
+        PrefsManager::SetLevelBestScore(stageId, stored);
+        gRankManager::instance()->SubmitLobbyBoard(gRankManager::QUEST_RANKNO);
+    }
 }
 
 Routine GameScene::coSuccess(float fScore) {
@@ -334,6 +341,7 @@ Routine GameScene::coSuccess(float fScore) {
             ShowLevelBest(m_Level.labelBestScore, stored);  // the header under "New Best!" agrees
             const int rankNo = TableManager::instance()->GetTbStageRankNo(settings->STAGE_NO);
             if (rankNo != 0) gRankManager::instance()->SubmitScore(rankNo, stored);
+            gRankManager::instance()->SubmitLobbyBoard(gRankManager::LEVEL_STAR_RANKNO);
         }
         co_await Seconds{kind == AdMobManager::eAdPoint::LevelUp ? 1.5f : 0.5f};
     }

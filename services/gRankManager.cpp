@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "base/Global.h"
+#include "base/MsgBox.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
-#include "base/MsgBox.h"
 #include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
 #include "platform/online/GameServices.h"
 #include "platform/time/Culture.h"
 
@@ -103,14 +104,33 @@ bool gRankManager::SplitScore_3(std::int64_t nValue, std::string& strCountry, st
 void gRankManager::InitRank() {
     m_eLoadedStatus = eLoadStatus::None;
     const std::string& name = DataManager::instance()->GOOGLE_USER_NAME();
-    for (const tbStage* stage : TableManager::instance()->GetTbStages()) {
-        if (stage->nRankNo == 0 || m_RankLBs.contains(stage->nRankNo)) continue;
+    const auto add = [&](int nRankNo, RankType type) {
+        if (nRankNo == 0 || m_RankLBs.contains(nRankNo)) return;
         cRank board;
-        board.szId = BoardId(stage->nRankNo);
+        board.szId = BoardId(nRankNo);
+        board.eType = type;
         board.myInfo.strName = name;
         board.myInfo.nScore = board.nInitValue;
-        m_RankLBs.emplace(stage->nRankNo, std::move(board));
+        m_RankLBs.emplace(nRankNo, std::move(board));
+    };
+    for (const tbStage* stage : TableManager::instance()->GetTbStages()) add(stage->nRankNo, RankType::Score);
+    // Sums of stage bests in hundredths read as the stages' own scores do.
+    for (const int nRankNo : LOBBY_RANKNOS) add(nRankNo, RankType::Percent);
+}
+
+int gRankManager::LobbyBoardOf(int nLevel) {
+    if (nLevel <= 0) return 0;
+    return IsWeekly(nLevel) ? QUEST_RANKNO : LEVEL_STAR_RANKNO;
+}
+
+std::int64_t gRankManager::LobbyBoardValue(int nRankNo) {
+    if (!IsLobbyBoard(nRankNo)) return 0;
+    std::int64_t sum = 0;
+    for (const tbStage* stage : TableManager::instance()->GetTbStages()) {
+        if (LobbyBoardOf(stage->nLevel) == nRankNo)
+            sum += std::max<std::int64_t>(PrefsManager::GetLevelBestScore(stage->nStageId), 0);
     }
+    return sum;
 }
 
 gRankManager::cRank* gRankManager::Board(int nRankNo) {
@@ -291,6 +311,11 @@ void gRankManager::SubmitScore(int nRankNo, std::int64_t nScore) {
         [self = engine::Ref<gRankManager>(this), nRankNo, nScore](bool success, const std::string& error) {
             if (gRankManager* manager = self.Get()) manager->OnSubmitted(nRankNo, nScore, success, error);
         });
+}
+
+void gRankManager::SubmitLobbyBoard(int nRankNo) {
+    const std::int64_t value = LobbyBoardValue(nRankNo);
+    if (value > INIT_RANK_SCORE) SubmitScore(nRankNo, value);
 }
 
 void gRankManager::OnSubmitted(int nRankNo, std::int64_t nScore, bool success, const std::string& error) {

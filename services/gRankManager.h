@@ -3,8 +3,9 @@
 // rank, the player's own row per board, score reports, and the display text of board values.
 // Every value a board holds carries a country in its last three digits (score × 1000 + country
 // number), so each row can show a flag.
-#include <functional>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,10 @@ public:
     static constexpr int WEEKLY_RANKNO_OFFSET = 200;
     /// Weekly boards are all one board (200) while this holds.
     static constexpr bool WEEKLY_LAST_RANK_DISABLE = true;
+    /// The two lobby boards, which no stage owns: their values are sums the game keeps (below).
+    static constexpr std::array<int, 2> LOBBY_RANKNOS{QUEST_RANKNO, LEVEL_STAR_RANKNO};
+    /// A stage's best when the ball rests dead centre: 100.00 in hundredths.
+    static constexpr std::int64_t FULL_STAGE_SCORE = 10000;
 
     /// One board.
     struct cRank {
@@ -64,6 +69,13 @@ public:
     };
 
     static bool IsWeekly(int nRankNo) { return nRankNo >= WEEKLY_RANKNO_OFFSET; }
+    static bool IsLobbyBoard(int nRankNo) { return nRankNo == QUEST_RANKNO || nRankNo == LEVEL_STAR_RANKNO; }
+    /// A lobby board's value now, from the stored stage bests of the stage table: board 99 adds up
+    /// the best of every level, board 98 the best of every weekly stage (hundredths, as a stage's).
+    /// 0 for any other board.
+    static std::int64_t LobbyBoardValue(int nRankNo);
+    /// The lobby board a stage's best adds to: 99 for a level, 98 for a weekly stage, else 0.
+    static int LobbyBoardOf(int nLevel);
     /// "Level_" + the board number, at least two digits.
     static std::string BoardId(int nRankNo);
     static std::string GetScoreString(std::int64_t nScore, RankType type);
@@ -77,11 +89,14 @@ public:
     /// False (logged, outputs untouched) for a negative value.
     static bool SplitScore_3(std::int64_t nValue, std::string& strCountry, std::int64_t& nScore);
 
-    /// The boards of the stage table; called once sign-in succeeds.
+    /// The boards of the stage table and the two lobby boards; called once sign-in succeeds.
     void InitRank();
     /// Starts loading one page (the top page for start rank 0); false when refused.
     bool ReqRanking(int nRankNo, int nStartRank);
     void SubmitScore(int nRankNo, std::int64_t nScore);
+    /// Reports a lobby board's value (LobbyBoardValue) when there is one; the platform keeps a
+    /// board's highest, so reporting again after a stage best or at an opening is harmless.
+    void SubmitLobbyBoard(int nRankNo);
 
     // A board number without a board reads as an empty board.
     const cUser& MY_RANK(int nRankNo) const;

@@ -182,6 +182,9 @@ private:
     void RemoveTicker(Component& component);
     void RemoveFromPendingStart(Component& component);
     void RefreshActive(SceneObject& object, bool parentActive, bool runLifecycle);
+    /// Sets activeInHierarchy over the subtree; the objects whose state changed, in pre-order.
+    void MarkActive(SceneObject& object, bool parentActive, std::vector<Ref<SceneObject>>& changed);
+    void RunActivationHooks(SceneObject& object, bool active);
     void TearDownScene(Scene& scene);
     /// Disable, stop and OnDestroy every component of a departing object.
     void EndComponents(SceneObject& object);
@@ -211,6 +214,7 @@ private:
     Spare<Ref<SceneObject>> m_spareDestroyBatch;
     Spare<Ref<Component>> m_spareComponentBatch;
     Spare<SceneObject*> m_spareRoots, m_spareDoomed;
+    Spare<Ref<SceneObject>> m_spareChanged;
     Spare<std::unique_ptr<SceneObject>> m_spareFreeing;
     std::unique_ptr<RoutineScheduler> m_routines;
     std::vector<ScheduledCall> m_scheduled;

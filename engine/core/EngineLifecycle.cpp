@@ -102,32 +102,45 @@ void Engine::SetObjectActive(SceneObject& object, bool active) {
     RefreshActive(object, parentActive, live);
 }
 
+// The whole subtree takes its new state before any hook of it runs, so a parent's OnEnable finds
+// its children active (it may start a routine on one) and an OnDisable finds them inactive.
 void Engine::RefreshActive(SceneObject& object, bool parentActive, bool runLifecycle) {
-    const bool now = parentActive && object.m_activeSelf;
-    const bool changed = now != object.m_activeInHierarchy;
-    object.m_activeInHierarchy = now;
-    if (changed && runLifecycle && !object.m_destroying) {
-        // Index loop: a hook may add components.
-        for (std::size_t i = 0; i < object.m_components.size(); ++i) {
-            Component& c = *object.m_components[i];
-            if (now) {
-                if (!c.m_life.awoken) {
-                    if (m_awakeBatchDepth > 0) {
-                        m_awakeBatch.emplace_back(&c);
-                    } else {
-                        Awaken(c);
-                    }
-                } else if (c.enabled()) {
-                    Enable(c);
-                }
-            } else {
-                Disable(c);
-                StopRoutines(c);
-            }
+    std::vector<Ref<SceneObject>> changed = m_spareChanged.Take();
+    MarkActive(object, parentActive, changed);
+    const bool now = object.m_activeInHierarchy;
+    if (runLifecycle) {
+        // A hook may change the tree: each object is taken only while it still stands as marked.
+        for (const Ref<SceneObject>& ref : changed) {
+            SceneObject* o = ref.Get();
+            if (o && !o->m_destroying && o->m_activeInHierarchy == now) RunActivationHooks(*o, now);
         }
     }
-    for (Transform* child : object.transform()->children()) {
-        RefreshActive(*child->GetObject(), now, runLifecycle);
+    m_spareChanged.Give(std::move(changed));
+}
+
+void Engine::MarkActive(SceneObject& object, bool parentActive, std::vector<Ref<SceneObject>>& changed) {
+    const bool now = parentActive && object.m_activeSelf;
+    if (now != object.m_activeInHierarchy) changed.emplace_back(&object);
+    object.m_activeInHierarchy = now;
+    for (Transform* child : object.transform()->children()) MarkActive(*child->GetObject(), now, changed);
+}
+
+void Engine::RunActivationHooks(SceneObject& object, bool active) {
+    // Index loop: a hook may add components.
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+        Component& c = *object.m_components[i];
+        if (!active) {
+            Disable(c);
+            StopRoutines(c);
+        } else if (!c.m_life.awoken) {
+            if (m_awakeBatchDepth > 0) {
+                m_awakeBatch.emplace_back(&c);
+            } else {
+                Awaken(c);
+            }
+        } else if (c.enabled()) {
+            Enable(c);
+        }
     }
 }
 

@@ -293,6 +293,9 @@ void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfi
                                           "Isa", "Jun", "Kai", "Lio", "Mio", "Nel", "Oda", "Pim"};
     static constexpr std::array kLast = {"ra", "no", "vik", "lee", "mar", "tos", "ka", "den"};
     static constexpr std::array kCountries = {"KR", "US", "JP", "DE", "FR", "BR", "GB", "IN", "CA", "ES"};
+    const auto named = config.rivalTopScores.find(board);
+    const std::int64_t top = std::max<std::int64_t>(
+        named != config.rivalTopScores.end() ? named->second : LocalGameServicesConfig::kRivalTopScore, 0);
     // Seeded by the board, so each board's rivals are the same at every start.
     std::mt19937_64 random(std::hash<std::string>{}(board));
     // One transaction: seeding a large board row by row would sync once per row.
@@ -305,7 +308,7 @@ void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfi
         const std::string name = std::string(kFirst[random() % kFirst.size()]) +
                                  kLast[random() % kLast.size()] + std::to_string(i + 1);
         const std::string country = kCountries[random() % kCountries.size()];
-        const auto score = static_cast<std::int64_t>(random() % 1'000'000);
+        const auto score = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(top + 1));
         const std::int64_t value = config.packRival ? config.packRival(score, country) : score;
         ok = Report(board, "rival-" + std::to_string(i + 1), name, value);
     }

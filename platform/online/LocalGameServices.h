@@ -4,6 +4,7 @@
 // answer is posted to the main loop, as a remote service's would be.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct LocalGameServicesConfig {
     bool available = true;
     std::string displayName;  // empty: the OS user's name
     int rivalRows = 0;        // made-up rival rows seeded into each board, for paging offline
+    /// The highest score a rival may hold on a board, so its rivals stay within what a player can
+    /// reach there; a board not named here takes kRivalTopScore.
+    std::map<std::string, std::int64_t, std::less<>> rivalTopScores;
+    static constexpr std::int64_t kRivalTopScore = 999'999;
     /// Turns a rival's score and two-letter country into the value the board stores, the way the
     /// game packs its own reports.
     std::function<std::int64_t(std::int64_t score, const std::string& country)> packRival;

@@ -174,12 +174,15 @@ void BuildPanels(ui::Builder& ui, ui::Parent screen, LobbyManager& lobby) {
     // There is no multi play: its panel is an empty one that nothing opens.
     lobby.m_MultiPanel =
         Ref<SceneObject>(ui.Panel(screen, {.name = "MultiPanel", .active = false})->GetObject());
-    lobby.m_StarRankPanel = Ref<RankPanel>(BuildRankPanel(
-        screen,
-        {.name = "StarRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_RANKINGS)}));
-    lobby.m_QuestRankPanel = Ref<RankPanel>(BuildRankPanel(
-        screen,
-        {.name = "QuestRankPanel", .depth = kRankDepth, .title = Texts::Get(eString::LOBBY_QUEST_RANKS)}));
+    // The lobby boards hold sums of stage bests, written as the stages' scores are.
+    lobby.m_StarRankPanel = Ref<RankPanel>(BuildRankPanel(screen, {.name = "StarRankPanel",
+                                                                   .depth = kRankDepth,
+                                                                   .title = Texts::Get(eString::LOBBY_RANKINGS),
+                                                                   .type = RankType::Percent}));
+    lobby.m_QuestRankPanel = Ref<RankPanel>(BuildRankPanel(screen, {.name = "QuestRankPanel",
+                                                                    .depth = kRankDepth,
+                                                                    .title = Texts::Get(eString::LOBBY_QUEST_RANKS),
+                                                                    .type = RankType::Percent}));
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ RankPanel* BuildRankPanel(ui::Parent parent, const RankPanelPlace& place) {
         ui.Panel(parent, {.name = place.name, .pos = place.pos, .depth = place.depth, .active = false});
     RankPanel* panel = root->GetObject()->AddComponent<RankPanel>();
     panel->eRankType = place.type;
+    panel->bClosable = place.closable;
     panel->colorBg = palette::kBoardRow;
     const float w = place.size.x, h = place.size.y;
     // The frame takes the taps around the list, so they reach nothing behind the panel.

@@ -93,41 +93,50 @@ void BuildBoard(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& we
 void BuildRewards(ui::Builder& ui, const Ref<ui::UISprite>& frame, WeeklyPanel& weekly) {
     const auto rewards =
         ui.Sprite(frame, {.name = "Rewards", .pos = {0, -345}, .size = {620, 170}, .sprite = "panel_dark"});
-    ui.Sprite(rewards, {.name = "IconGold",
-                        .pos = {-252, 58},
-                        .size = {40, 40},
-                        .sprite = "icon_gold",
-                        .type = ui::SpriteType::Simple});
-    ui.Label(rewards, {.name = "labelRewardTitle",
-                       .pos = {-98, 58},
-                       .size = {260, 40},
-                       .text = Texts::Get(eString::WEEKLY_TOP_REWARDS),
-                       .fontSize = 30,
-                       .color = palette::kGold,
-                       .alignment = ui::TextAlignment::Left,
-                       .overflow = ui::TextOverflow::Shrink});
-    ui.Label(rewards, {.name = "labelRanks",
-                       .pos = {-225, -22},
-                       .size = {90, 116},
-                       .text = Texts::Get(eString::WEEKLY_PLACES),
-                       .fontSize = 30,
-                       .color = palette::kText,
-                       .alignment = ui::TextAlignment::Left,
-                       .overflow = ui::TextOverflow::Shrink});
-    weekly.labelRewardGold = ui.Label(rewards, {.name = "labelRewardGold",
-                                                .pos = {-95, -22},
-                                                .size = {150, 116},
-                                                .text = "0\n0\n0",
-                                                .fontSize = 30,
-                                                .color = palette::kGold,
-                                                .alignment = ui::TextAlignment::Right,
-                                                .overflow = ui::TextOverflow::Shrink});
-    weekly.labelRewardRule = ui.Label(rewards, {.name = "labelRewardRule",
-                                                .pos = {150, 20},
-                                                .size = {290, 110},
-                                                .fontSize = 28,
-                                                .color = palette::kMuted,
-                                                .overflow = ui::TextOverflow::Shrink});
+    // The table of the top three's gold while rewards are paid, else the line that they come later.
+    const auto table = ui.Object(rewards, {.name = "RewardTable"});
+    weekly.objRewardTable = table;
+    weekly.labelRewardLater = ui.Label(rewards, {.name = "labelRewardLater",
+                                                 .size = {580, 130},
+                                                 .fontSize = 32,
+                                                 .color = palette::kText,
+                                                 .overflow = ui::TextOverflow::Shrink,
+                                                 .active = false});
+    ui.Sprite(table, {.name = "IconGold",
+                      .pos = {-252, 58},
+                      .size = {40, 40},
+                      .sprite = "icon_gold",
+                      .type = ui::SpriteType::Simple});
+    ui.Label(table, {.name = "labelRewardTitle",
+                     .pos = {-98, 58},
+                     .size = {260, 40},
+                     .text = Texts::Get(eString::WEEKLY_TOP_REWARDS),
+                     .fontSize = 30,
+                     .color = palette::kGold,
+                     .alignment = ui::TextAlignment::Left,
+                     .overflow = ui::TextOverflow::Shrink});
+    ui.Label(table, {.name = "labelRanks",
+                     .pos = {-225, -22},
+                     .size = {90, 116},
+                     .text = Texts::Get(eString::WEEKLY_PLACES),
+                     .fontSize = 30,
+                     .color = palette::kText,
+                     .alignment = ui::TextAlignment::Left,
+                     .overflow = ui::TextOverflow::Shrink});
+    weekly.labelRewardGold = ui.Label(table, {.name = "labelRewardGold",
+                                              .pos = {-95, -22},
+                                              .size = {150, 116},
+                                              .text = "0\n0\n0",
+                                              .fontSize = 30,
+                                              .color = palette::kGold,
+                                              .alignment = ui::TextAlignment::Right,
+                                              .overflow = ui::TextOverflow::Shrink});
+    weekly.labelRewardRule = ui.Label(table, {.name = "labelRewardRule",
+                                              .pos = {150, 20},
+                                              .size = {290, 110},
+                                              .fontSize = 28,
+                                              .color = palette::kMuted,
+                                              .overflow = ui::TextOverflow::Shrink});
     const auto mine = ui.Object(rewards, {.name = "MyReward", .pos = {150, -55}, .active = false});
     weekly.m_MyReward.objRoot = mine;
     weekly.m_MyReward.labelGold = ui.Label(mine, {.name = "labelGold",

@@ -178,4 +178,21 @@ TEST_F(LevelPanelTest, ALevelLeaderboardWaitsForSignInUntilThePanelCloses) {
     EXPECT_FALSE(rank->activeSelf());
 }
 
+// The trophy of the first locked level (one past the player's level) opens no board, not even
+// once sign-in comes; the trophy of the player's own level does.
+TEST_F(LevelPanelTest, TheBoardOfTheFirstLockedLevelStaysClosed) {
+    DataManager::instance()->LEVEL(3);
+    LevelPanel& levels = Open();
+    SceneObject* rank = levels.m_RankPanel->GetObject();
+    for (const int level : {4, 3}) {
+        SCOPED_TRACE(level);
+        ASSERT_NE(TableManager::instance()->GetTbStageRankNo(level), 0);
+        levels.OnClickRank(SlotOf(levels, level)->GetObject());
+        GoogleServiceManager::ActionGoogleConnected.Raise();
+        EXPECT_EQ(rank->activeSelf(), level == 3);
+        EXPECT_EQ(levels.m_RankPanel->RankNo(),
+                  level == 3 ? TableManager::instance()->GetTbStageRankNo(3) : 0);
+    }
+}
+
 }  // namespace

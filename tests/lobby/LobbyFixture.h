@@ -15,8 +15,10 @@
 
 class InLobby {
 public:
-    explicit InLobby(HarnessOptions options = {}) : harness(std::move(options)) {
-        pending.Install();  // signed out until a test signs in
+    /// With `signInByHand` false the run's own game services (boards.db in the data folder, rivals
+    /// as its settings.json asks) sign in at the first frame.
+    explicit InLobby(HarnessOptions options = {}, bool signInByHand = true) : harness(std::move(options)) {
+        if (signInByHand) pending.Install();  // signed out until a test signs in
         if (!harness.Load(kStartScene)) return;
         harness.RunFrames(2);  // the lobby loaded, then started
     }

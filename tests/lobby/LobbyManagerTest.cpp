@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "base/Define.h"
-#include "services/SoundManager.h"
 #include "data/GameString.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -13,9 +12,14 @@
 #include "lobby/LobbyFixture.h"
 #include "lobby/NameId.h"
 #include "lobby/RankPanel.h"
+#include "lobby/RankSlot.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
 #include "services/GameSettings.h"
+#include "services/GoogleServiceManager.h"
+#include "services/SoundManager.h"
+#include "services/gRankManager.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -147,6 +151,60 @@ TEST(LobbyManagerTest, TheHomeButtonsClickAsPressedAndTheDeveloperButtonIsForDev
     }));
     EXPECT_TRUE(Shown(app.Lobby().m_WeeklyPanel.Get()));
     EXPECT_EQ(SoundManager::instance()->bgmName(), "Bgm_Lobby");
+}
+
+// Rankings and Quest Ranks open boards that exist: rivals no better than a player can be, and the
+// player's own row with the sum of their bests, written as a stage's score is, under a title
+// saying what the board adds up.
+TEST(LobbyBoardsTest, RankingsAndQuestRanksShowFilledBoards) {
+    // Signed in to the run's own game services, whose boards hold rivals.
+    const TempDir data;
+    data.Write("settings.json", R"({"rival_rows": 40})");
+    InLobby app({.dataFolder = data.Str()}, false);
+    ASSERT_TRUE(app.harness.RunUntil([] { return GoogleServiceManager::instance()->IS_CONNECTED(); }, 60));
+    // Bests played while signed out, before the boards were kept: the opening reports them.
+    PrefsManager::SetLevelBestScore(1001, 7846);
+    PrefsManager::SetLevelBestScore(1002, 9000);
+    PrefsManager::SetLevelBestScore(2203, 6150);  // a weekly stage
+    const struct {
+        const char* button;
+        RankPanel* panel;
+        int rankNo;
+        eString title;
+        const char* ownScore;
+        int stages;  // that feed the board: a rival is at most a full score on each
+    } boards[] = {{"btnStarRank", app.Lobby().m_StarRankPanel.Get(), gRankManager::LEVEL_STAR_RANKNO,
+                   eString::BOARD_LEVEL_TOTAL, "168.46", 40},
+                  {"btnQuestRank", app.Lobby().m_QuestRankPanel.Get(), gRankManager::QUEST_RANKNO,
+                   eString::BOARD_WEEKLY_TOTAL, "61.50", 7}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.button);
+        LogCapture log;
+        ASSERT_TRUE(app.Click(b.button));
+        RankPanel& panel = *b.panel;
+        ASSERT_TRUE(Shown(panel.GetObject()));
+        ASSERT_TRUE(app.harness.RunUntil([&] { return !panel.IsLoading(); }, 60));
+        EXPECT_FALSE(log.Contains("Please use it again after a while."));
+        EXPECT_EQ(panel.RankNo(), b.rankNo);
+        EXPECT_EQ(panel.labelTitle->text(), GameString::instance()->GetString(b.title));
+        const auto& rows = gRankManager::instance()->RANKS(b.rankNo);
+        ASSERT_FALSE(rows.empty());
+        int shown = 0;
+        for (const Ref<RankSlot>& bar : panel.RankBars()) {
+            if (!Shown(bar->GetObject())) continue;
+            ++shown;
+            const cUser& row = rows.at(std::stoi(bar->GetObject()->name()));
+            EXPECT_EQ(bar->labelName->text(), row.strName);
+            EXPECT_EQ(bar->labelScore->text(), gRankManager::GetScoreString(row.nScore, RankType::Percent));
+        }
+        EXPECT_EQ(shown, static_cast<int>(panel.RankBars().size()));
+        for (const auto& [rank, row] : rows) EXPECT_LE(row.nScore, b.stages * 10000) << row.strName;
+        const RankSlot& mine = *panel.m_myRankingBar;
+        EXPECT_EQ(mine.labelScore->text(), b.ownScore);
+        EXPECT_NE(mine.labelRank->text(), "-");
+        app.BackKey();
+        EXPECT_FALSE(Shown(panel.GetObject()));
+    }
 }
 
 }  // namespace

@@ -281,6 +281,18 @@ TEST(RankPanelTest, MultiFieldTypesWriteToTheSplitLabel) {
     EXPECT_EQ(slot.labelScore->text(), "87.65");
 }
 
+// Every row wears the panel's fill from the panel's first showing, before any board has been
+// asked for, so the own row is never a bare white box under its light text.
+TEST(RankPanelTest, RowsHaveTheirFillBeforeAnyBoardIsOpened) {
+    RankPanelFixture ranks({.boardIds = {"Level_01"}});
+    ranks.panel->GetObject()->SetActive(true);
+    ranks.online.harness.RunFrame();
+    ASSERT_NE(ranks.panel->colorBg, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(ranks.panel->m_myRankingBar->sprBg->color(), ranks.panel->colorBg);
+    for (const Ref<RankSlot>& bar : ranks.panel->RankBars())
+        EXPECT_EQ(bar->sprBg->color(), ranks.panel->colorBg);
+}
+
 TEST(RankPanelPictureTest, ABoardWithRivalsIsLegibleAtPhoneSize) {
     RankPanelFixture ranks({.rivalRows = 40, .boardIds = {"Level_01"}, .harness = {.offscreen = true}});
     ASSERT_NE(ranks.online.harness.Offscreen(), nullptr);

@@ -7,15 +7,18 @@
 #include <fstream>
 #include <functional>
 
-#include "services/CommonManager.h"
 #include "base/Define.h"
+#include "base/MsgBox.h"
+#include "data/GameString.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "engine/render/SdlOffscreenBackend.h"
 #include "engine/ui/UILabel.h"
-#include "base/MsgBox.h"
+#include "lobby/LobbyFixture.h"
+#include "lobby/LobbyManager.h"
 #include "lobby/PanelFixture.h"
 #include "lobby/RankPanel.h"
+#include "lobby/RankSlot.h"
 #include "lobby/WeeklyPanel.h"
 #include "persistence/DataManager.h"
 #include "persistence/PrefsManager.h"
@@ -24,6 +27,8 @@
 #include "platform/store/WriteFault.h"
 #include "services/GameSettings.h"
 #include "scenes/ui/LobbyExtraPanels.h"
+#include "services/CommonManager.h"
+#include "services/GameSettings.h"
 #include "support/TempDir.h"
 
 using engine::LogCapture;
@@ -174,6 +179,35 @@ TEST_F(WeeklyPanelTest, PlayingWithGoldNeedsThreeHundred) {
     EXPECT_EQ(GameSettings::instance()->GAME_MODE, GameMode::Quest);
 }
 
+// Through the panel's own buttons: a key play spends exactly one key and no gold (from a full
+// key ring too, which starts the regeneration), a gold play 300 gold and no key; either way the
+// week's stage starts.
+TEST(WeeklyPanelPriceTest, APlaySpendsExactlyItsPrice) {
+    const struct {
+        int keys;
+        const char* button;
+        int keysAfter, goldAfter;
+    } cases[] = {{DataManager::MAX_TICKET, "btnPlayByTicket", DataManager::MAX_TICKET - 1, 500},
+                 {3, "btnPlayByTicket", 2, 500},
+                 {1, "btnPlayByTicket", 0, 500},
+                 {0, "btnPlayByGold", 0, 500 - GameSettings::GOLD_WEEKLY_PLAY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keys) + " keys");
+        PanelFixture fixture;
+        ASSERT_TRUE(fixture.Host(BuildWeeklyPanel));
+        SetKeysNow(c.keys);
+        DataManager::instance()->GOLD(500);
+        fixture.Open();
+        ASSERT_TRUE(fixture.harness.Click(c.button));
+        ASSERT_TRUE(
+            fixture.harness.RunUntil([] { return engine::SceneManager::ActiveSceneName() == "Quest"; }, 10));
+        EXPECT_EQ(DataManager::instance()->TICKET(), c.keysAfter);
+        EXPECT_EQ(PrefsManager::USER_TICKET(), c.keysAfter);  // as stored
+        EXPECT_EQ(DataManager::instance()->GOLD(), c.goldAfter);
+        EXPECT_EQ(GameSettings::instance()->STAGE_NO, 203);  // week 10
+    }
+}
+
 // The packaged resources with a stage table that lacks the weekly stages.
 class ResourcesWithoutWeeklyStages {
 public:
@@ -272,7 +306,8 @@ TEST_F(WeeklyPanelTest, TheRemotePanelsGiveWayWhileThePanelIsUp) {
     EXPECT_TRUE(common.objUpdateBtn->activeSelf());
 }
 
-// With one board for every week: no last-week tab, three zeros, and a stored reward never paid.
+// With one board for every week: no last-week tab, no table of the top three's gold (which nobody
+// wins) but the line that rewards start later, and a stored reward never paid.
 TEST_F(WeeklyPanelTest, WithOneBoardForEveryWeekNoRewardIsPaid) {
     ASSERT_TRUE(Weekly().bLastRankDisable);
     At(Utc(2026, 7, 27, 12));  // week 31: last week's board 230
@@ -280,7 +315,13 @@ TEST_F(WeeklyPanelTest, WithOneBoardForEveryWeekNoRewardIsPaid) {
     PrefsManager::DB_WEEKLY_REWARD_GOLD(1500);
     fixture.Open();
     EXPECT_FALSE(Shown(Weekly().objLastWeekBtn));
-    EXPECT_EQ(Weekly().labelRewardGold->text(), "0\n0\n0");
+    EXPECT_FALSE(Shown(Weekly().objRewardTable));
+    EXPECT_FALSE(Shown(Weekly().labelRewardGold));
+    EXPECT_FALSE(Shown(Weekly().labelRewardRule));
+    ASSERT_TRUE(Shown(Weekly().labelRewardLater));
+    EXPECT_EQ(Weekly().labelRewardLater->text(),
+              GameString::instance()->GetString(eString::WEEKLY_REWARDS_LATER));
+    EXPECT_NE(Weekly().labelRewardLater->text().find("later"), std::string::npos);
     EXPECT_EQ(DataManager::instance()->GOLD(), 0);
     EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), 1500);
     EXPECT_FALSE(Box().IsBoxVisible());
@@ -312,6 +353,8 @@ TEST_F(WeeklyPanelTest, AStoredRewardIsPaidOnceInALaterWeek) {
         EXPECT_TRUE(
             log.Contains("> try Receive Weekly Reward : " + std::to_string(c.lastBoard) + ", 229, 1500"));
         EXPECT_TRUE(Shown(weekly.objLastWeekBtn));
+        EXPECT_TRUE(Shown(weekly.labelRewardGold));
+        EXPECT_FALSE(Shown(weekly.labelRewardLater));
         EXPECT_EQ(weekly.labelRewardGold->text(), "10,000\n5,000\n1,000");
         EXPECT_EQ(DataManager::instance()->GOLD(), c.paid ? 1500 : 0);
         EXPECT_EQ(MsgBox::instance()->IsBoxVisible(), c.paid);
@@ -416,6 +459,63 @@ TEST(WeeklyPanelPictureTest, TheWeeklyPanelAtPhoneSize) {
     // The key button's green at the bottom centre (canvas y -500 is 410 px below the centre).
     const auto button = pixels->ReadPixel(180 - 60, 320 + 250);
     EXPECT_GT(button.g, button.r + 30);
+}
+
+}  // namespace
+
+namespace {
+
+float Luminance(const engine::Color& c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
+
+std::vector<const RankSlot*> ShownRows(const RankPanel& board) {
+    std::vector<const RankSlot*> rows;
+    for (const engine::Ref<RankSlot>& bar : board.RankBars()) {
+        if (bar && bar->GetObject()->activeInHierarchy()) rows.push_back(bar.Get());
+    }
+    return rows;
+}
+
+// Through the real lobby, signed in to the run's own game services whose boards hold rivals
+// (the `rival_rows` setting): every opening of the weekly panel loads the week's board, with the
+// rivals' rows and the player's own row, light text on the rows' dark fill; no fetch is refused
+// for a panel that does not count as shown yet.
+TEST(WeeklyPanelLobbyTest, EveryOpeningLoadsTheWeeksBoardWithRivalsAndTheOwnRow) {
+    const TempDir data;
+    data.Write("settings.json", R"({"rival_rows": 40})");
+    InLobby app({.dataFolder = data.Str()}, false);
+    ASSERT_TRUE(app.harness.RunUntil([] { return GoogleServiceManager::instance()->IS_CONNECTED(); }, 60));
+    WeeklyPanel& weekly = *app.Lobby().m_WeeklyPanel->GetComponent<WeeklyPanel>();
+    LogCapture log;
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_TRUE(app.Click("btnWeeklyPanel"));
+        const RankPanel& board = *weekly.m_RankPanelCur;
+        ASSERT_TRUE(
+            app.harness.RunUntil([&] { return !board.IsLoading() && !ShownRows(board).empty(); }, 60));
+        EXPECT_EQ(board.RankNo(), gRankManager::WEEKLY_RANKNO_OFFSET);
+        const auto& rivals = gRankManager::instance()->RANKS(board.RankNo());
+        ASSERT_EQ(rivals.size(), static_cast<std::size_t>(gRankManager::LOAD_COUNT_AT_WIFI));  // a page of 40
+        for (const RankSlot* row : ShownRows(board)) {
+            const int rank = std::stoi(row->GetObject()->name());
+            EXPECT_EQ(row->labelRank->text(), std::to_string(rank));
+            EXPECT_EQ(row->labelName->text(), rivals.at(rank).strName);
+            EXPECT_NE(row->labelScore->text(), "-");
+        }
+        const RankSlot& mine = *board.m_myRankingBar;
+        EXPECT_TRUE(mine.GetObject()->activeInHierarchy());
+        EXPECT_EQ(mine.labelName->text(), DataManager::instance()->GOOGLE_USER_NAME());
+        EXPECT_FALSE(mine.labelName->text().empty());
+        EXPECT_EQ(mine.sprBg->color(), board.colorBg);
+        for (const auto& label : {mine.labelName, mine.labelRank, mine.labelScore})
+            EXPECT_GT(Luminance(label->color()) - Luminance(mine.sprBg->color()), 0.5f)
+                << label->GetObject()->name();
+        app.BackKey();
+        ASSERT_FALSE(weekly.GetObject()->activeInHierarchy());
+    }
+    EXPECT_EQ(log.Count("> Request Load Ranking[200]"), 3);
+    EXPECT_FALSE(log.Contains("routine not started"));
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST_F(WeeklyPlayTest, AKeyPlaysTheWeeksStageInTheQuestScene) {
 }
 
 // The score shows and goes to board 200 (one board for every week), never to the stage's own
-// board, and the level's bookkeeping stays as it was: level, gold, best score, play counts.
+// board; the weekly stage keeps it as its best, so the quest board (the sum of the weekly
+// stages' bests) gets it too; the level's bookkeeping stays as it was: level, gold, play counts.
 TEST_F(WeeklyPlayTest, ASuccessScoresOnTheWeeksBoardOnly) {
     ASSERT_TRUE(PlayWithKey());
     LogCapture log;
@@ -79,12 +80,13 @@ TEST_F(WeeklyPlayTest, ASuccessScoresOnTheWeeksBoardOnly) {
     EXPECT_EQ(Scene().m_Success.labelScore->text(), "100.00%");
     EXPECT_FALSE(Shown(Scene().m_Success.objBest));
     EXPECT_FALSE(Scene().m_Success.labelGold->GetObject()->activeSelf());
-    EXPECT_EQ(log.Count("> Submit Score["), 1);
+    EXPECT_EQ(log.Count("> Submit Score["), 2);
     EXPECT_TRUE(log.Contains("> Submit Score[200] : 10000"));
+    EXPECT_TRUE(log.Contains("> Submit Score[98] : 10000"));
     EXPECT_TRUE(log.Contains("> Analytics : Play_Weekly_Success"));
     EXPECT_EQ(DataManager::instance()->LEVEL(), 3);
     EXPECT_EQ(DataManager::instance()->GOLD(), 120);
-    EXPECT_EQ(PrefsManager::GetLevelBestScore(2203), 0);
+    EXPECT_EQ(PrefsManager::GetLevelBestScore(2203), 10000);
     EXPECT_EQ(PrefsManager::LEVEL_PLAY_TOTAL(), 0);
     EXPECT_EQ(PrefsManager::LEVEL_PLAY_SUCCESS(), 0);
     EXPECT_FALSE(log.Contains("Level_10107"));
@@ -121,11 +123,15 @@ TEST_F(WeeklyPlayTest, RetriesTakeNoSecondKey) {
     ASSERT_TRUE(fixture.harness.RunUntil([this] { return Scene().IS_PLAYING(); }, 120));
     EXPECT_EQ(DataManager::instance()->TICKET(), 1);
 
-    // A retried run that wins scores as a first run does.
+    // A retried run that wins scores as a first run does; below the stage's best, it leaves the
+    // quest board alone.
+    PrefsManager::SetLevelBestScore(2203, 10000);
     LogCapture log;
-    Scene().GoalPass(GoalX());
+    Scene().GoalPass(GoalX() + 0.4f);
     ASSERT_TRUE(RunToButtons());
-    EXPECT_TRUE(log.Contains("> Submit Score[200] : 10000"));
+    EXPECT_EQ(log.Count("> Submit Score["), 1);
+    EXPECT_TRUE(log.Contains("> Submit Score[200] : "));
+    EXPECT_EQ(PrefsManager::GetLevelBestScore(2203), 10000);
 }
 
 TEST_F(WeeklyPlayTest, LeavingAFailedRunReturnsToTheWeeklyPanel) {

@@ -16,7 +16,7 @@
 
 struct OnlineOptions {
     int rivalRows = 0;
-    /// Empty: a board for every rank number of the stage table.
+    /// Empty: a board for every rank number of the stage table, and the lobby boards.
     std::vector<std::string> boardIds = {};
     bool available = true;
     std::string displayName = "Tester";
@@ -44,11 +44,13 @@ public:
         platform::online::GameServices::SetCurrent(services.get());
     }
 
+    /// The boards the game defines: the stage table's and the two lobby boards.
     static std::vector<std::string> TableBoardIds() {
         std::vector<std::string> ids;
         for (const tbStage* stage : TableManager::instance()->GetTbStages()) {
             if (stage->nRankNo != 0) ids.push_back(gRankManager::BoardId(stage->nRankNo));
         }
+        for (const int nRankNo : gRankManager::LOBBY_RANKNOS) ids.push_back(gRankManager::BoardId(nRankNo));
         return ids;
     }
 

@@ -4,9 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "base/MsgBox.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "persistence/DataManager.h"
+#include "persistence/PrefsManager.h"
+#include "play/GameScene.h"
+#include "play/StageManager.h"
+#include "services/CommonManager.h"
+#include "services/GameSettings.h"
 #include "services/OnlineFixture.h"
 #include "services/gRankManager.h"
 
@@ -23,7 +30,8 @@ std::string Stage(int level, int rankNo) {
 
 }  // namespace
 
-TEST(gRankManagerBoardsTest, OneBoardPerRankNumberOfTheStageTable) {
+// A board per rank number of the stage table, and the two lobby boards, which no stage owns.
+TEST(gRankManagerBoardsTest, OneBoardPerRankNumberOfTheStageTableAndTheLobbyBoards) {
     Harness harness;
     TableManager::instance()->ParseXml(
         "<Table>" + Stage(1, 1) + Stage(2, 0) + Stage(3, 5) + Stage(4, 200) + "</Table>",
@@ -32,26 +40,52 @@ TEST(gRankManagerBoardsTest, OneBoardPerRankNumberOfTheStageTable) {
     gRankManager& ranks = *gRankManager::instance();
     ranks.InitRank();
 
-    for (const int rankNo : {1, 5, 200}) {
-        EXPECT_TRUE(ranks.HasBoard(rankNo)) << rankNo;
-        EXPECT_EQ(ranks.GET_TYPE(rankNo), RankType::Score);
-        EXPECT_EQ(ranks.MY_RANK(rankNo).strName, "Mina");
-        EXPECT_EQ(ranks.MY_RANK(rankNo).nRank, 0);
-        EXPECT_EQ(ranks.BEST_SCORE(rankNo), gRankManager::INIT_RANK_SCORE);
-        EXPECT_EQ(ranks.WORLD_SCORE(rankNo), gRankManager::INIT_RANK_SCORE);
-        EXPECT_TRUE(ranks.IsEmptyRanks(rankNo));
+    const struct {
+        int rankNo;
+        RankType type;
+    } boards[] = {{1, RankType::Score},
+                  {5, RankType::Score},
+                  {200, RankType::Score},
+                  {gRankManager::QUEST_RANKNO, RankType::Percent},
+                  {gRankManager::LEVEL_STAR_RANKNO, RankType::Percent}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.rankNo);
+        EXPECT_TRUE(ranks.HasBoard(b.rankNo));
+        EXPECT_EQ(ranks.GET_TYPE(b.rankNo), b.type);
+        EXPECT_EQ(ranks.MY_RANK(b.rankNo).strName, "Mina");
+        EXPECT_EQ(ranks.MY_RANK(b.rankNo).nRank, 0);
+        EXPECT_EQ(ranks.BEST_SCORE(b.rankNo), gRankManager::INIT_RANK_SCORE);
+        EXPECT_EQ(ranks.WORLD_SCORE(b.rankNo), gRankManager::INIT_RANK_SCORE);
+        EXPECT_TRUE(ranks.IsEmptyRanks(b.rankNo));
     }
     EXPECT_FALSE(ranks.HasBoard(0));
     EXPECT_FALSE(ranks.HasBoard(2));
     EXPECT_EQ(gRankManager::BoardId(1), "Level_01");
     EXPECT_EQ(gRankManager::BoardId(5), "Level_05");
+    EXPECT_EQ(gRankManager::BoardId(98), "Level_98");
     EXPECT_EQ(gRankManager::BoardId(200), "Level_200");
     // A board that does not exist reads as an empty one and refuses a page.
-    EXPECT_TRUE(ranks.RANKS(98).empty());
-    EXPECT_EQ(ranks.MY_RANK(98).nRank, 0);
+    EXPECT_TRUE(ranks.RANKS(97).empty());
+    EXPECT_EQ(ranks.MY_RANK(97).nRank, 0);
     LogCapture log;
-    EXPECT_FALSE(ranks.ReqRanking(98, 0));
-    EXPECT_TRUE(log.Contains("Create Leaderboard Fail : Level_98"));
+    EXPECT_FALSE(ranks.ReqRanking(97, 0));
+    EXPECT_TRUE(log.Contains("Create Leaderboard Fail : Level_97"));
+}
+
+// Board 99 adds up the best of every level, board 98 the best of every weekly stage; a stage
+// without a board still counts, and a stage's best counts on one of them only.
+TEST(gRankManagerBoardsTest, TheLobbyBoardsAddUpTheStageBests) {
+    Harness harness;
+    TableManager::instance()->ParseXml(
+        "<Table>" + Stage(1, 1) + Stage(2, 0) + Stage(3, 5) + Stage(201, 200) + Stage(202, 200) + "</Table>",
+        TableManager::eType_Xml::eStage);
+    const struct { int level, best; } bests[] = {{1, 7846}, {2, 1200}, {3, 10000}, {201, 6000}, {202, 2550}};
+    for (const auto& b : bests) PrefsManager::SetLevelBestScore(5000 + b.level, b.best);
+    PrefsManager::SetLevelBestScore(9999, 5000);  // a stage the table no longer has
+    EXPECT_EQ(gRankManager::LobbyBoardValue(gRankManager::LEVEL_STAR_RANKNO), 7846 + 1200 + 10000);
+    EXPECT_EQ(gRankManager::LobbyBoardValue(gRankManager::QUEST_RANKNO), 6000 + 2550);
+    EXPECT_EQ(gRankManager::LobbyBoardValue(1), 0);
+    EXPECT_EQ(gRankManager::GetScoreString(7846 + 1200 + 10000, RankType::Percent), "190.46");
 }
 
 TEST(gRankManagerPackingTest, OnlyTwoCapitalLettersCarryACountry) {
@@ -297,4 +331,57 @@ TEST(gRankManagerSubmitTest, ARefusedReportLeavesTheOwnRowAsItWas) {
     EXPECT_TRUE(log.Contains("> Submit Score Fail[7, Level_07]\nunknown leaderboard Level_07"));
     EXPECT_EQ(gRankManager::instance()->BEST_SCORE(7), gRankManager::INIT_RANK_SCORE);
     EXPECT_FALSE(gRankManager::instance()->SUBMIT_BEST());
+}
+
+namespace {
+
+// Level 1 of the packaged table played to a win with the ball this far from the goal's centre.
+struct LevelOnePlay {
+    OnlineFixture& online;
+
+    bool WinAt(float offset) {
+        GameSettings::instance()->SetStageNo(1);
+        CommonManager::instance()->strSceneCur = "Game";
+        if (!engine::SceneManager::LoadSceneNow("Game")) return false;
+        Harness& harness = online.harness;
+        harness.RunFrame();
+        if (!harness.RunUntil([] { return GameScene::existing() && GameScene::existing()->IS_PLAYING(); },
+                              120))
+            return false;
+        GameScene::instance()->GoalPass(StageManager::instance()->transGoal->position().x + offset);
+        return harness.RunUntil([] { return !GameScene::instance()->m_bStopBtnsClick; }, 60 * 10);
+    }
+    /// The player's value on board 99 of the local services; -1 with no row there.
+    std::int64_t LevelTotal() const {
+        const auto record =
+            online.services->PlayerRecord(gRankManager::BoardId(gRankManager::LEVEL_STAR_RANKNO));
+        return record ? record->value / 1000 : -1;
+    }
+};
+
+}  // namespace
+
+// Played for real: each better score on a level raises board 99 by the difference, so the board
+// holds the sum of the level bests; a worse score leaves the best and the board as they were.
+TEST(gRankManagerLobbyBoardsTest, ABetterLevelBestRaisesTheLevelTotalByTheDifference) {
+    OnlineFixture online;
+    ASSERT_TRUE(online.SignIn());
+    PrefsManager::SetLevelBestScore(1002, 5000);  // level 2, passed before
+    LevelOnePlay play{online};
+    EXPECT_EQ(play.LevelTotal(), -1);
+    const struct {
+        float offset;
+        std::int32_t best;  // of level 1 after the play
+    } plays[] = {{1.0f, 6000}, {0.5f, 8000}, {1.0f, 8000}, {0.0f, 10000}};
+    for (const auto& p : plays) {
+        SCOPED_TRACE(p.offset);
+        const std::int64_t before = play.LevelTotal();
+        const std::int32_t bestBefore = PrefsManager::GetLevelBestScore(1001);
+        ASSERT_TRUE(play.WinAt(p.offset));
+        ASSERT_EQ(PrefsManager::GetLevelBestScore(1001), p.best);
+        EXPECT_EQ(play.LevelTotal(), 5000 + p.best);
+        if (before >= 0) {
+            EXPECT_EQ(play.LevelTotal() - before, p.best - bestBefore);
+        }
+    }
 }

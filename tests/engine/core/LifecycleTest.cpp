@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -139,6 +140,94 @@ TEST_F(LifecycleTest, DisablingBehaviourStopsItsUpdates) {
     engine.RunFrame();
     EXPECT_EQ(g_events.front(), "b:OnEnable");
     EXPECT_GE(IndexOf("b:Update"), 0);
+}
+
+// What an owner sees of its children from its own activation hooks.
+class Owner : public ComponentOf<Owner> {
+public:
+    std::function<void(Owner&)> onEnable, onDisable;
+
+private:
+    void OnEnable() override {
+        g_events.push_back(name() + ":OnEnable");
+        if (onEnable) onEnable(*this);
+    }
+    void OnDisable() override {
+        g_events.push_back(name() + ":OnDisable");
+        if (onDisable) onDisable(*this);
+    }
+};
+
+class Worker : public ComponentOf<Worker> {
+public:
+    Routine Fetch() {
+        g_events.push_back(name() + ":fetch started");
+        co_await NextFrame{};
+        g_events.push_back(name() + ":fetch done");
+    }
+
+private:
+    void OnEnable() override { g_events.push_back(name() + ":OnEnable"); }
+    void OnDisable() override { g_events.push_back(name() + ":OnDisable"); }
+};
+
+// A tree that becomes active is active as a whole before any OnEnable of it runs: an owner's
+// OnEnable may start a routine on a grandchild; OnEnable still runs parent first.
+TEST_F(LifecycleTest, AnActivatedTreeIsWholeActiveBeforeItsFirstOnEnable) {
+    for (const bool startsInactive : {true, false}) {  // first activation (Awake too), and again
+        SCOPED_TRACE(startsInactive ? "first activation" : "activated again");
+        g_events.clear();
+        SceneObject* root = CreateObject("root");
+        SceneObject* parent = CreateObject("parent", root->transform());
+        SceneObject* child = CreateObject("child", parent->transform());
+        if (startsInactive) root->SetActive(false);
+        auto* owner = parent->AddComponent<Owner>();
+        auto* worker = child->AddComponent<Worker>();
+        if (!startsInactive) {
+            engine.RunFrame();
+            root->SetActive(false);
+        }
+        LogCapture log;
+        g_events.clear();
+        bool childActive = false;
+        owner->onEnable = [&](Owner&) {
+            childActive = child->activeInHierarchy();
+            worker->StartRoutine(worker->Fetch());
+        };
+        root->SetActive(true);
+        EXPECT_TRUE(childActive);
+        EXPECT_FALSE(log.Contains("routine not started"));
+        engine.RunFrame();
+        EXPECT_EQ(g_events, (std::vector<std::string>{"parent:OnEnable", "child:fetch started",
+                                                      "child:OnEnable", "child:fetch done"}));
+        Destroy(root);
+        engine.RunFrame();
+    }
+}
+
+// The same both ways: an owner's OnDisable finds its children already inactive, and an OnEnable
+// that hides a child spares that child its OnEnable.
+TEST_F(LifecycleTest, ActivationHooksSeeTheTreeAsItNowStands) {
+    SceneObject* parent = CreateObject("parent");
+    SceneObject* child = CreateObject("child", parent->transform());
+    auto* owner = parent->AddComponent<Owner>();
+    child->AddComponent<Worker>();
+    engine.RunFrame();
+    g_events.clear();
+    bool childActive = true;
+    owner->onDisable = [&](Owner&) { childActive = child->activeInHierarchy(); };
+    parent->SetActive(false);
+    EXPECT_FALSE(childActive);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"parent:OnDisable", "child:OnDisable"}));
+
+    g_events.clear();
+    owner->onEnable = [&](Owner&) { child->SetActive(false); };
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"parent:OnEnable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    owner->onEnable = nullptr;
+    child->SetActive(true);
+    EXPECT_EQ(g_events.back(), "child:OnEnable");
 }
 
 TEST(FixedClockTest, HalfLengthFramesRunAStepEveryOtherFrame) {
