@@ -270,7 +270,7 @@ void gRankManager::StoreRows(cRank& board, const ScorePage& page) {
 void gRankManager::UpdateMyScore(const std::optional<ScoreRecord>& record) {
     cRank* board = Board(m_nRankNo);
     if (!record || record->rank == -1 || !board) {
-        Log::Warning("> MyScore NULL ");
+        Log::Info("> MyScore NULL ");  // a player with no row yet: a normal state
         return;
     }
     cUser& mine = board->myInfo;
