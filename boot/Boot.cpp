@@ -30,6 +30,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
+#include "platform/online/NetworkGameServices.h"
 #include "services/GameSettings.h"
 #include "play/PlayLayers.h"
 #include "scenes/Scenes.h"
@@ -181,6 +182,13 @@ void Boot::StartEngine(BootOptions& options) {
         };
         m_gameServices = std::make_unique<platform::online::LocalGameServices>(std::move(config));
         platform::online::GameServices::SetCurrent(m_gameServices.get());
+        // A boards_url puts the shared boards in front; boards.db stays for a run without one.
+        if (!platform::Settings::Get().boardsUrl.empty()) {
+            m_networkServices = std::make_unique<platform::online::NetworkGameServices>(
+                platform::online::NetworkGameServicesConfig::FromSettings(
+                    platform::Settings::Get(), platform::Device::DataFolder(), PackagedBoardIds()));
+            platform::online::GameServices::SetCurrent(m_networkServices.get());
+        }
     }
     RankSlot::SetFlagAtlas(engine::ui::UIAtlas::Load(root + "/Images/flags.json"));
     RegisterScenes();
@@ -221,6 +229,7 @@ Boot::~Boot() {
     AnalyticsHelper::SetService(nullptr);
     m_analytics.reset();
     platform::online::GameServices::SetCurrent(nullptr);
+    m_networkServices.reset();
     m_gameServices.reset();
     RankSlot::SetFlagAtlas(nullptr);
     m_ui.reset();      // before the render system it draws through

@@ -138,8 +138,9 @@ std::string RedisServer::Cli(const std::vector<std::string>& args) const {
     return output;
 }
 
-bool BoardsProcess::Start(const std::string& redisAddress, const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {CRUMBALA_BOARDS_PROGRAM, "--listen", "127.0.0.1:0", "--redis", redisAddress};
+bool BoardsProcess::Start(const std::string& redisAddress, const std::vector<std::string>& extra, int port) {
+    std::vector<std::string> args = {CRUMBALA_BOARDS_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(port),
+                                     "--redis", redisAddress};
     args.insert(args.end(), extra.begin(), extra.end());
     if (!m_child.Start(args, m_dir.Path() / "boards.log", true)) {
         ADD_FAILURE() << "cannot start " << CRUMBALA_BOARDS_PROGRAM;

@@ -4,7 +4,9 @@
 // without redis-server fails the test that needs it, with a line saying what to install.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@ namespace boards_test {
 
 /// A loopback port nothing listens on right now.
 int FreePort();
+
+/// Runs the main-loop queue until `done` holds or `seconds` pass; whether it held.
+template <class Queue, class Done>
+bool DrainUntil(Queue& queue, Done done, double seconds = 10);
 
 /// A child process with its output in a file; ended (SIGTERM, then waited for) when it goes.
 class Child {
@@ -57,7 +63,7 @@ class BoardsProcess {
 public:
     /// Starts crumbala-boards on a free loopback port over the Redis; false (test failure) when it
     /// does not come up.
-    bool Start(const std::string& redisAddress, const std::vector<std::string>& extra = {});
+    bool Start(const std::string& redisAddress, const std::vector<std::string>& extra = {}, int port = 0);
     void Stop() { m_child.Stop(); }
     int Port() const { return m_port; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
@@ -69,5 +75,16 @@ private:
     Child m_child;
     int m_port = 0;
 };
+
+template <class Queue, class Done>
+bool DrainUntil(Queue& queue, Done done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        queue.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 }  // namespace boards_test
