@@ -129,6 +129,8 @@ void BoardsService::Stop() {
 void BoardsService::Route() {
     httplib::Server& server = *m_server;
     server.set_payload_max_length(kMaxBodyBytes);
+    // Answers go out as headers and body in two writes; without this the second waits for an ACK.
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     server.set_logger(LogAnswer);

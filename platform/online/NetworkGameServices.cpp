@@ -116,7 +116,7 @@ struct NetworkGameServices::Worker {
                                           ? std::chrono::steady_clock::now() + config.retryEvery
                                           : retryAt,
                                 [this] { return stopping || !jobs.empty(); });
-                if (stopping) return;
+                if (stopping) break;
                 if (!jobs.empty()) {
                     job = std::move(jobs.front());
                     jobs.pop_front();
@@ -128,6 +128,8 @@ struct NetworkGameServices::Worker {
                 Flush();
             }
         }
+        // A run that ends right after a submission still sends it; what cannot go stays kept.
+        if (!token.empty() && retryAt == std::chrono::steady_clock::time_point{}) Flush();
     }
 
     // ---- HTTP --------------------------------------------------------------------------------
@@ -421,7 +423,8 @@ NetworkGameServices::NetworkGameServices(NetworkGameServicesConfig config)
 }
 
 NetworkGameServices::~NetworkGameServices() {
-    // Jobs still queued end with the services; their rows stay in the outbox for the next run.
+    // Jobs still queued end with the services; the worker sends the outbox once more unless the
+    // service was just found unreachable, and what it cannot send waits for the next run.
     m_worker->Stop();
 }
 
