@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -150,5 +151,83 @@ void BM_BareCommit(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_BareCommit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Boards of 1e3 to 1e6 rows, each seeded once into its own folder, for what a start costs: the
+// opening of boards.db, and the first own rank and top page read after it.
+class SizedBoards {
+public:
+    explicit SizedBoards(int rows) : m_rows(rows) { Start()->Authenticate([](bool, const std::string&) {}); }
+    std::unique_ptr<LocalGameServices> Start() const {
+        LocalGameServicesConfig config;
+        config.dataFolder = m_folder.Str();
+        config.boardIds = {kBoard};
+        config.displayName = "Bench";
+        config.rivalRows = m_rows;
+        auto services = std::make_unique<LocalGameServices>(config);
+        services->Authenticate([](bool, const std::string&) {});
+        return services;
+    }
+    void PlaceOwnRow(LocalGameServices& services, engine::MainThreadQueue& queue) const {
+        services.ReportScore(kBoard, 1, [](bool, const std::string&) {});  // near the bottom
+        queue.Drain();
+    }
+
+private:
+    TempDir m_folder;
+    int m_rows;
+};
+
+SizedBoards& Sized(int rows) {
+    static std::map<int, std::unique_ptr<SizedBoards>> boards;
+    auto& slot = boards[rows];
+    if (!slot) slot = std::make_unique<SizedBoards>(rows);
+    return *slot;
+}
+
+// Opening the services on a board file that is already seeded.
+void BM_StartOnSeededBoard(benchmark::State& state) {
+    engine::MainThreadQueue queue;
+    SizedBoards& boards = Sized(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto services = boards.Start();
+        benchmark::DoNotOptimize(services.get());
+        state.PauseTiming();
+        services.reset();
+        queue.Drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartOnSeededBoard)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first own rank and top page after a start, the player near the bottom of the board.
+void BM_FirstReadsAfterStart(benchmark::State& state) {
+    engine::MainThreadQueue queue;
+    SizedBoards& boards = Sized(static_cast<int>(state.range(0)));
+    {
+        auto services = boards.Start();
+        boards.PlaceOwnRow(*services, queue);
+    }
+    std::int32_t rank = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto services = boards.Start();
+        auto board = services->CreateLeaderboard(kBoard, kPage);
+        queue.Drain();
+        state.ResumeTiming();
+        rank = services->PlayerRecord(kBoard)->rank;
+        board->LoadTopScores([](const ScorePage&) {});
+        queue.Drain();
+        state.PauseTiming();
+        board.reset();
+        services.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rank"] = rank;
+}
+BENCHMARK(BM_FirstReadsAfterStart)->Arg(1'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/device/Device.h"
+#include "platform/online/NetworkGameServices.h"
 #include "services/GameSettings.h"
 #include "play/PlayLayers.h"
 #include "scenes/Scenes.h"
@@ -282,13 +283,20 @@ void Boot::StartEngine(BootOptions& options) {
     {
         PackagedBoards boards = ReadPackagedBoards();
         auto config = platform::online::LocalGameServicesConfig::FromSettings(
-            platform::Settings::Get(), platform::Device::DataFolder(), std::move(boards.ids));
+            platform::Settings::Get(), platform::Device::DataFolder(), boards.ids);
         config.rivalTopScores = std::move(boards.rivalTops);
         config.packRival = [](std::int64_t score, const std::string& country) {
             return gRankManager::MergeScore_3(score, country);
         };
         m_gameServices = std::make_unique<platform::online::LocalGameServices>(std::move(config));
         platform::online::GameServices::SetCurrent(m_gameServices.get());
+        // A boards_url puts the shared boards in front; boards.db stays for a run without one.
+        if (!platform::Settings::Get().boardsUrl.empty()) {
+            m_networkServices = std::make_unique<platform::online::NetworkGameServices>(
+                platform::online::NetworkGameServicesConfig::FromSettings(
+                    platform::Settings::Get(), platform::Device::DataFolder(), std::move(boards.ids)));
+            platform::online::GameServices::SetCurrent(m_networkServices.get());
+        }
     }
     RankSlot::SetFlagAtlas(engine::ui::UIAtlas::Load(root + "/Images/flags.json"));
     RegisterScenes();
@@ -329,6 +337,7 @@ Boot::~Boot() {
     AnalyticsHelper::SetService(nullptr);
     m_analytics.reset();
     platform::online::GameServices::SetCurrent(nullptr);
+    m_networkServices.reset();
     m_gameServices.reset();
     RankSlot::SetFlagAtlas(nullptr);
     m_ui.reset();      // before the render system it draws through

@@ -108,4 +108,5 @@ private:
     std::unique_ptr<platform::online::EmbeddedCloudServices> m_cloud;
     std::unique_ptr<platform::online::EmbeddedCloudStorage> m_storage;
     std::unique_ptr<platform::online::LocalGameServices> m_gameServices;
+    std::unique_ptr<platform::online::GameServices> m_networkServices;  // with boards_url only
 };

@@ -14,5 +14,8 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(nlohmann_json REQUIRED)
 find_package(CURL REQUIRED)
 find_package(CLI11 REQUIRED)
+# The boards service: Redis's client and the HTTP server (Debian's compiled cpp-httplib, with OpenSSL).
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

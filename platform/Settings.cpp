@@ -127,6 +127,7 @@ bool Settings::ParseFrom(std::string_view text, const std::string& path, Setting
         values.gameServicesAvailable = it->get<bool>();
     }
     Read(json, "player_name", values.playerName);
+    Read(json, "boards_url", values.boardsUrl);
     if (const auto it = json.find("rival_rows"); it != json.end() && it->is_number_integer()) {
         values.rivalRows = it->get<int>();
     }

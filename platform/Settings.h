@@ -31,6 +31,7 @@ struct SettingsValues {
     bool gameServicesAvailable = true;   // false: the game plays without sign-in or leaderboards
     std::string playerName;              // empty: the OS user's name
     int rivalRows = 0;                   // rows of made-up rivals seeded into each board (0: none)
+    std::string boardsUrl;               // the shared boards service (http:// or https://); empty: boards.db
 };
 
 class Settings {

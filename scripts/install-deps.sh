@@ -11,7 +11,8 @@ packages=(
   libbox2d-dev libpolyclipping-dev libpugixml-dev libsqlite3-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev  # the loopback HTTP server of the online services' tests
+  libcpp-httplib-dev  # the loopback HTTP server of the online services' tests, and the boards service
+  redis-server redis-tools libhiredis-dev  # the shared boards service's store and its client
   xvfb xauth
   python3
   clang-14 libclang-rt-14-dev

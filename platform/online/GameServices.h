@@ -23,6 +23,7 @@ struct ScorePage {
     std::optional<std::vector<ScoreRecord>> scores;  // nothing on failure
     std::optional<ScoreRecord> player;               // the local player's record, when it has one
     std::string error;                               // empty on success
+    bool stale = false;  // the service could not be reached: these are the rows last fetched
 };
 
 struct LocalPlayer {

@@ -29,6 +29,13 @@ constexpr const char* kTag = "boards";
 
 // `ord` is the bitwise complement of the value: ascending ord is descending value without the
 // overflow of negating the smallest value, so a page is one forward range of the index.
+// A rank must not count every row above the player's: rank_counts keeps, for each board, how many
+// rows fall in each bucket of ord at five widths (2^50, 2^40, 2^30, 2^20 and 2^10 values), kept
+// by triggers in the writing transaction. The rows before a key are then five sums of at most
+// 1,024 buckets each (the widest: of the few there are) and a count inside one bucket of 1,024
+// values.
+// The file is made again from nothing when it is damaged, so a start checks its header and schema
+// only; a full check would read every page, hundreds of MB on a board with many rival rows.
 constexpr sqlite::FileShape kShape{
     .tag = kTag,
     .table = "scores",
@@ -38,9 +45,34 @@ constexpr sqlite::FileShape kShape{
               " ord INTEGER NOT NULL, PRIMARY KEY (board, player)) WITHOUT ROWID;"
               "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, ord, player, name, value);"
               "CREATE TABLE IF NOT EXISTS seeded (board TEXT PRIMARY KEY NOT NULL, rows INTEGER NOT NULL)"
-              " WITHOUT ROWID",
+              " WITHOUT ROWID;"
+              "CREATE TABLE IF NOT EXISTS rank_shifts (shift INTEGER PRIMARY KEY);"
+              "INSERT OR IGNORE INTO rank_shifts VALUES (10), (20), (30), (40), (50);"
+              "CREATE TABLE IF NOT EXISTS rank_counts (board TEXT NOT NULL, shift INTEGER NOT NULL,"
+              " bucket INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY (board, shift, bucket)) WITHOUT ROWID;"
+              "CREATE TRIGGER IF NOT EXISTS scores_counted AFTER INSERT ON scores BEGIN"
+              " INSERT INTO rank_counts SELECT NEW.board, shift, NEW.ord >> shift, 1 FROM rank_shifts WHERE true"
+              " ON CONFLICT (board, shift, bucket) DO UPDATE SET n = n + 1; END;"
+              "CREATE TRIGGER IF NOT EXISTS scores_recounted AFTER UPDATE OF ord ON scores"
+              " WHEN OLD.ord <> NEW.ord BEGIN"
+              " UPDATE rank_counts SET n = n - 1 WHERE board = OLD.board AND (shift, bucket) IN"
+              " (SELECT shift, OLD.ord >> shift FROM rank_shifts);"
+              " INSERT INTO rank_counts SELECT NEW.board, shift, NEW.ord >> shift, 1 FROM rank_shifts WHERE true"
+              " ON CONFLICT (board, shift, bucket) DO UPDATE SET n = n + 1; END;"
+              "CREATE TRIGGER IF NOT EXISTS scores_uncounted AFTER DELETE ON scores BEGIN"
+              " UPDATE rank_counts SET n = n - 1 WHERE board = OLD.board AND (shift, bucket) IN"
+              " (SELECT shift, OLD.ord >> shift FROM rank_shifts); END",
     .schemaStep = "create tables",
+    .checkWholeFile = false,
 };
+
+// A file from before rank_counts gets its counts once; user_version says they are there.
+constexpr const char* kCountExistingRows =
+    "BEGIN IMMEDIATE;"
+    "DELETE FROM rank_counts;"
+    "INSERT INTO rank_counts SELECT board, shift, ord >> shift, count(*) FROM scores, rank_shifts GROUP BY 1, 2, 3;"
+    "PRAGMA user_version = 1;"
+    "COMMIT";
 
 std::int64_t Ord(std::int64_t value) {
     return ~value;
@@ -61,11 +93,6 @@ bool IsPlayerId(const std::string& text) {
            });
 }
 
-// The order of a board: by ord, then by player, so equal values have one fixed order.
-bool KeyLess(std::int64_t ordA, const std::string& playerA, std::int64_t ordB, const std::string& playerB) {
-    return ordA != ordB ? ordA < ordB : playerA < playerB;
-}
-
 }  // namespace
 
 // Where the last delivered row stands, so the next page starts right after it.
@@ -74,15 +101,6 @@ struct Cursor {
     std::int64_t ord = 0;
     std::string player;
     std::int32_t rank = 0;
-};
-
-// A point of a board's order with the number of rows before it. Counting rows to the player's row
-// would read up to the whole board, so the rank is the nearest point's count plus a short count.
-// Another connection's commit (seen through the data version) or seeding makes them again.
-struct Mark {
-    std::int64_t ord = 0;
-    std::string player;
-    std::int32_t before = 0;
 };
 
 class BoardsDatabase {
@@ -100,12 +118,8 @@ public:
 private:
     using Statement = sqlite::Statement;
 
-    static constexpr int kMarkStride = 256;
-
     sqlite::OpenResult Prepare(sqlite3* db);
     void Close();
-    /// The board's marks, made again after another connection changed the file.
-    const std::vector<Mark>& Marks(const std::string& board);
     /// Rows before a key: before the key's place in the order, whether a row is there or not.
     std::optional<std::int32_t> RowsBefore(const std::string& board, std::int64_t ord,
                                            const std::string& player);
@@ -116,10 +130,7 @@ private:
 
     std::filesystem::path m_file;
     sqlite::Database m_db;
-    Statement m_top, m_after, m_record, m_rankOf, m_report, m_seeded, m_markSeeded, m_scan, m_dataVersion;
-    // Kept in memory and made from the file, so they cannot disagree with it for long.
-    std::map<std::string, std::vector<Mark>, std::less<>> m_marks;
-    std::int64_t m_seenVersion = -1;
+    Statement m_top, m_after, m_record, m_rankOf, m_report, m_seeded, m_markSeeded;
 };
 
 bool BoardsDatabase::Open(const std::filesystem::path& folder) {
@@ -135,14 +146,18 @@ bool BoardsDatabase::Open(const std::filesystem::path& folder) {
         Close();
         return false;
     }
+    std::string version;
+    if (sqlite::RunOnce(m_db.get(), "PRAGMA user_version", version) == SQLITE_OK && version == "0" &&
+        sqlite3_exec(m_db.get(), kCountExistingRows, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogFailure("count the rows of every board");
+        sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     return true;
 }
 
 void BoardsDatabase::Close() {
-    for (Statement* statement : {&m_top, &m_after, &m_record, &m_rankOf, &m_report, &m_seeded, &m_markSeeded,
-                                 &m_scan, &m_dataVersion})
+    for (Statement* statement : {&m_top, &m_after, &m_record, &m_rankOf, &m_report, &m_seeded, &m_markSeeded})
         statement->reset();
-    m_marks.clear();
     m_db.reset();
 }
 
@@ -155,10 +170,17 @@ sqlite::OpenResult BoardsDatabase::Prepare(sqlite3* db) {
          " ORDER BY ord, player LIMIT ?4"},
         {&m_record, "SELECT ord, name, value FROM scores WHERE board = ?1 AND player = ?2"},
         {&m_rankOf,
-         "SELECT count(*) FROM scores WHERE board = ?1 AND (ord, player) >= (?2, ?3) AND (ord, player) < "
-         "(?4, ?5)"},
-        {&m_scan, "SELECT ord, player FROM scores WHERE board = ?1 ORDER BY ord, player"},
-        {&m_dataVersion, "PRAGMA data_version"},
+         "SELECT (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE board = ?1 AND shift = 50 AND bucket < (?2 >> 50))"
+         " + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE board = ?1 AND shift = 40"
+         "    AND bucket >= ((?2 >> 50) << 10) AND bucket < (?2 >> 40))"
+         " + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE board = ?1 AND shift = 30"
+         "    AND bucket >= ((?2 >> 40) << 10) AND bucket < (?2 >> 30))"
+         " + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE board = ?1 AND shift = 20"
+         "    AND bucket >= ((?2 >> 30) << 10) AND bucket < (?2 >> 20))"
+         " + (SELECT coalesce(sum(n), 0) FROM rank_counts WHERE board = ?1 AND shift = 10"
+         "    AND bucket >= ((?2 >> 20) << 10) AND bucket < (?2 >> 10))"
+         " + (SELECT count(*) FROM scores WHERE board = ?1 AND (ord, player) >= ((?2 >> 10) << 10, '')"
+         "    AND (ord, player) < (?2, ?3))"},
         {&m_report,
          "INSERT INTO scores (board, player, name, value, ord) VALUES (?1, ?2, ?3, ?4, ?5)"
          " ON CONFLICT (board, player) DO UPDATE SET name = excluded.name, value = excluded.value,"
@@ -199,49 +221,17 @@ std::optional<std::vector<ScoreRecord>> BoardsDatabase::Page(const std::string& 
     return rows;
 }
 
-const std::vector<Mark>& BoardsDatabase::Marks(const std::string& board) {
-    {
-        const sqlite::ResetOnExit reset(m_dataVersion.get());
-        if (sqlite3_step(m_dataVersion.get()) == SQLITE_ROW) {
-            const std::int64_t version = sqlite3_column_int64(m_dataVersion.get(), 0);
-            if (version != m_seenVersion) m_marks.clear();
-            m_seenVersion = version;
-        }
-    }
-    if (const auto it = m_marks.find(board); it != m_marks.end()) return it->second;
-    std::vector<Mark>& marks = m_marks[board];
-    const sqlite::ResetOnExit reset(m_scan.get());
-    BindText(m_scan.get(), 1, board);
-    std::int32_t position = 0;
-    while (sqlite3_step(m_scan.get()) == SQLITE_ROW) {
-        if (position % kMarkStride == 0)
-            marks.push_back({sqlite3_column_int64(m_scan.get(), 0), ColumnText(m_scan.get(), 1), position});
-        ++position;
-    }
-    return marks;
-}
-
 std::optional<std::int32_t> BoardsDatabase::RowsBefore(const std::string& board, std::int64_t ord,
                                                        const std::string& player) {
-    const std::vector<Mark>& marks = Marks(board);
-    // The last mark at or before the key; with none, counting starts at the board's first row.
-    const auto after = std::upper_bound(marks.begin(), marks.end(), std::pair(ord, &player),
-                                        [](const auto& key, const Mark& mark) {
-                                            return KeyLess(key.first, *key.second, mark.ord, mark.player);
-                                        });
-    const Mark start =
-        after == marks.begin() ? Mark{std::numeric_limits<std::int64_t>::min(), "", 0} : *(after - 1);
     const sqlite::ResetOnExit reset(m_rankOf.get());
     BindText(m_rankOf.get(), 1, board);
-    sqlite3_bind_int64(m_rankOf.get(), 2, start.ord);
-    BindText(m_rankOf.get(), 3, start.player);
-    sqlite3_bind_int64(m_rankOf.get(), 4, ord);
-    BindText(m_rankOf.get(), 5, player);
+    sqlite3_bind_int64(m_rankOf.get(), 2, ord);
+    BindText(m_rankOf.get(), 3, player);
     if (sqlite3_step(m_rankOf.get()) != SQLITE_ROW) {
         LogFailure("count ranks");
         return std::nullopt;
     }
-    return start.before + sqlite3_column_int(m_rankOf.get(), 0);
+    return sqlite3_column_int(m_rankOf.get(), 0);
 }
 
 std::optional<ScoreRecord> BoardsDatabase::Record(const std::string& board, const std::string& player) {
@@ -275,8 +265,6 @@ bool BoardsDatabase::Report(const std::string& board, const std::string& player,
         LogFailure("report a score");
         return false;
     }
-    // The marks stay right for the player's rank: a report only moves the player's row up, which
-    // changes the counts of points after it, never of those before it that its rank reads.
     return true;
 }
 
@@ -320,7 +308,6 @@ void BoardsDatabase::Seed(const std::string& board, const LocalGameServicesConfi
     }
     if (sqlite3_exec(m_db.get(), ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         LogFailure("seed rivals");
-    m_marks.erase(board);
 }
 
 namespace {
@@ -381,8 +368,13 @@ LocalGameServices::LocalGameServices(LocalGameServicesConfig config)
     if (!m_config.available) return;
     m_player.id = LoadOrCreatePlayerId(m_config.dataFolder);
     m_player.displayName = m_config.displayName.empty() ? OsUserName() : m_config.displayName;
-    if (!m_boards->Open(m_config.dataFolder)) return;
-    for (const std::string& id : m_config.boardIds) m_boards->Seed(id, m_config);
+    (void)m_boards->Open(m_config.dataFolder);
+}
+
+// Rivals are seeded into a board when it is first used, so a start writes none of them.
+void LocalGameServices::EnsureSeeded(const std::string& globalId) const {
+    if (m_config.rivalRows <= 0 || !m_seeded.insert(globalId).second) return;
+    m_boards->Seed(globalId, m_config);
 }
 
 LocalGameServices::~LocalGameServices() = default;
@@ -408,6 +400,7 @@ void LocalGameServices::Authenticate(AuthenticateDone done) {
 
 std::unique_ptr<Leaderboard> LocalGameServices::CreateLeaderboard(std::string_view globalId, int maxResults) {
     if (!m_config.available || !Defines(globalId) || maxResults <= 0) return nullptr;
+    EnsureSeeded(std::string(globalId));
     return std::make_unique<LocalLeaderboard>(m_boards, std::string(globalId), m_player.id, maxResults);
 }
 
@@ -417,7 +410,8 @@ void LocalGameServices::ReportScore(std::string_view globalId, std::int64_t valu
         error = "the local player is not signed in";
     } else if (!Defines(globalId)) {
         error = "unknown leaderboard " + std::string(globalId);
-    } else if (!m_boards->Report(std::string(globalId), m_player.id, m_player.displayName, value)) {
+    } else if (EnsureSeeded(std::string(globalId));
+               !m_boards->Report(std::string(globalId), m_player.id, m_player.displayName, value)) {
         error = m_boards->Error();
     }
     const bool success = error.empty();
@@ -425,6 +419,7 @@ void LocalGameServices::ReportScore(std::string_view globalId, std::int64_t valu
 }
 
 std::optional<ScoreRecord> LocalGameServices::PlayerRecord(std::string_view globalId) const {
+    if (Defines(globalId)) EnsureSeeded(std::string(globalId));
     return m_boards->Record(std::string(globalId), m_player.id);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The game services that ship: a local player and leaderboards in boards.db in the data folder.
-// Work is done at the request (a page is one indexed range query, a report one commit) and the
-// answer is posted to the main loop, as a remote service's would be.
+// Work is done at the request (a page is one indexed range query, a rank a few sums of counted
+// buckets, a report one commit) and the answer is posted to the main loop, as a remote service's
+// would be.
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,11 +63,13 @@ public:
 
 private:
     bool Defines(std::string_view globalId) const;
+    void EnsureSeeded(const std::string& globalId) const;
 
     LocalGameServicesConfig m_config;
     LocalPlayer m_player;
     // Shared with the handles, so a handle that outlives the services answers with an error.
     std::shared_ptr<BoardsDatabase> m_boards;
+    mutable std::set<std::string, std::less<>> m_seeded;  // boards whose rivals are in place this run
 };
 
 /// The OS user's name, "Player" when there is none.

@@ -80,7 +80,7 @@ OpenResult OpenOnce(const std::filesystem::path& file, const FileShape& shape, c
     if (rc != SQLITE_OK) return Failed(raw, file, shape.tag, "open", rc);
     sqlite3_extended_result_codes(raw, 1);
     if (hooks.connected) hooks.connected(raw);
-    OpenResult result = CheckFile(raw, file, shape.tag, shape.table, shape.probe);
+    OpenResult result = CheckFile(raw, file, shape.tag, shape.table, shape.probe, shape.checkWholeFile);
     if (readOnly) {
         // Nothing is moved aside or created in a file this run may not change.
         if (result != OpenResult::Ok) return OpenResult::Failed;
@@ -200,15 +200,16 @@ std::optional<std::filesystem::path> MoveDamagedAside(const std::filesystem::pat
 }
 
 OpenResult CheckFile(sqlite3* db, const std::filesystem::path& file, std::string_view tag,
-                     std::string_view table, const char* probe) {
+                     std::string_view table, const char* probe, bool wholeFile) {
     std::string answer;
     // Until the checks pass, closing must not checkpoint into the file or delete its -wal and
     // -shm, so a file moved aside is exactly as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (const int rc = RunOnce(db, "PRAGMA quick_check", answer); rc != SQLITE_OK) {
+    // The schema query below still reads the header and the schema pages either way.
+    if (const int rc = wholeFile ? RunOnce(db, "PRAGMA quick_check", answer) : SQLITE_OK; rc != SQLITE_OK) {
         return Failed(db, file, tag, "PRAGMA quick_check", rc);
     }
-    if (answer != "ok") {
+    if (wholeFile && answer != "ok") {
         engine::Log::Error(tag, ": ", file.string(), " fails its check (", answer, ")");
         return OpenResult::Damaged;
     }

@@ -34,6 +34,9 @@ struct FileShape {
     const char* probe;         // a zero-row select of every column the program reads from it
     const char* schema;        // creates whatever is missing
     const char* schemaStep;    // what a failed schema's log line calls the step
+    /// False: an opening reads only the header and the schema, not every page, so a large file
+    /// that can be made again opens at once; damage elsewhere shows as failed reads, logged.
+    bool checkWholeFile = true;
 };
 
 /// The caller's part of an opening; either may be empty.
@@ -100,7 +103,7 @@ int RunOnce(sqlite3* db, const char* sql, std::string& firstColumn);
 /// Quick check, then whether `probe` (a zero-row select on the expected table) runs when `table`
 /// exists. Leaves the file untouched; Damaged when it must be moved aside.
 OpenResult CheckFile(sqlite3* db, const std::filesystem::path& file, std::string_view tag,
-                     std::string_view table, const char* probe);
+                     std::string_view table, const char* probe, bool wholeFile = true);
 /// WAL and FULL syncs: a write that has returned survives a power cut too.
 OpenResult UseWal(sqlite3* db, const std::filesystem::path& file, std::string_view tag);
 

@@ -59,6 +59,13 @@ protected:
         m_queue.Drain();
         return page;
     }
+    /// The rank of the player's row in a page of the whole board; -1 when it is not there.
+    int TestersPlace(platform::online::Leaderboard& whole) {
+        const ScorePage page = Top(whole);
+        const auto it = std::find_if(page.scores->begin(), page.scores->end(),
+                                     [](const ScoreRecord& row) { return row.displayName == "Tester"; });
+        return it == page.scores->end() ? -1 : it->rank;
+    }
     std::string Report(LocalGameServices& services, const std::string& id, std::int64_t value) {
         std::string error = "not answered";
         services.ReportScore(id, value,
@@ -163,12 +170,7 @@ TEST_F(GameServicesTest, TheOwnRankMatchesItsPlaceOnALargeBoard) {
     config.packRival = [&](std::int64_t, const std::string&) { return (next++ % 700) * 10; };
     auto services = SignedIn(config);
     auto whole = services->CreateLeaderboard("Level_01", kRivals + 10);
-    const auto placeInWhole = [&] {
-        const ScorePage page = Top(*whole);
-        const auto it = std::find_if(page.scores->begin(), page.scores->end(),
-                                     [](const ScoreRecord& row) { return row.displayName == "Tester"; });
-        return it == page.scores->end() ? -1 : it->rank;
-    };
+    const auto placeInWhole = [&] { return TestersPlace(*whole); };
     const auto climb = [&](std::initializer_list<std::int64_t> values) {
         for (const std::int64_t value : values) {
             ASSERT_EQ(Report(*services, "Level_01", value), "");
@@ -191,6 +193,55 @@ TEST_F(GameServicesTest, TheOwnRankMatchesItsPlaceOnALargeBoard) {
 
     climb({6990, 7000, 10});
     EXPECT_EQ(services->PlayerRecord("Level_01")->rank, 2);
+}
+
+// The rank sums counted buckets of four widths; values spread at each width, and across the
+// sign, still give the row's place, also after rows leave.
+TEST_F(GameServicesTest, TheOwnRankIsItsPlaceWhateverTheSpreadOfValues) {
+    constexpr int kRivals = 400;
+    const std::int64_t steps[] = {1, 4097, (std::int64_t{1} << 24) + 3, std::int64_t{1} << 40, std::int64_t{1} << 52};
+    for (const std::int64_t step : steps) {
+        TempDir folder;
+        LocalGameServicesConfig config = Config(kRivals);
+        config.dataFolder = folder.Path();
+        std::int64_t next = 0;
+        config.packRival = [&](std::int64_t, const std::string&) { return (next++ - kRivals / 4) * step; };
+        auto services = SignedIn(config);
+        auto whole = services->CreateLeaderboard("Level_01", kRivals + 10);
+        const auto placeInWhole = [&] { return TestersPlace(*whole); };
+        for (const std::int64_t value : {-step * 200, -step, std::int64_t{0}, step * 10 + 1, step * 150, step * 299,
+                                         step * 400}) {
+            ASSERT_EQ(Report(*services, "Level_01", value), "");
+            EXPECT_EQ(services->PlayerRecord("Level_01")->rank, placeInWhole()) << "step " << step << ", value " << value;
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.Path() / "boards.db").c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "DELETE FROM scores WHERE player IN ('rival-390', 'rival-399', 'rival-3')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+        EXPECT_EQ(services->PlayerRecord("Level_01")->rank, placeInWhole()) << "step " << step << " after deletes";
+    }
+}
+
+// A boards.db written before the bucket counts: its rows are counted once at the next start.
+TEST_F(GameServicesTest, AFileFromBeforeTheRankCountsGetsItsRowsCounted) {
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open((m_folder.Path() / "boards.db").c_str(), &old), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(old,
+                           "CREATE TABLE scores (board TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,"
+                           " value INTEGER NOT NULL, ord INTEGER NOT NULL, PRIMARY KEY (board, player)) WITHOUT ROWID;"
+                           "CREATE INDEX scores_by_rank ON scores (board, ord, player, name, value);"
+                           "INSERT INTO scores VALUES ('Level_01', 'a', 'A', 9000, ~9000), ('Level_01', 'b', 'B', 8000, ~8000),"
+                           " ('Level_01', 'c', 'C', 7000, ~7000), ('Level_05', 'd', 'D', 9999, ~9999)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(old);
+    auto services = SignedIn(Config());
+    ASSERT_EQ(Report(*services, "Level_01", 7500), "");
+    EXPECT_EQ(services->PlayerRecord("Level_01")->rank, 3);
+    ASSERT_EQ(Report(*services, "Level_05", 1), "");
+    EXPECT_EQ(services->PlayerRecord("Level_05")->rank, 2);
 }
 
 TEST_F(GameServicesTest, ExtremeValuesOrderCorrectly) {

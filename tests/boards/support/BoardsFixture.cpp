@@ -1,0 +1,163 @@
+#include "boards/support/BoardsFixture.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace boards_test {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+bool Child::Start(const std::vector<std::string>& args, const std::filesystem::path& output, bool stdoutPipe) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (stdoutPipe && pipe(pipeEnds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (stdoutPipe) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    }
+    const int error = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (stdoutPipe) {
+        close(pipeEnds[1]);
+        m_stdout = pipeEnds[0];
+    }
+    if (error != 0) {
+        m_pid = -1;
+        return false;
+    }
+    return true;
+}
+
+std::string Child::Line(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (m_stdout >= 0) {
+        if (const std::size_t end = m_pending.find('\n'); end != std::string::npos) {
+            std::string line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd ready{m_stdout, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[512];
+        const ssize_t got = read(m_stdout, buffer, sizeof buffer);
+        if (got <= 0) break;
+        m_pending.append(buffer, static_cast<std::size_t>(got));
+    }
+    return {};
+}
+
+void Child::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    if (m_stdout >= 0) {
+        close(m_stdout);
+        m_stdout = -1;
+    }
+}
+
+bool RedisServer::Start() {
+    m_port = FreePort();
+    const std::filesystem::path log = m_dir.Path() / "redis.log";
+    if (!m_child.Start({"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1", "--save", "",
+                        "--appendonly", "no", "--dir", m_dir.Str()},
+                       log)) {
+        ADD_FAILURE() << "redis-server is not installed (the boards tests run a real one): install redis-server and "
+                         "redis-tools (scripts/install-deps.sh)";
+        return false;
+    }
+    for (int tries = 0; tries < 100; ++tries) {
+        if (Cli({"PING"}) == "PONG\n") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "redis-server on port " << m_port << " never answered PING; its log:\n" << ReadAll(log);
+    return false;
+}
+
+std::string RedisServer::Cli(const std::vector<std::string>& args) const {
+    std::string command = "redis-cli -p " + std::to_string(m_port);
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+        pclose(pipe);
+    }
+    return output;
+}
+
+bool BoardsProcess::Start(const std::string& redisAddress, const std::vector<std::string>& extra, int port) {
+    std::vector<std::string> args = {CRUMBALA_BOARDS_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(port),
+                                     "--redis", redisAddress};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!m_child.Start(args, m_dir.Path() / "boards.log", true)) {
+        ADD_FAILURE() << "cannot start " << CRUMBALA_BOARDS_PROGRAM;
+        return false;
+    }
+    const std::string line = m_child.Line(10);
+    constexpr std::string_view kListening = "listening on 127.0.0.1:";
+    if (line.rfind(kListening, 0) != 0) {
+        ADD_FAILURE() << "crumbala-boards did not come up; its log:\n" << Log();
+        return false;
+    }
+    m_port = std::stoi(line.substr(kListening.size()));
+    return true;
+}
+
+std::string BoardsProcess::Log() const {
+    return ReadAll(m_dir.Path() / "boards.log");
+}
+
+}  // namespace boards_test
