@@ -219,6 +219,7 @@ TEST_F(LifecycleTest, ActivationHooksSeeTheTreeAsItNowStands) {
     parent->SetActive(false);
     EXPECT_FALSE(childActive);
     EXPECT_EQ(g_events, (std::vector<std::string>{"parent:OnDisable", "child:OnDisable"}));
+    owner->onDisable = nullptr;  // it reads this test's locals; the engine's teardown disables again
 
     g_events.clear();
     owner->onEnable = [&](Owner&) { child->SetActive(false); };
