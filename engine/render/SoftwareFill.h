@@ -37,9 +37,6 @@ public:
     void Clear(Rgba color) const;
 
 private:
-    std::uint32_t* Row(int y) const;
-    void FillSpan(std::uint32_t* row, int x0, int x1, Rgba color) const;
-
     SDL_Surface& m_target;
     Bounds m_clip;
 };
