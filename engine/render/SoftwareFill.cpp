@@ -30,13 +30,15 @@ bool IsTopLeft(Half a, Half b, bool clockwise) {
 }
 
 // floor(n / d) for d > 0, and what is left over (0 <= rest < d). The quotient is guessed in
-// floating point, where these sizes are within a unit, and made exact in integers.
+// floating point through d's inverse, within a unit at these sizes, and made exact in integers.
 struct Division {
     std::int64_t quotient, rest;
 };
 
-Division FloorDivide(std::int64_t n, std::int64_t d) {
-    auto q = static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(d));
+Division FloorDivide(std::int64_t n, std::int64_t d, double inverse) {
+    const double guess = static_cast<double>(n) * inverse;
+    auto q = static_cast<std::int64_t>(guess);
+    q -= guess < static_cast<double>(q) ? 1 : 0;  // towards minus infinity, as floor
     std::int64_t r = n - q * d;
     while (r < 0) r += d, --q;
     while (r >= d) r -= d, ++q;
@@ -60,29 +62,34 @@ class EdgeWalk {
 public:
     EdgeWalk(const EdgeTest& edge, int row)
         : m_leftBound(edge.across > 0), m_divisor(m_leftBound ? edge.across : -edge.across) {
-        const Division at = FloorDivide(edge.down * row + edge.at00, m_divisor);
-        const Division step = FloorDivide(edge.down, m_divisor);
+        const double inverse = 1.0 / static_cast<double>(m_divisor);
+        const Division at = FloorDivide(edge.down * row + edge.at00, m_divisor, inverse);
+        const Division step = FloorDivide(edge.down, m_divisor, inverse);
         m_quotient = at.quotient;
-        m_rest = at.rest;
+        m_rest = at.rest - m_divisor;
         m_stepQuotient = step.quotient;
         m_stepRest = step.rest;
     }
 
     bool LeftBound() const { return m_leftBound; }
-    // A left bound: inside from this column on (ceil of -n / d). A right bound: inside before it.
-    std::int64_t Column() const { return m_leftBound ? -m_quotient : m_quotient + 1; }
+    /// For an edge with the inside to its right: inside from this column on (ceil of -n / d).
+    std::int64_t FirstColumn() const { return -m_quotient; }
+    /// For an edge with the inside to its left: inside before this column.
+    std::int64_t EndColumn() const { return m_quotient + 1; }
 
     void NextRow() {
-        // Without a branch: which way it goes changes from row to row along a slanted edge.
+        // Without a branch (which way it goes changes from row to row along a slanted edge); the
+        // remainder is kept less the divisor, so the carry is its sign.
         m_rest += m_stepRest;
-        const std::int64_t carry = m_rest >= m_divisor ? 1 : 0;
-        m_quotient += m_stepQuotient + carry;
-        m_rest -= m_divisor & -carry;
+        const std::int64_t carry = ~(m_rest >> 63);  // all ones when it reached the divisor
+        m_quotient += m_stepQuotient + (carry & 1);
+        m_rest -= m_divisor & carry;
     }
 
 private:
     bool m_leftBound;
     std::int64_t m_divisor;
+    // The remainder less the divisor: -divisor <= m_rest < 0.
     std::int64_t m_quotient = 0, m_rest = 0, m_stepQuotient = 0, m_stepRest = 0;
 };
 
@@ -197,8 +204,8 @@ void FillRows(const SDL_Surface& target, EdgeWalk& one, EdgeWalk& other, Range r
     std::uint32_t* row = RowOf(target, rows.from);
     const std::ptrdiff_t pitch = target.pitch / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
     for (int y = rows.from; y < rows.to; ++y, row += pitch) {
-        const std::int64_t from = std::max<std::int64_t>(first.Column(), columns.from);
-        const std::int64_t to = std::min<std::int64_t>(second.Column(), columns.to);
+        const std::int64_t from = std::max<std::int64_t>(first.FirstColumn(), columns.from);
+        const std::int64_t to = std::min<std::int64_t>(second.EndColumn(), columns.to);
         if (from < to) brush.Span(row, from, to);
         first.NextRow();
         second.NextRow();
