@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -212,28 +217,12 @@ void FillRows(const SDL_Surface& target, EdgeWalk& one, EdgeWalk& other, Range r
     }
 }
 
-}  // namespace
-
-SoftwareFill::SoftwareFill(SDL_Surface& target)
-    : m_target(target), m_clip{0, 0, target.w, target.h} {}
-
-void SoftwareFill::SetClip(Bounds clip) {
-    m_clip = {std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, m_target.w),
-              std::min(clip.y1, m_target.h)};
-}
-
-void SoftwareFill::Fill(Corner a, Corner b, Corner c, Rgba color) const {
-    if (color.a == 0) return;
-    const std::array<Half, 3> d{Half{2LL * a.x, 2LL * a.y}, Half{2LL * b.x, 2LL * b.y}, Half{2LL * c.x, 2LL * c.y}};
+// The part of a triangle in rows from <= y < to, inside the box's columns.
+void FillTriangle(const SDL_Surface& target, const std::array<Half, 3>& d, Range rows, Range columns,
+                  const Brush& brush) {
     const std::int64_t area = Cross(d[0], d[1], d[2].x, d[2].y);
-    if (area == 0) return;
     const bool clockwise = area > 0;
     const std::int64_t sign = clockwise ? 1 : -1;
-    const int left = std::max({m_clip.x0, std::min({a.x, b.x, c.x})});
-    const int right = std::min({m_clip.x1, std::max({a.x, b.x, c.x})});
-    const int top = std::max({m_clip.y0, std::min({a.y, b.y, c.y})});
-    const int bottom = std::min({m_clip.y1, std::max({a.y, b.y, c.y})});
-    if (left >= right || top >= bottom) return;
     // edges[k] is the edge facing corner k.
     const std::array<EdgeTest, 3> edges{TestOf(d[1], d[2], sign, clockwise), TestOf(d[2], d[0], sign, clockwise),
                                         TestOf(d[0], d[1], sign, clockwise)};
@@ -245,35 +234,161 @@ void SoftwareFill::Fill(Corner a, Corner b, Corner c, Rgba color) const {
     if (d[low].y < d[middle].y) std::swap(low, middle);
     if (d[middle].y < d[high].y) std::swap(middle, high);
     const int middleRow = static_cast<int>(d[middle].y / 2);
-    const Brush brush(color, m_target.w);
-    const Range columns{left, right};
     // The edge facing the middle corner runs the whole height.
-    EdgeWalk longEdge(edges[middle], top);
-    if (top < middleRow) {
-        EdgeWalk upper(edges[low], top);
-        FillRows(m_target, longEdge, upper, {top, std::min(middleRow, bottom)}, columns, brush);
+    EdgeWalk longEdge(edges[middle], rows.from);
+    if (rows.from < middleRow) {
+        EdgeWalk upper(edges[low], rows.from);
+        FillRows(target, longEdge, upper, {rows.from, std::min(middleRow, rows.to)}, columns, brush);
     }
-    if (middleRow < bottom) {
-        EdgeWalk lower(edges[high], std::max(middleRow, top));
-        FillRows(m_target, longEdge, lower, {std::max(middleRow, top), bottom}, columns, brush);
+    if (middleRow < rows.to) {
+        EdgeWalk lower(edges[high], std::max(middleRow, rows.from));
+        FillRows(target, longEdge, lower, {std::max(middleRow, rows.from), rows.to}, columns, brush);
     }
 }
 
-void SoftwareFill::FillRect(float x, float y, float width, float height, Rgba color) const {
+// Shapes queued fewer than this are drawn by the caller alone: waking the threads costs more.
+constexpr std::size_t kFewestShared = 256;
+// Threads drawing a long queue, the caller's included, and the row bands they take in turn
+// (more bands than threads, so a crowded part of the picture does not keep one thread late).
+constexpr int kThreads = 4;
+constexpr int kBandRows = 64;
+
+}  // namespace
+
+// A shape in the queue: its corners in half pixels (a rectangle's box alone), colour, and the box
+// of pixels it may touch, already cut to the clip it was given under.
+struct SoftwareFill::Shape {
+    std::array<Half, 3> corners;
+    Rgba color;
+    bool rectangle;
+    Bounds box;
+};
+
+// Threads that wait for a queue to draw, each taking the next band of rows until none is left.
+class SoftwareFill::Workers {
+public:
+    Workers(const SoftwareFill& owner, int helpers) : m_owner(owner) {
+        for (int i = 0; i < helpers; ++i) m_threads.emplace_back([this] { Loop(); });
+    }
+    ~Workers() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) thread.join();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    /// Draws the bands on this thread and the helpers; returns when every band is drawn.
+    void Run(int bands) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_bands = bands;
+            m_nextBand.store(0, std::memory_order_relaxed);
+            m_busy = static_cast<int>(m_threads.size());
+            ++m_round;
+        }
+        m_wake.notify_all();
+        DrawBands();
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_busy == 0; });
+    }
+
+private:
+    void Loop() {
+        long long seen = 0;
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [&] { return m_stop || m_round != seen; });
+            if (m_stop) return;
+            seen = m_round;
+            lock.unlock();
+            DrawBands();
+            lock.lock();
+            if (--m_busy == 0) m_done.notify_one();
+        }
+    }
+
+    void DrawBands() {
+        for (int band = m_nextBand.fetch_add(1); band < m_bands; band = m_nextBand.fetch_add(1)) {
+            m_owner.DrawQueue(band * kBandRows, (band + 1) * kBandRows);
+        }
+    }
+
+    const SoftwareFill& m_owner;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::atomic<int> m_nextBand{0};
+    int m_bands = 0, m_busy = 0;
+    long long m_round = 0;
+    bool m_stop = false;
+};
+
+SoftwareFill::SoftwareFill(SDL_Surface& target)
+    : m_target(target), m_clip{0, 0, target.w, target.h} {}
+
+SoftwareFill::~SoftwareFill() = default;
+
+void SoftwareFill::SetClip(Bounds clip) {
+    m_clip = {std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, m_target.w),
+              std::min(clip.y1, m_target.h)};
+}
+
+void SoftwareFill::Fill(Corner a, Corner b, Corner c, Rgba color) {
+    if (color.a == 0) return;
+    const std::array<Half, 3> d{Half{2LL * a.x, 2LL * a.y}, Half{2LL * b.x, 2LL * b.y}, Half{2LL * c.x, 2LL * c.y}};
+    if (Cross(d[0], d[1], d[2].x, d[2].y) == 0) return;
+    const Bounds box{std::max({m_clip.x0, std::min({a.x, b.x, c.x})}), std::max({m_clip.y0, std::min({a.y, b.y, c.y})}),
+                     std::min({m_clip.x1, std::max({a.x, b.x, c.x})}), std::min({m_clip.y1, std::max({a.y, b.y, c.y})})};
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    m_queue.push_back({d, color, false, box});
+}
+
+void SoftwareFill::FillRect(float x, float y, float width, float height, Rgba color) {
     if (color.a == 0) return;
     const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
     const int x0 = whole(x), y0 = whole(y);
     const int x1 = x0 + std::max(whole(width), 1), y1 = y0 + std::max(whole(height), 1);
-    const int left = std::max(x0, m_clip.x0), right = std::min(x1, m_clip.x1);
-    const Brush brush(color, m_target.w);
-    for (int row = std::max(y0, m_clip.y0); row < std::min(y1, m_clip.y1) && left < right; ++row) {
-        brush.Span(RowOf(m_target, row), left, right);
-    }
+    const Bounds box{std::max(x0, m_clip.x0), std::max(y0, m_clip.y0), std::min(x1, m_clip.x1), std::min(y1, m_clip.y1)};
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    m_queue.push_back({{}, color, true, box});
 }
 
-void SoftwareFill::Clear(Rgba color) const {
+void SoftwareFill::Clear(Rgba color) {
+    m_queue.clear();  // all of it is painted over
     const std::uint32_t packed = Pack(color, color.a);
     for (int row = 0; row < m_target.h; ++row) std::fill(RowOf(m_target, row), RowOf(m_target, row) + m_target.w, packed);
+}
+
+void SoftwareFill::Finish() {
+    if (m_queue.empty()) return;
+    if (m_queue.size() < kFewestShared || m_target.h <= kBandRows) {
+        DrawQueue(0, m_target.h);
+    } else {
+        if (!m_workers) {
+            const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+            m_workers = std::make_unique<Workers>(*this, std::min(kThreads, cores) - 1);
+        }
+        m_workers->Run((m_target.h + kBandRows - 1) / kBandRows);
+    }
+    m_queue.clear();
+}
+
+void SoftwareFill::DrawQueue(int rowFrom, int rowTo) const {
+    for (const Shape& shape : m_queue) {
+        const Range rows{std::max(shape.box.y0, rowFrom), std::min(shape.box.y1, rowTo)};
+        if (rows.from >= rows.to) continue;
+        const Brush brush(shape.color, m_target.w);
+        const Range columns{shape.box.x0, shape.box.x1};
+        if (!shape.rectangle) {
+            FillTriangle(m_target, shape.corners, rows, columns, brush);
+            continue;
+        }
+        for (int row = rows.from; row < rows.to; ++row) brush.Span(RowOf(m_target, row), columns.from, columns.to);
+    }
 }
 
 }  // namespace engine

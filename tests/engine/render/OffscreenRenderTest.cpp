@@ -167,6 +167,7 @@ TEST(SoftwareFillTest, CoverWhatSdlCoversAndBlendAsItDoes) {
         ASSERT_EQ(SDL_RenderGeometry(sdl.get(), nullptr, corners, 3, nullptr, 0), 0);
         SDL_RenderFlush(sdl.get());
         filler.Fill(whole[0], whole[1], whole[2], {c.r, c.g, c.b, c.a});
+        filler.Finish();
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
                 const auto* a = static_cast<const Uint8*>(ours->pixels) + y * ours->pitch + x * 4;
@@ -189,6 +190,7 @@ TEST(SoftwareFillTest, CoverWhatSdlCoversAndBlendAsItDoes) {
         SDL_RenderFillRectF(sdl.get(), &rect);
         SDL_RenderFlush(sdl.get());
         filler.FillRect(rect.x, rect.y, rect.w, rect.h, {grey, grey, grey, 255});
+        filler.Finish();
         ASSERT_EQ(std::memcmp(ours->pixels, theirs->pixels, static_cast<std::size_t>(ours->pitch) * kH), 0)
             << "rectangle " << t;
     }
@@ -222,14 +224,17 @@ std::uint8_t Mix(int dst, int src, int alpha) {
 // Every pixel exactly as the rule above and the blend say, row by row and span by span: on wide and
 // narrow targets (whose spans are painted differently), for triangles of debris size, slivers,
 // huge and off-target ones, opaque and translucent, with and without a clip; each triangle over
-// what the ones before it left.
+// what the ones before it left. Queues drawn one triangle at a time, and long ones (shared among
+// threads by rows) with the clip changing in between.
 TEST(SoftwareFillTest, EveryPixelAsTheCoverageRuleAndTheBlendSay) {
     struct Target {
         int width, height;
         SoftwareFill::Bounds clip;
+        int queued;  // triangles drawn together
     };
-    const Target targets[] = {{96, 80, {0, 0, 96, 80}}, {96, 80, {7, 5, 77, 65}}, {9, 40, {0, 0, 9, 40}},
-                              {8, 12, {1, 2, 7, 12}}, {5, 12, {0, 0, 5, 12}}};
+    const Target targets[] = {{96, 80, {0, 0, 96, 80}, 1},  {96, 80, {7, 5, 77, 65}, 1}, {9, 40, {0, 0, 9, 40}, 1},
+                              {8, 12, {1, 2, 7, 12}, 1},    {5, 12, {0, 0, 5, 12}, 1},   {90, 300, {0, 0, 90, 300}, 600},
+                              {90, 300, {3, 50, 80, 290}, 300}};
     std::mt19937 random(11);
     std::uniform_int_distribution<int> channel(0, 255);
     for (const Target& target : targets) {
@@ -243,6 +248,17 @@ TEST(SoftwareFillTest, EveryPixelAsTheCoverageRuleAndTheBlendSay) {
         }
         SoftwareFill filler(*drawn);
         filler.SetClip(target.clip);
+        const auto compare = [&](int t, const SoftwareFill::Corner (&c)[3]) {
+            filler.Finish();
+            for (int y = 0; y < target.height; ++y) {
+                const auto* row = static_cast<const std::uint8_t*>(drawn->pixels) + y * drawn->pitch;
+                ASSERT_EQ(std::memcmp(row, &expected[static_cast<std::size_t>(y * target.width) * 4],
+                                      static_cast<std::size_t>(target.width) * 4),
+                          0)
+                    << target.width << "x" << target.height << ", triangle " << t << " (" << c[0].x << "," << c[0].y
+                    << " " << c[1].x << "," << c[1].y << " " << c[2].x << "," << c[2].y << "), row " << y;
+            }
+        };
         for (int t = 0; t < 600; ++t) {
             // Mostly small (a debris piece's bands), some thin and level, some huge or far off.
             const int reach = t % 7 == 0 ? 400 : t % 3 == 0 ? 40 : 12;
@@ -256,22 +272,22 @@ TEST(SoftwareFillTest, EveryPixelAsTheCoverageRuleAndTheBlendSay) {
             const SoftwareFill::Rgba color{static_cast<std::uint8_t>(channel(random)),
                                            static_cast<std::uint8_t>(channel(random)),
                                            static_cast<std::uint8_t>(channel(random)), static_cast<std::uint8_t>(alpha)};
+            const SoftwareFill::Bounds& whole = target.clip;
+            const SoftwareFill::Bounds clip = target.queued > 1 && t % 100 >= 50
+                                                  ? SoftwareFill::Bounds{whole.x0 + 10, whole.y0 + 20, whole.x1 - 10, whole.y1 - 30}
+                                                  : whole;
+            filler.SetClip(clip);
             filler.Fill(c[0], c[1], c[2], color);
-            for (int y = target.clip.y0; y < target.clip.y1; ++y) {
-                for (int x = target.clip.x0; x < target.clip.x1; ++x) {
+            for (int y = clip.y0; y < clip.y1; ++y) {
+                for (int x = clip.x0; x < clip.x1; ++x) {
                     if (alpha == 0 || !CentreCovered(c, x, y)) continue;
                     std::uint8_t* e = &expected[static_cast<std::size_t>(y * target.width + x) * 4];
                     const int source[4] = {color.r, color.g, color.b, 255};
                     for (int ch = 0; ch < 4; ++ch) e[ch] = Mix(e[ch], source[ch], alpha);
                 }
             }
-            for (int y = 0; y < target.height; ++y) {
-                const auto* row = static_cast<const std::uint8_t*>(drawn->pixels) + y * drawn->pitch;
-                ASSERT_EQ(std::memcmp(row, &expected[static_cast<std::size_t>(y * target.width) * 4],
-                                      static_cast<std::size_t>(target.width) * 4),
-                          0)
-                    << target.width << "x" << target.height << ", triangle " << t << " (" << c[0].x << "," << c[0].y
-                    << " " << c[1].x << "," << c[1].y << " " << c[2].x << "," << c[2].y << "), row " << y;
+            if ((t + 1) % target.queued == 0) {
+                ASSERT_NO_FATAL_FAILURE(compare(t, c));
             }
         }
     }
