@@ -250,8 +250,8 @@ void FillTriangle(const SDL_Surface& target, const std::array<Half, 3>& d, Range
 constexpr std::size_t kFewestShared = 256;
 // Threads drawing a long queue, the caller's included, and the row bands they take in turn
 // (more bands than threads, so a crowded part of the picture does not keep one thread late).
-constexpr int kThreads = 4;
-constexpr int kBandRows = 64;
+constexpr int kThreads = 8;
+constexpr int kBandRows = 40;
 
 }  // namespace
 
