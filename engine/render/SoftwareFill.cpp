@@ -246,8 +246,9 @@ void FillTriangle(const SDL_Surface& target, const std::array<Half, 3>& d, Range
     }
 }
 
-// Shapes queued fewer than this are drawn by the caller alone: waking the threads costs more.
-constexpr std::size_t kFewestShared = 256;
+// Shapes queued fewer than this are drawn by the caller alone: a quiet stage frame (some 1,500)
+// takes a fraction of a millisecond, about what waking threads may cost on a busy machine.
+constexpr std::size_t kFewestShared = 4096;
 // Threads drawing a long queue, the caller's included, and the row bands they take in turn
 // (more bands than threads, so a crowded part of the picture does not keep one thread late).
 constexpr int kThreads = 8;

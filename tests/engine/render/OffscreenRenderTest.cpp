@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -230,11 +231,13 @@ TEST(SoftwareFillTest, EveryPixelAsTheCoverageRuleAndTheBlendSay) {
     struct Target {
         int width, height;
         SoftwareFill::Bounds clip;
+        int triangles;
         int queued;  // triangles drawn together
     };
-    const Target targets[] = {{96, 80, {0, 0, 96, 80}, 1},  {96, 80, {7, 5, 77, 65}, 1}, {9, 40, {0, 0, 9, 40}, 1},
-                              {8, 12, {1, 2, 7, 12}, 1},    {5, 12, {0, 0, 5, 12}, 1},   {90, 300, {0, 0, 90, 300}, 600},
-                              {90, 300, {3, 50, 80, 290}, 300}};
+    const Target targets[] = {{96, 80, {0, 0, 96, 80}, 600, 1},   {96, 80, {7, 5, 77, 65}, 600, 1},
+                              {9, 40, {0, 0, 9, 40}, 600, 1},     {8, 12, {1, 2, 7, 12}, 600, 1},
+                              {5, 12, {0, 0, 5, 12}, 600, 1},     {90, 300, {0, 0, 90, 300}, 8000, 8000},
+                              {90, 300, {3, 50, 80, 290}, 8000, 5000}};
     std::mt19937 random(11);
     std::uniform_int_distribution<int> channel(0, 255);
     for (const Target& target : targets) {
@@ -259,7 +262,7 @@ TEST(SoftwareFillTest, EveryPixelAsTheCoverageRuleAndTheBlendSay) {
                     << " " << c[1].x << "," << c[1].y << " " << c[2].x << "," << c[2].y << "), row " << y;
             }
         };
-        for (int t = 0; t < 600; ++t) {
+        for (int t = 0; t < target.triangles; ++t) {
             // Mostly small (a debris piece's bands), some thin and level, some huge or far off.
             const int reach = t % 7 == 0 ? 400 : t % 3 == 0 ? 40 : 12;
             std::uniform_int_distribution<int> near(-reach, reach);
@@ -278,15 +281,17 @@ TEST(SoftwareFillTest, EveryPixelAsTheCoverageRuleAndTheBlendSay) {
                                                   : whole;
             filler.SetClip(clip);
             filler.Fill(c[0], c[1], c[2], color);
-            for (int y = clip.y0; y < clip.y1; ++y) {
-                for (int x = clip.x0; x < clip.x1; ++x) {
+            const auto [lowX, highX] = std::minmax({c[0].x, c[1].x, c[2].x});
+            const auto [lowY, highY] = std::minmax({c[0].y, c[1].y, c[2].y});
+            for (int y = std::max(clip.y0, lowY); y < std::min(clip.y1, highY + 1); ++y) {
+                for (int x = std::max(clip.x0, lowX); x < std::min(clip.x1, highX + 1); ++x) {
                     if (alpha == 0 || !CentreCovered(c, x, y)) continue;
                     std::uint8_t* e = &expected[static_cast<std::size_t>(y * target.width + x) * 4];
                     const int source[4] = {color.r, color.g, color.b, 255};
                     for (int ch = 0; ch < 4; ++ch) e[ch] = Mix(e[ch], source[ch], alpha);
                 }
             }
-            if ((t + 1) % target.queued == 0) {
+            if ((t + 1) % target.queued == 0 || t + 1 == target.triangles) {
                 ASSERT_NO_FATAL_FAILURE(compare(t, c));
             }
         }
