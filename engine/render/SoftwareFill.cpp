@@ -266,9 +266,11 @@ struct SoftwareFill::Shape {
 };
 
 // Threads that wait for a queue to draw, each taking the next band of rows until none is left.
+// The caller takes bands too and waits only for bands begun: a helper the system has not run yet
+// finds none left when it comes, so a busy machine never makes a frame slower than one thread.
 class SoftwareFill::Workers {
 public:
-    Workers(const SoftwareFill& owner, int helpers) : m_owner(owner) {
+    Workers(const SoftwareFill& owner, int helpers, int bands) : m_owner(owner), m_bands(bands) {
         for (int i = 0; i < helpers; ++i) m_threads.emplace_back([this] { Loop(); });
     }
     ~Workers() {
@@ -282,19 +284,19 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    /// Draws the bands on this thread and the helpers; returns when every band is drawn.
-    void Run(int bands) {
+    /// Draws every band, here and on the helpers; returns when all are drawn.
+    void Run() {
         {
             const std::lock_guard lock(m_mutex);
-            m_bands = bands;
-            m_nextBand.store(0, std::memory_order_relaxed);
-            m_busy = static_cast<int>(m_threads.size());
+            m_bandsDone.store(0, std::memory_order_relaxed);
+            // Publishes the queue to whoever takes a band of this round.
+            m_nextBand.store(0, std::memory_order_release);
             ++m_round;
         }
         m_wake.notify_all();
         DrawBands();
         std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_done.wait(lock, [this] { return m_bandsDone.load(std::memory_order_acquire) == m_bands; });
     }
 
 private:
@@ -308,22 +310,29 @@ private:
             lock.unlock();
             DrawBands();
             lock.lock();
-            if (--m_busy == 0) m_done.notify_one();
         }
     }
 
     void DrawBands() {
-        for (int band = m_nextBand.fetch_add(1); band < m_bands; band = m_nextBand.fetch_add(1)) {
+        while (true) {
+            const int band = m_nextBand.fetch_add(1, std::memory_order_acq_rel);
+            if (band >= m_bands) return;
             m_owner.DrawQueue(band * kBandRows, (band + 1) * kBandRows);
+            if (m_bandsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == m_bands) {
+                const std::lock_guard lock(m_mutex);
+                m_done.notify_one();
+            }
         }
     }
 
     const SoftwareFill& m_owner;
+    const int m_bands;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
-    std::atomic<int> m_nextBand{0};
-    int m_bands = 0, m_busy = 0;
+    // Past the last band between rounds, so a late helper takes nothing.
+    std::atomic<int> m_nextBand{1 << 30};
+    std::atomic<int> m_bandsDone{0};
     long long m_round = 0;
     bool m_stop = false;
 };
@@ -371,9 +380,10 @@ void SoftwareFill::Finish() {
     } else {
         if (!m_workers) {
             const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-            m_workers = std::make_unique<Workers>(*this, std::min(kThreads, cores) - 1);
+            m_workers = std::make_unique<Workers>(*this, std::min(kThreads, cores) - 1,
+                                                  (m_target.h + kBandRows - 1) / kBandRows);
         }
-        m_workers->Run((m_target.h + kBandRows - 1) / kBandRows);
+        m_workers->Run();
     }
     m_queue.clear();
 }
