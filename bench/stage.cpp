@@ -5,14 +5,18 @@
 // frames, counted by the benchmarks' allocator hook.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "boot/Boot.h"
 #include "bench/support/AllocCounter.h"
 #include "bench/support/BenchResources.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/SdlOffscreenBackend.h"
@@ -123,15 +127,42 @@ void BM_QuietFrameOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_QuietFrameOffscreen)->Unit(benchmark::kMicrosecond);
 
-// Drawing alone (offscreen) of one frame with about 280 debris pieces in it: the state held still,
-// so every iteration draws the same picture.
+// Every plain tile of stage 30 exploded leaves some 250 pieces; beyond that, copies of them are
+// laid over the view at spread-out places, as a larger field would leave them. The debris counted.
+int FillWithManyDebris(Boot& boot, int pieces) {
+    int debris = stagebench::FillWithDebris(boot, pieces);
+    const Camera* camera = Camera::main();
+    if (debris >= pieces || debris == 0 || !camera) return debris;
+    std::vector<const SceneObject*> originals;
+    for (const Ref<Tile>& tile : TileManager::instance()->GetList()) {
+        if (tile && tile->GetObject()->layer() == kLayerDebris) originals.push_back(tile->GetObject());
+    }
+    const Vec3 low = camera->ScreenToWorldPoint({0, static_cast<float>(Screen::Height())});
+    const Vec3 high = camera->ScreenToWorldPoint({static_cast<float>(Screen::Width()), 0});
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int copy = 0; debris + copy < pieces; ++copy) {
+        const SceneObject* original = originals[static_cast<std::size_t>(copy) % originals.size()];
+        const Vec3 at{low.x + (high.x - low.x) * next(), low.y + (high.y - low.y) * next(),
+                      original->transform()->position().z};
+        Instantiate(original, at, original->transform()->rotation(), original->transform()->parent());
+    }
+    boot.Engine().RunFrame();
+    return stagebench::DebrisCount();
+}
+
+// Drawing alone (offscreen) of one frame full of debris pieces: the state held still, so every
+// iteration draws the same picture.
 void BM_DebrisFrameDrawOffscreen(benchmark::State& state) {
     auto boot = StartStage(Backend(true));
     if (!boot) {
         bench::Fail(state, "the stage does not start");
         return;
     }
-    const int debris = stagebench::FillWithDebris(*boot, static_cast<int>(state.range(0)));
+    const int debris = FillWithManyDebris(*boot, static_cast<int>(state.range(0)));
     if (debris < state.range(0) / 2) {
         bench::Fail(state, "too few debris pieces");
         return;
@@ -145,7 +176,7 @@ void BM_DebrisFrameDrawOffscreen(benchmark::State& state) {
     state.counters["debris"] = debris;
     meter.Report(state, state.iterations());
 }
-BENCHMARK(BM_DebrisFrameDrawOffscreen)->Arg(279)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DebrisFrameDrawOffscreen)->Arg(279)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // ---- outside drawing ----
 

@@ -92,6 +92,8 @@ void ColliderOutline::Draw(RenderContext& context) const {
     place.b *= unscale;
     place.c *= unscale;
     place.d *= unscale;
+    // Debris falls out of view by the hundred: an outline off the view is not placed at all.
+    if (!context.MayShow(m_built.min, m_built.max, place)) return;
     context.DrawPrepared(m_vertices, m_indices, place, color);
 }
 
@@ -105,7 +107,13 @@ void ColliderOutline::Rebuild(float widthPixels, float pixelsPerLocalUnit) const
         for (const Vec2 p : path) scaled.push_back(p * pixelsPerLocalUnit);
         RenderContext::BuildLine(builder, scaled, widthPixels, Color{1, 1, 1, 1}, true, m_mode);
     }
-    m_built = {true, widthPixels, pixelsPerLocalUnit, m_mode};
+    Vec2 min, max;
+    if (!m_vertices.empty()) min = max = m_vertices.front().position;
+    for (const RenderVertex& v : m_vertices) {
+        min = {std::min(min.x, v.position.x), std::min(min.y, v.position.y)};
+        max = {std::max(max.x, v.position.x), std::max(max.y, v.position.y)};
+    }
+    m_built = {true, widthPixels, pixelsPerLocalUnit, m_mode, min, max};
 }
 
 }  // namespace engine

@@ -50,6 +50,8 @@ private:
         float widthPixels = 0;
         float pixelsPerLocalUnit = 0;
         LineMode mode = LineMode::Default;
+        /// Corners of the box around the kept triangles.
+        Vec2 min, max;
     };
 
     void Rebuild(float widthPixels, float pixelsPerLocalUnit) const;

@@ -15,6 +15,15 @@ struct GlowBand {
 };
 constexpr GlowBand kGlowBands[] = {{3.0f, 0.18f}, {2.0f, 0.3f}};
 
+// Drawing within this many pixels of the view still counts as on it: corners are cut to whole
+// pixels on the way, and a box that far off can draw nothing.
+constexpr float kViewMarginPixels = 2;
+
+void Grow(Vec2& min, Vec2& max, Vec2 p) {
+    min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+}
+
 }  // namespace
 
 RenderContext::RenderContext(RenderBackend& backend, const Camera& camera) {
@@ -33,6 +42,22 @@ void RenderContext::Begin(RenderBackend& backend, const Camera& camera) {
     m_worldToPixels.d = -m_pixelsPerUnit;
     m_worldToPixels.tx = pixels.x + pixels.width / 2 - centre.x * m_pixelsPerUnit;
     m_worldToPixels.ty = pixels.y + pixels.height / 2 + centre.y * m_pixelsPerUnit;
+    const Vec2 target{static_cast<float>(backend.Width()), static_cast<float>(backend.Height())};
+    m_viewMin = {std::max(pixels.x, 0.0f) - kViewMarginPixels, std::max(pixels.y, 0.0f) - kViewMarginPixels};
+    m_viewMax = {std::min(pixels.x + pixels.width, target.x) + kViewMarginPixels,
+                 std::min(pixels.y + pixels.height, target.y) + kViewMarginPixels};
+}
+
+bool RenderContext::OnView(Vec2 min, Vec2 max) const {
+    return max.x >= m_viewMin.x && min.x <= m_viewMax.x && max.y >= m_viewMin.y && min.y <= m_viewMax.y;
+}
+
+bool RenderContext::MayShow(Vec2 min, Vec2 max, const Affine2D& toPixels) const {
+    Vec2 low = toPixels.Apply(min), high = low;
+    Grow(low, high, toPixels.Apply({max.x, min.y}));
+    Grow(low, high, toPixels.Apply({min.x, max.y}));
+    Grow(low, high, toPixels.Apply(max));
+    return OnView(low, high);
 }
 
 void RenderContext::DrawTriangles(std::span<const Vec2> points, std::span<const Vec2> uvs,
@@ -43,10 +68,13 @@ void RenderContext::DrawTriangles(std::span<const Vec2> points, std::span<const 
     const bool hasUvs = uvs.size() == points.size();
     m_vertices.clear();
     m_vertices.reserve(points.size());
+    Vec2 low = toPixels.Apply(points[0]), high = low;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vec2 uv = hasUvs ? Vec2{uvs[i].x, 1.0f - uvs[i].y} : Vec2{0, 0};
         m_vertices.push_back({toPixels.Apply(points[i]), tint, uv});
+        Grow(low, high, m_vertices.back().position);
     }
+    if (!OnView(low, high)) return;
     m_backend->DrawTriangles(m_vertices, indices, hasUvs ? texture : nullptr);
 }
 

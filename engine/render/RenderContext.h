@@ -54,11 +54,19 @@ public:
     /// A line's width on screen, in pixels.
     float LineWidthPixels(float widthUnits) const;
 
+    /// False when a box (min and max corner, in the coordinates `toPixels` maps from) lands wholly
+    /// beside the camera's part of the target, where none of its pixels would be drawn.
+    bool MayShow(Vec2 min, Vec2 max, const Affine2D& toPixels) const;
+
 private:
+    /// Pixel boxes of drawing that lands on the view.
+    bool OnView(Vec2 min, Vec2 max) const;
+
     RenderBackend* m_backend = nullptr;
     const Camera* m_camera = nullptr;
     Affine2D m_worldToPixels;
     float m_pixelsPerUnit = 1;
+    Vec2 m_viewMin, m_viewMax;  // the camera's pixels on the target
     std::vector<RenderVertex> m_vertices;
     std::vector<int> m_indices;
     std::vector<Vec2> m_points;

@@ -117,6 +117,7 @@ void SdlRenderBackend::DrawUprightQuads(std::span<const RenderVertex> vertices, 
                                         const Texture* texture) {
     SDL_Renderer* renderer = m_renderer.get();
     if (!native && m_direct) SDL_RenderFlush(renderer);  // what SDL still holds lies under these
+    if (native) FinishDirect();  // and what is queued here lies under the copies
     for (std::size_t q = 0; q < vertices.size() / 4; ++q) {
         const RenderVertex* c = &vertices[q * 4];
         const SDL_FRect to = RectOf(c[0].position, c[2].position);
@@ -171,8 +172,14 @@ bool SdlRenderBackend::FillDirectly(std::span<const RenderVertex> vertices, std:
         const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
         return SoftwareFill::Corner{whole(p.x), whole(p.y)};
     };
+    // A draw call is mostly of one colour: it is converted once.
+    Color last = at(0).color;
+    SDL_Color c = ToSdl(last);
     for (std::size_t k = 0; k + 2 < corners; k += 3) {
-        const SDL_Color c = ToSdl(at(k).color);
+        if (!(at(k).color == last)) {
+            last = at(k).color;
+            c = ToSdl(last);
+        }
         m_direct->Fill(corner(at(k).position), corner(at(k + 1).position), corner(at(k + 2).position),
                        {c.r, c.g, c.b, c.a});
     }
@@ -197,6 +204,7 @@ void SdlRenderBackend::AddToBatch(std::span<const RenderVertex> vertices, std::s
 
 void SdlRenderBackend::FlushBatch() const {
     if (m_batchIndices.empty() || !m_renderer) return;
+    FinishDirect();  // queued fills lie under the batch
     SDL_Renderer* renderer = m_renderer.get();
     const bool plain = m_batchTexture == nullptr;
     if (plain) SDL_SetRenderDrawBlendMode(renderer, m_batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -224,8 +232,13 @@ void SdlRenderBackend::DoSetClipRect(const std::optional<Rect>& pixels) {
     if (m_direct) m_direct->SetClip({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
 }
 
+void SdlRenderBackend::FinishDirect() const {
+    if (m_direct) m_direct->Finish();
+}
+
 void SdlRenderBackend::DoEndFrame() {
     FlushBatch();
+    FinishDirect();
     ++m_frame;
     ForgetUnusedTextures();
 }
@@ -252,6 +265,7 @@ void SdlRenderBackend::ForgetUnusedTextures() {
 
 SdlRenderBackend::Pixel SdlRenderBackend::ReadPixel(int x, int y) const {
     FlushBatch();
+    FinishDirect();
     Uint32 raw = 0;
     const SDL_Rect one{x, y, 1, 1};
     if (!m_renderer || SDL_RenderReadPixels(m_renderer.get(), &one, SDL_PIXELFORMAT_RGBA32, &raw, 4) != 0)
@@ -262,6 +276,7 @@ SdlRenderBackend::Pixel SdlRenderBackend::ReadPixel(int x, int y) const {
 
 SurfacePtr SdlRenderBackend::ReadBack() const {
     FlushBatch();
+    FinishDirect();
     const int w = Width(), h = Height();
     SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!copy || SDL_RenderReadPixels(m_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels,

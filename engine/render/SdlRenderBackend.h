@@ -3,7 +3,8 @@
 // and kept per backend, read-back and PNG screenshots. The window and offscreen backends differ
 // only in where the renderer draws. Consecutive triangles of one texture and one kind (opaque or
 // translucent) go to SDL as one batch; opaque ones without blending. On a software target,
-// plain-coloured triangles are filled straight into its pixels instead.
+// plain-coloured triangles are filled straight into its pixels instead, queued until SDL draws
+// next or the picture is read.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,8 @@ private:
                     bool opaque);
     /// Hands the pending batch to SDL; everything drawn so far is then in SDL's hands.
     void FlushBatch() const;
+    /// Draws the fills queued for the target's pixels (before SDL draws over them or they are read).
+    void FinishDirect() const;
     void ForgetUnusedTextures();
 
     SdlRendererPtr m_renderer;

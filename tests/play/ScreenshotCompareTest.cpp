@@ -87,8 +87,21 @@ Mismatch Unmatched(const SDL_Surface& from, const SDL_Surface& to) {
     return mismatch;
 }
 
-// Saves the frame and compares it with its reference both ways.
-void ExpectLikeReference(Harness& harness, const std::string& name) {
+// Every channel of every pixel alike: for pictures whose drawing is meant to stay exactly the same.
+void ExpectSamePixels(const SDL_Surface& now, const SDL_Surface& before, const std::string& name) {
+    Mismatch mismatch;
+    for (int y = 0; y < now.h; ++y) {
+        for (int x = 0; x < now.w; ++x) {
+            const SDL_Color a = PixelOf(now, x, y), b = PixelOf(before, x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) continue;
+            if (mismatch.count++ == 0) mismatch.first = Describe(x, y, a, b);
+        }
+    }
+    EXPECT_EQ(mismatch.count, 0) << name << ": first at " << mismatch.first;
+}
+
+// Saves the frame and compares it with its reference both ways (or pixel for pixel).
+void ExpectLikeReference(Harness& harness, const std::string& name, bool exact) {
     const std::string drawn = Harness::PicturePath(name + ".png");
     std::filesystem::create_directories(std::filesystem::path(drawn).parent_path());
     ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(drawn));
@@ -102,6 +115,10 @@ void ExpectLikeReference(Harness& harness, const std::string& name) {
     ASSERT_TRUE(now && before) << "cannot read " << drawn << " or its reference";
     ASSERT_EQ(now->w, before->w);
     ASSERT_EQ(now->h, before->h);
+    if (exact) {
+        ExpectSamePixels(*now, *before, name);
+        return;
+    }
     for (const auto& [from, to] : {std::pair{now.get(), before.get()}, std::pair{before.get(), now.get()}}) {
         const Mismatch mismatch = Unmatched(*from, *to);
         EXPECT_LE(mismatch.count, static_cast<int>(kMostUnmatchedShare * from->w * from->h))
@@ -133,6 +150,10 @@ struct StagePicture {
     int stage;
     int framesAfterStart;
     int tappedTiles;
+    /// Pixel for pixel, where no rounding may differ.
+    bool exact = false;
+    /// Debris the frame must hold at least.
+    int debrisAtLeast = 40;
 };
 
 class ScreenshotCompareTest : public testing::TestWithParam<StagePicture> {};
@@ -150,15 +171,18 @@ TEST_P(ScreenshotCompareTest, StageLooksAsItsReference) {
         for (const Ref<Tile>& tile : TileManager::instance()->GetList()) {
             if (tile && tile->GetObject()->layer() == kLayerDebris) ++debris;
         }
-        EXPECT_GT(debris, 40) << "the frame is meant to be full of debris";
+        EXPECT_GT(debris, row.debrisAtLeast) << "the frame is meant to be full of debris";
     }
-    ExpectLikeReference(harness, row.name);
+    ExpectLikeReference(harness, row.name, row.exact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ScreenshotCompareTest,
                          testing::Values(StagePicture{"stage1", 1, 20, 0}, StagePicture{"stage5", 5, 20, 0},
                                          StagePicture{"stage30", 30, 20, 0},
-                                         StagePicture{"stage30_debris", 30, 10, 8}),
+                                         StagePicture{"stage30_debris", 30, 10, 8},
+                                         // Over 200 pieces: overlapping glows, pieces half out of
+                                         // view and below it, every pixel drawn as before.
+                                         StagePicture{"stage30_all_debris", 30, 10, 25, true, 200}),
                          [](const testing::TestParamInfo<StagePicture>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,10 +2,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -164,6 +168,7 @@ TEST(SoftwareFillTest, CoverWhatSdlCoversAndBlendAsItDoes) {
         ASSERT_EQ(SDL_RenderGeometry(sdl.get(), nullptr, corners, 3, nullptr, 0), 0);
         SDL_RenderFlush(sdl.get());
         filler.Fill(whole[0], whole[1], whole[2], {c.r, c.g, c.b, c.a});
+        filler.Finish();
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
                 const auto* a = static_cast<const Uint8*>(ours->pixels) + y * ours->pitch + x * 4;
@@ -186,8 +191,110 @@ TEST(SoftwareFillTest, CoverWhatSdlCoversAndBlendAsItDoes) {
         SDL_RenderFillRectF(sdl.get(), &rect);
         SDL_RenderFlush(sdl.get());
         filler.FillRect(rect.x, rect.y, rect.w, rect.h, {grey, grey, grey, 255});
+        filler.Finish();
         ASSERT_EQ(std::memcmp(ours->pixels, theirs->pixels, static_cast<std::size_t>(ours->pitch) * kH), 0)
             << "rectangle " << t;
+    }
+}
+
+// The coverage rule stated pixel by pixel: a pixel is covered when its centre lies inside all three
+// edges, or on an edge that is a top edge (level, the inside below it) or a left edge (the inside to
+// its right). Counted in half pixels, so centres are whole numbers.
+bool CentreCovered(const SoftwareFill::Corner (&c)[3], int x, int y) {
+    const auto cross = [](SoftwareFill::Corner a, SoftwareFill::Corner b, long long px, long long py) {
+        return (2LL * b.x - 2LL * a.x) * (py - 2LL * a.y) - (2LL * b.y - 2LL * a.y) * (px - 2LL * a.x);
+    };
+    const long long area = cross(c[0], c[1], 2LL * c[2].x, 2LL * c[2].y);
+    if (area == 0) return false;
+    for (int k = 0; k < 3; ++k) {
+        // Turned so the inside is on the edge's right (y down), as in a clockwise triangle.
+        SoftwareFill::Corner a = c[k], b = c[(k + 1) % 3];
+        if (area < 0) std::swap(a, b);
+        const long long side = cross(a, b, 2LL * x + 1, 2LL * y + 1);
+        const bool top = a.y == b.y && a.x < b.x, left = b.y < a.y;
+        if (side < 0 || (side == 0 && !top && !left)) return false;
+    }
+    return true;
+}
+
+// dst * (255 - a) + src * a over 255, rounded; the source's own alpha counts as opaque.
+std::uint8_t Mix(int dst, int src, int alpha) {
+    return static_cast<std::uint8_t>((2 * (dst * (255 - alpha) + src * alpha) + 255) / 510);
+}
+
+// Every pixel exactly as the rule above and the blend say, row by row and span by span: on wide and
+// narrow targets (whose spans are painted differently), for triangles of debris size, slivers,
+// huge and off-target ones, opaque and translucent, with and without a clip; each triangle over
+// what the ones before it left. Queues drawn one triangle at a time, and long ones (shared among
+// threads by rows) with the clip changing in between.
+TEST(SoftwareFillTest, EveryPixelAsTheCoverageRuleAndTheBlendSay) {
+    struct Target {
+        int width, height;
+        SoftwareFill::Bounds clip;
+        int triangles;
+        int queued;  // triangles drawn together
+    };
+    const Target targets[] = {{96, 80, {0, 0, 96, 80}, 600, 1},   {96, 80, {7, 5, 77, 65}, 600, 1},
+                              {9, 40, {0, 0, 9, 40}, 600, 1},     {8, 12, {1, 2, 7, 12}, 600, 1},
+                              {5, 12, {0, 0, 5, 12}, 600, 1},     {90, 300, {0, 0, 90, 300}, 8000, 8000},
+                              {90, 300, {3, 50, 80, 290}, 8000, 5000}};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> channel(0, 255);
+    for (const Target& target : targets) {
+        const SurfacePtr drawn(SDL_CreateRGBSurfaceWithFormat(0, target.width, target.height, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_TRUE(drawn);
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(target.width * target.height) * 4, 0);
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i * 37 % 251);
+        for (int y = 0; y < target.height; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(drawn->pixels) + y * drawn->pitch, &expected[y * target.width * 4],
+                        static_cast<std::size_t>(target.width) * 4);
+        }
+        SoftwareFill filler(*drawn);
+        filler.SetClip(target.clip);
+        const auto compare = [&](int t, const SoftwareFill::Corner (&c)[3]) {
+            filler.Finish();
+            for (int y = 0; y < target.height; ++y) {
+                const auto* row = static_cast<const std::uint8_t*>(drawn->pixels) + y * drawn->pitch;
+                ASSERT_EQ(std::memcmp(row, &expected[static_cast<std::size_t>(y * target.width) * 4],
+                                      static_cast<std::size_t>(target.width) * 4),
+                          0)
+                    << target.width << "x" << target.height << ", triangle " << t << " (" << c[0].x << "," << c[0].y
+                    << " " << c[1].x << "," << c[1].y << " " << c[2].x << "," << c[2].y << "), row " << y;
+            }
+        };
+        for (int t = 0; t < target.triangles; ++t) {
+            // Mostly small (a debris piece's bands), some thin and level, some huge or far off.
+            const int reach = t % 7 == 0 ? 400 : t % 3 == 0 ? 40 : 12;
+            std::uniform_int_distribution<int> near(-reach, reach);
+            const int cx = std::uniform_int_distribution<int>(-6, target.width + 6)(random);
+            const int cy = std::uniform_int_distribution<int>(-6, target.height + 6)(random);
+            SoftwareFill::Corner c[3];
+            for (SoftwareFill::Corner& corner : c) corner = {cx + near(random), cy + near(random)};
+            if (t % 11 == 0) c[2].y = c[1].y;  // a level edge
+            const int alpha = t % 4 == 0 ? 255 : channel(random);
+            const SoftwareFill::Rgba color{static_cast<std::uint8_t>(channel(random)),
+                                           static_cast<std::uint8_t>(channel(random)),
+                                           static_cast<std::uint8_t>(channel(random)), static_cast<std::uint8_t>(alpha)};
+            const SoftwareFill::Bounds& whole = target.clip;
+            const SoftwareFill::Bounds clip = target.queued > 1 && t % 100 >= 50
+                                                  ? SoftwareFill::Bounds{whole.x0 + 10, whole.y0 + 20, whole.x1 - 10, whole.y1 - 30}
+                                                  : whole;
+            filler.SetClip(clip);
+            filler.Fill(c[0], c[1], c[2], color);
+            const auto [lowX, highX] = std::minmax({c[0].x, c[1].x, c[2].x});
+            const auto [lowY, highY] = std::minmax({c[0].y, c[1].y, c[2].y});
+            for (int y = std::max(clip.y0, lowY); y < std::min(clip.y1, highY + 1); ++y) {
+                for (int x = std::max(clip.x0, lowX); x < std::min(clip.x1, highX + 1); ++x) {
+                    if (alpha == 0 || !CentreCovered(c, x, y)) continue;
+                    std::uint8_t* e = &expected[static_cast<std::size_t>(y * target.width + x) * 4];
+                    const int source[4] = {color.r, color.g, color.b, 255};
+                    for (int ch = 0; ch < 4; ++ch) e[ch] = Mix(e[ch], source[ch], alpha);
+                }
+            }
+            if ((t + 1) % target.queued == 0 || t + 1 == target.triangles) {
+                ASSERT_NO_FATAL_FAILURE(compare(t, c));
+            }
+        }
     }
 }
 
