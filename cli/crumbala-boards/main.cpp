@@ -13,6 +13,7 @@
 
 #include "boards/BoardsService.h"
 #include "engine/core/Log.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
     std::string stageTable = ProgramFolder(argv[0]) + "/resources/Table/tb_stage.xml";
     boards::BoardsServiceConfig config;
     CLI::App cli{"crumbala-boards - the shared Crumbala leaderboards, HTTP with JSON over Redis"};
+    cli.footer(
+        "It prints \"listening on HOST:PORT\" once it serves and stops on SIGINT or SIGTERM. It keeps no state of\n"
+        "its own: several may serve the same Redis side by side.\n"
+        "Exit status: 0 after a stop by signal, 1 when it cannot start serving, 2 for a bad argument or board\n"
+        "list. See man crumbala-boards.");
+    cli.set_version_flag("--version", std::string("crumbala-boards ") + platform::kVersion, "Print the version and exit");
     cli.add_option("--listen", listen, "Address to serve on, HOST:PORT (port 0: any free one)")->capture_default_str();
     cli.add_option("--redis", redis, "Redis to keep the boards in, HOST:PORT")->capture_default_str();
     cli.add_option("--boards", boardsFile, "Board list, one `ID MAX_SCORE [lower]` a line (default: the stage table's boards)");
@@ -66,6 +73,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "crumbala-boards: " << e.what() << " (see --help)\n";
