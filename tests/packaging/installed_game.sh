@@ -37,6 +37,11 @@ timeout 10 crumbala-boards --listen 127.0.0.1:0 --redis 127.0.0.1:1 >"$tmp/board
 [ "$status" -eq 1 ] && grep -q "cannot reach Redis" "$tmp/boards" ||
   { cat "$tmp/boards" >&2; fail "the installed crumbala-boards ended with $status, not at Redis"; }
 
+# The stage tool, when the build has one, checks the installed stages under the prefix.
+if [ -x "$tmp/prefix/bin/crumbala-stages" ]; then
+  crumbala-stages validate >"$tmp/stages" 2>&1 || { cat "$tmp/stages" >&2; fail "the installed crumbala-stages validate failed"; }
+fi
+
 # Every manual page renders without a warning.
 for page in "$tmp"/prefix/share/man/man*/*.gz; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
