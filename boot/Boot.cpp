@@ -12,6 +12,7 @@
 #include <random>
 
 #include "services/CommonManager.h"
+#include "platform/Version.h"
 #include "base/Global.h"
 #include "base/MsgBox.h"
 #include "base/Texts.h"
@@ -234,6 +235,8 @@ bool Boot::StartPlatform(const BootOptions& options, std::string& error) {
         m_ownsLogFile = Log::SetFile(platform::Device::DataFolder() + "/crumbala.log");
         if (!m_ownsLogFile) Log::Warning("# cannot write the log in ", platform::Device::DataFolder());
     }
+    // A log sent with a bug report says which build wrote it.
+    Log::Info("> Crumbala ", platform::kVersion);
     const std::string settingsRoot = options.settingsRoot.empty() ? platform::Resources::Root() : options.settingsRoot;
     if (!platform::Settings::Load(settingsRoot, platform::Device::DataFolder())) {
         error = "cannot read " + settingsRoot + "/settings.json";

@@ -12,6 +12,7 @@
 #include "services/GameSettings.h"
 #include "play/StageManager.h"
 #include "engine/core/Transform.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ const char* StateName(GameScene::GameState state) {
 
 std::string RunReport::Compose(long long framesRun, std::uint32_t seed) {
     nlohmann::json report;
+    report["version"] = platform::kVersion;
     report["seed"] = seed;
     report["scene"] = engine::SceneManager::ActiveSceneName();
     report["stage"] = GameSettings::instance()->STAGE_NO;

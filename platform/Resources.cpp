@@ -16,6 +16,14 @@ std::string& RootPath() {
     return root;
 }
 
+// A program started through $PATH sees only its bare name in argv[0]; the system knows its file.
+fs::path ExecutableFile(const std::string& executablePath) {
+    if (executablePath.find('/') != std::string::npos) return executablePath;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path(executablePath) : self;
+}
+
 bool IsDir(const fs::path& p) {
     std::error_code ec;
     return fs::is_directory(p, ec);
@@ -30,8 +38,10 @@ bool Resources::Init(const std::string& explicitRoot, const std::string& executa
         if (const char* env = std::getenv("CRUMBALA_RESOURCES"); env && *env) candidates.emplace_back(env);
         if (!executablePath.empty()) {
             std::error_code ec;
-            const fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
+            const fs::path exe = fs::weakly_canonical(ExecutableFile(executablePath), ec);
             candidates.push_back(exe.parent_path() / "resources");
+            // An installed game: <prefix>/bin/crumbala reads <prefix>/share/crumbala.
+            candidates.push_back(exe.parent_path().parent_path() / "share" / "crumbala");
         }
         candidates.emplace_back("resources");
     }
@@ -43,7 +53,8 @@ bool Resources::Init(const std::string& explicitRoot, const std::string& executa
         }
     }
     engine::Log::Error("# resource folder not found : ",
-                       explicitRoot.empty() ? std::string("resources (beside the program)") : explicitRoot);
+                       explicitRoot.empty() ? std::string("resources (beside the program or in ../share/crumbala)")
+                                            : explicitRoot);
     return false;
 }
 

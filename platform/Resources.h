@@ -9,7 +9,8 @@ namespace platform {
 class Resources {
 public:
     /// Explicit root, else $CRUMBALA_RESOURCES, else "resources" beside the executable, else
-    /// ./resources. False (with one error line) when none of them is a folder.
+    /// "../share/crumbala" from the executable's folder (an installed game), else ./resources.
+    /// False (with one error line) when none of them is a folder.
     [[nodiscard]] static bool Init(const std::string& explicitRoot, const std::string& executablePath);
     static void SetRoot(const std::string& root);
     static const std::string& Root();

@@ -14,6 +14,9 @@ packages=(
   libcpp-httplib-dev  # the loopback HTTP server of the online services' tests, and the boards service
   redis-server redis-tools libhiredis-dev  # the shared boards service's store and its client
   xvfb xauth
+  # the package: CPack's .deb takes its Depends from dpkg-shlibdeps, checked with lintian; the menu
+  # entry, metainfo and manual pages are validated and rendered by the tests
+  dpkg-dev file lintian desktop-file-utils appstream man-db gzip
   python3
   clang-14 libclang-rt-14-dev
 )

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +12,8 @@
 
 #include "boards/BoardsService.h"
 #include "engine/core/Log.h"
+#include "platform/Resources.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -27,10 +28,14 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::string ProgramFolder(const char* argv0) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(argv0) : self).parent_path().string();
+// The stage table among the resources, found as the game finds them (beside the program in a
+// build, under the prefix when installed); quietly, since --stage-table may name another.
+std::string DefaultStageTable(const char* argv0) {
+    const bool quiet = engine::Log::IsQuiet();
+    engine::Log::SetQuiet(true);
+    const bool found = platform::Resources::Init("", argv0);
+    engine::Log::SetQuiet(quiet);
+    return (found ? platform::Resources::Root() : std::string("resources")) + "/Table/tb_stage.xml";
 }
 
 std::optional<boards::BoardCatalog> LoadCatalog(const std::string& boardsFile, const std::string& stageTable) {
@@ -51,9 +56,15 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:8080";
     std::string redis = "127.0.0.1:6379";
     std::string boardsFile;
-    std::string stageTable = ProgramFolder(argv[0]) + "/resources/Table/tb_stage.xml";
+    std::string stageTable = DefaultStageTable(argv[0]);
     boards::BoardsServiceConfig config;
     CLI::App cli{"crumbala-boards - the shared Crumbala leaderboards, HTTP with JSON over Redis"};
+    cli.footer(
+        "It prints \"listening on HOST:PORT\" once it serves and stops on SIGINT or SIGTERM. It keeps no state of\n"
+        "its own: several may serve the same Redis side by side.\n"
+        "Exit status: 0 after a stop by signal, 1 when it cannot start serving, 2 for a bad argument or board\n"
+        "list. See man crumbala-boards.");
+    cli.set_version_flag("--version", std::string("crumbala-boards ") + platform::kVersion, "Print the version and exit");
     cli.add_option("--listen", listen, "Address to serve on, HOST:PORT (port 0: any free one)")->capture_default_str();
     cli.add_option("--redis", redis, "Redis to keep the boards in, HOST:PORT")->capture_default_str();
     cli.add_option("--boards", boardsFile, "Board list, one `ID MAX_SCORE [lower]` a line (default: the stage table's boards)");
@@ -66,6 +77,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "crumbala-boards: " << e.what() << " (see --help)\n";

@@ -9,6 +9,7 @@
 #include "boot/Boot.h"
 #include "base/Global.h"
 #include "engine/core/SceneManager.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -97,21 +98,31 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
     RunOptions opt;
     Texts texts;
     CLI::App cli{"Crumbala - tap the blocks, drop the ball into the goal"};
+    cli.footer(
+        "Without a display and without --frames it plays a short demo headless and saves its picture in the data\n"
+        "folder. The data folder is $XDG_DATA_HOME/crumbala (else ~/.local/share/crumbala) unless --data-dir names\n"
+        "one; the resources are found with --resources, else $CRUMBALA_RESOURCES, else beside the program, else\n"
+        "in ../share/crumbala beside it (an installed game), else ./resources.\n"
+        "Exit status: 0 when the run ended well, 1 when a picture, report or the demo failed, 2 for a bad\n"
+        "argument or a run that could not start. See man crumbala.");
+    cli.set_version_flag("--version", std::string("crumbala ") + platform::kVersion, "Print the version and exit");
     cli.add_flag("--headless", opt.headless, "Run offscreen, without audio device");
     cli.add_option("--frames", texts.frames, "Run this many frames, then exit");
     cli.add_option("--fixed-dt", texts.fixedDt, "Every frame lasts this many seconds of game time (headless: 1/60)");
     cli.add_option("--data-dir", opt.dataDir, "Folder for the save, logs and downloads");
-    cli.add_option("--resources", opt.resources, "Resource folder (default: beside the program)");
+    cli.add_option("--resources", opt.resources, "Resource folder (default: found as below)");
     cli.add_option("--scene", opt.scene, "Start in this scene on its own (Game plays the test stage)");
     cli.add_option("--stage", texts.stage, "Stage to play (with --scene Game or Quest; alone: Game)");
     cli.add_option("--lang", opt.lang, "Interface language: en, ko, ja, de, fr (or the English name)");
     cli.add_option("--seed", texts.seed, "Seed of the random source (replays a run exactly)");
-    cli.add_option("--script", opt.script, "Timed taps and keys to play");
+    cli.add_option("--script", opt.script, "Timed taps and keys to play, one `at T ...` command a line");
     cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
     cli.add_option("--report", opt.report, "Write a JSON report when the run ends");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "crumbala: " << e.what() << " (see --help)\n";
