@@ -93,10 +93,13 @@ std::string RedisRouter::NodeOfSlot(int slot) {
     return node.empty() ? m_seedName : node;
 }
 
-void RedisRouter::SetSlot(int slot, const std::string& node) {
+bool RedisRouter::SetSlot(int slot, const std::string& node) {
     const std::lock_guard lock(m_mutex);
     if (m_slots.empty()) m_slots.resize(kSlots);
-    m_slots[static_cast<std::size_t>(slot)] = node;
+    std::string& owner = m_slots[static_cast<std::size_t>(slot)];
+    if (owner == node) return false;
+    owner = node;
+    return true;
 }
 
 std::vector<std::string> RedisRouter::Masters() const {
@@ -167,7 +170,7 @@ std::optional<std::vector<RedisReply>> RedisRouter::Pipeline(const std::vector<R
         std::map<std::string, std::vector<std::size_t>> groups;
         for (const std::size_t i : pending) groups[targets[i].node].push_back(i);
         std::vector<RedisPool::Loan> loans;
-        std::vector<std::size_t> sent;  // replies awaited, per group
+        std::vector<std::size_t> sent;  // replies awaited, per group; 0 where the send failed
         loans.reserve(groups.size());
         bool lost = false;
         for (const auto& [node, members] : groups) {
@@ -177,8 +180,16 @@ std::optional<std::vector<RedisReply>> RedisRouter::Pipeline(const std::vector<R
                 batch.push_back(commands[i]);
             }
             loans.push_back(PoolOf(node).Borrow());
-            sent.push_back(batch.size());
-            lost = lost || !loans.back() || !loans.back()->Send(batch);
+            const bool out = loans.back() && loans.back()->Send(batch);
+            sent.push_back(out ? batch.size() : 0);
+            lost = lost || !out;
+        }
+        // Every sent pipeline is read to its end, even when another failed, so that no connection
+        // goes back to its pool with replies still waiting in it.
+        std::vector<std::optional<std::vector<RedisReply>>> received;
+        for (std::size_t g = 0; g < loans.size(); ++g) {
+            received.push_back(sent[g] > 0 ? loans[g]->Receive(sent[g]) : std::nullopt);
+            lost = lost || !received.back();
         }
         if (lost) {
             // A node that went away may have handed its slots on: learn the map again for the next request.
@@ -189,18 +200,15 @@ std::optional<std::vector<RedisReply>> RedisRouter::Pipeline(const std::vector<R
         bool pause = false;
         std::size_t group = 0;
         for (const auto& [node, members] : groups) {
-            const auto got = loans[group]->Receive(sent[group]);
-            ++group;
-            if (!got) return std::nullopt;
+            const std::vector<RedisReply>& got = *received[group++];
             std::size_t at = 0;
             for (const std::size_t i : members) {
                 if (targets[i].asking) ++at;  // ASKING's own OK
-                const RedisReply& reply = (*got)[at++];
+                const RedisReply& reply = got[at++];
                 if (const std::optional<Redirect> redirect = m_clustered ? ParseRedirect(reply) : std::nullopt) {
-                    if (!redirect->ask) {
-                        SetSlot(redirect->slot, redirect->node);
+                    // Requests in flight all hear of a move; the first to tell the map logs it.
+                    if (!redirect->ask && SetSlot(redirect->slot, redirect->node))
                         engine::Log::Info(kTag, ": slot ", redirect->slot, " moved to ", redirect->node);
-                    }
                     targets[i] = {redirect->node, redirect->ask};
                     next.push_back(i);
                 } else if (m_clustered && TryAgain(reply)) {

@@ -49,7 +49,8 @@ private:
     std::string NodeOfSlot(int slot);
     /// Reads CLUSTER SLOTS from the seed (or another known node); false when none answers.
     bool LoadSlots();
-    void SetSlot(int slot, const std::string& node);
+    /// Whether the slot's node changed.
+    bool SetSlot(int slot, const std::string& node);
 
     RedisAddress m_seed;
     std::string m_seedName;
