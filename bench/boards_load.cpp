@@ -1,12 +1,14 @@
 // A bounded load on the shared boards: the real crumbala-boards over a real redis-server, both on
 // loopback, with 10,000 players signing in and then each submitting to three of the 47 stage
-// boards and reading one page (the top, the page after it, its own row or the page around it).
-// It stops by itself after its count of requests, or after two minutes at most.
+// boards and reading one page (the top, the page after it, its own row or the page around it),
+// against one service on one Redis and against two services on a three-master cluster. It stops
+// by itself after its count of requests, or after two minutes at most.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -109,27 +111,38 @@ void Client(int port, int first, int last, std::vector<Player>& players, const s
     }
 }
 
-void BM_BoardsLoad(benchmark::State& state) {
-    boards_test::RedisServer redis;
-    boards_test::BoardsProcess service;
-    if (!redis.Start() || !service.Start(redis.Address())) {
-        state.SkipWithError("redis-server or crumbala-boards did not start (install redis-server)");
-        return;
+// Commands the servers have run so far, from INFO's stats.
+std::int64_t CommandsRun(const std::vector<boards_test::RedisServer*>& servers) {
+    std::int64_t total = 0;
+    for (const boards_test::RedisServer* server : servers) {
+        const std::string stats = server->Cli({"INFO", "stats"});
+        const std::string field = "total_commands_processed:";
+        if (const std::size_t at = stats.find(field); at != std::string::npos)
+            total += std::atoll(stats.c_str() + at + field.size());
     }
+    return total;
+}
+
+// The clients share the services in turn; every request's latency goes into the state's counters.
+void RunLoad(benchmark::State& state, const std::vector<int>& ports, const std::vector<boards_test::RedisServer*>& servers) {
     const std::vector<std::string> boards = StageBoards();
     Latencies all;
     double seconds = 0;
+    std::int64_t commands = 0;
     for (auto _ : state) {
         std::vector<Player> players(kPlayers);
         std::vector<Latencies> perClient(kClients);
+        const std::int64_t commandsBefore = CommandsRun(servers);
         const auto start = Clock::now();
         const auto deadline = start + kTimeLimit;
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c)
-            clients.emplace_back(Client, service.Port(), c * kPlayers / kClients, (c + 1) * kPlayers / kClients,
-                                 std::ref(players), std::cref(boards), deadline, std::ref(perClient[static_cast<std::size_t>(c)]));
+            clients.emplace_back(Client, ports[static_cast<std::size_t>(c) % ports.size()], c * kPlayers / kClients,
+                                 (c + 1) * kPlayers / kClients, std::ref(players), std::cref(boards), deadline,
+                                 std::ref(perClient[static_cast<std::size_t>(c)]));
         for (std::thread& client : clients) client.join();
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        commands = CommandsRun(servers) - commandsBefore;
         for (Latencies& one : perClient) {
             all.signIn.insert(all.signIn.end(), one.signIn.begin(), one.signIn.end());
             all.submit.insert(all.submit.end(), one.submit.begin(), one.submit.end());
@@ -141,6 +154,7 @@ void BM_BoardsLoad(benchmark::State& state) {
     state.counters["requests"] = requests;
     state.counters["failed"] = static_cast<double>(all.failed);
     state.counters["req_per_s"] = requests / seconds;
+    state.counters["redis_cmds_per_s"] = static_cast<double>(commands) / seconds;
     state.counters["signin_p50_us"] = Percentile(all.signIn, 0.50);
     state.counters["signin_p99_us"] = Percentile(all.signIn, 0.99);
     state.counters["submit_p50_us"] = Percentile(all.submit, 0.50);
@@ -149,6 +163,68 @@ void BM_BoardsLoad(benchmark::State& state) {
     state.counters["page_p99_us"] = Percentile(all.page, 0.99);
     if (all.failed > 0) state.SkipWithError("some requests failed");
 }
+
+void BM_BoardsLoad(benchmark::State& state) {
+    boards_test::RedisServer redis;
+    boards_test::BoardsProcess service;
+    if (!redis.Start() || !service.Start(redis.Address())) {
+        state.SkipWithError("redis-server or crumbala-boards did not start (install redis-server)");
+        return;
+    }
+    RunLoad(state, {service.Port()}, {&redis});
+}
 BENCHMARK(BM_BoardsLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The same load on two services, each given another node of a three-master cluster.
+void BM_BoardsLoadTwoServicesOnCluster(benchmark::State& state) {
+    boards_test::RedisCluster cluster;
+    boards_test::BoardsProcess first, second;
+    if (!cluster.Start(3) || !first.Start(cluster.Node(0).Address()) || !second.Start(cluster.Node(1).Address())) {
+        state.SkipWithError("the cluster or crumbala-boards did not start (install redis-server and redis-tools)");
+        return;
+    }
+    RunLoad(state, {first.Port(), second.Port()}, {&cluster.Node(0), &cluster.Node(1), &cluster.Node(2)});
+}
+BENCHMARK(BM_BoardsLoadTwoServicesOnCluster)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// What a row costs Redis: one board of N rows (ids of 32 hex digits, as the service makes them)
+// and N player hashes beside it, each measured as the growth of used_memory, with MEMORY USAGE
+// of the board's key alone.
+std::int64_t UsedMemory(const boards_test::RedisServer& redis) {
+    const std::string memory = redis.Cli({"INFO", "memory"});
+    const std::string field = "used_memory:";
+    const std::size_t at = memory.find(field);
+    return at == std::string::npos ? 0 : std::atoll(memory.c_str() + at + field.size());
+}
+
+void BM_BoardMemory(benchmark::State& state) {
+    boards_test::RedisServer redis;
+    if (!redis.Start()) {
+        state.SkipWithError("redis-server did not start (install redis-server)");
+        return;
+    }
+    const std::string rows = std::to_string(state.range(0));
+    const std::string key = "board:{Level_01}";
+    for (auto _ : state) {
+        const std::int64_t empty = UsedMemory(redis);
+        redis.Cli({"EVAL",
+                   "for i = 1, tonumber(ARGV[1]) do redis.call(\"ZADD\", KEYS[1], -((i * 7919) % 10001) * 1000 - 337, "
+                   "string.format(\"%032x\", i)) end",
+                   "1", key, rows});
+        const std::int64_t withBoard = UsedMemory(redis);
+        redis.Cli({"EVAL",
+                   "for i = 1, tonumber(ARGV[1]) do redis.call(\"HSET\", \"player:{\" .. string.format(\"%032x\", i) .. "
+                   "\"}\", \"name\", \"Player\" .. i, \"country\", \"KR\", \"token\", string.rep(\"ab\", 32)) end",
+                   "0", rows});
+        const std::int64_t withPlayers = UsedMemory(redis);
+        const double n = static_cast<double>(state.range(0));
+        state.counters["board_bytes_per_row"] = static_cast<double>(withBoard - empty) / n;
+        state.counters["key_usage_per_row"] =
+            static_cast<double>(std::atoll(redis.Cli({"MEMORY", "USAGE", key, "SAMPLES", "0"}).c_str())) / n;
+        state.counters["player_bytes"] = static_cast<double>(withPlayers - withBoard) / n;
+        if (std::atoll(redis.Cli({"ZCARD", key}).c_str()) != state.range(0)) state.SkipWithError("the board was not filled");
+    }
+}
+BENCHMARK(BM_BoardMemory)->Arg(1000)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -61,9 +61,7 @@ std::string BoardStore::SecretHash(const std::string& secret) {
 }
 
 std::optional<std::vector<RedisReply>> BoardStore::Pipeline(const std::vector<RedisCommand>& commands) {
-    RedisPool::Loan connection = m_pool.Borrow();
-    if (!connection) return std::nullopt;
-    std::optional<std::vector<RedisReply>> replies = connection->Pipeline(commands);
+    std::optional<std::vector<RedisReply>> replies = m_redis.Pipeline(commands);
     if (!replies) return std::nullopt;
     for (const RedisReply& reply : *replies) {
         if (reply.IsError()) {

@@ -4,14 +4,15 @@
 // then keeps each player's best, and equal values fall in player-id order, as the game's own
 // boards order them. A player is a hash beside the boards: name, country and the SHA-256 of the
 // secret half of the token (the token itself is never stored). Keys carry the board's or the
-// player's name as a hash tag, so each lies in one slot of a cluster.
+// player's name as a hash tag, so each lies in one slot of a cluster; a command names one key, so
+// none spans slots (a pipeline may, and the router sends each command to its own node).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "boards/BoardCatalog.h"
-#include "boards/RedisConnection.h"
+#include "boards/RedisRouter.h"
 #include "boards/RequestReader.h"
 
 namespace boards {
@@ -38,7 +39,7 @@ enum class TokenCheck { Valid, UnknownPlayer, Wrong };
 
 class BoardStore {
 public:
-    explicit BoardStore(RedisPool& pool) : m_pool(pool) {}
+    explicit BoardStore(RedisRouter& redis) : m_redis(redis) {}
 
     // Each returns nothing when Redis cannot answer (logged).
     std::optional<NewPlayer> CreatePlayer(const SignInRequest& request);
@@ -68,7 +69,7 @@ private:
     /// Rows of a ZRANGE … WITHSCORES reply from a position, their names read in one pipeline.
     std::optional<std::vector<BoardRow>> Rows(const BoardSpec& board, const RedisReply& range, std::int64_t start);
 
-    RedisPool& m_pool;
+    RedisRouter& m_redis;
 };
 
 }  // namespace boards

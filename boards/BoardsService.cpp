@@ -74,7 +74,7 @@ void LogAnswer(const httplib::Request& request, const httplib::Response& respons
 }  // namespace
 
 BoardsService::BoardsService(BoardsServiceConfig config)
-    : m_config(std::move(config)), m_pool(m_config.redis), m_store(std::make_unique<BoardStore>(m_pool)) {}
+    : m_config(std::move(config)), m_redis(m_config.redis), m_store(std::make_unique<BoardStore>(m_redis)) {}
 
 BoardsService::~BoardsService() {
     Stop();
@@ -96,14 +96,7 @@ bool BoardsService::Start() {
     } else {
         m_server = std::make_unique<httplib::Server>();
     }
-    {
-        RedisPool::Loan connection = m_pool.Borrow();
-        const auto pong = connection ? connection->Run({"PING"}) : std::nullopt;
-        if (!pong || pong->IsError()) {
-            engine::Log::Error(kTag, ": Redis at ", m_config.redis.host, ":", m_config.redis.port, " does not answer");
-            return false;
-        }
-    }
+    if (!m_redis.Connect()) return false;
     Route();
     const int port = m_config.port == 0 ? m_server->bind_to_any_port(m_config.host)
                                         : (m_server->bind_to_port(m_config.host, m_config.port) ? m_config.port : -1);
@@ -113,7 +106,7 @@ bool BoardsService::Start() {
     }
     m_port = port;
     engine::Log::Info(kTag, ": ", m_config.catalog.Size(), " boards on Redis ", m_config.redis.host, ":",
-                      m_config.redis.port, ", listening on ", m_config.host, ":", port,
+                      m_config.redis.port, m_redis.Clustered() ? " (a cluster)" : "", ", listening on ", m_config.host, ":", port,
                       m_config.certFile.empty() ? " (HTTP)" : " (HTTPS)");
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The boards service: HTTP with JSON over the boards in Redis. It keeps nothing between requests,
-// so several may serve one Redis side by side.
+// The boards service: HTTP with JSON over the boards in Redis, a lone server or a cluster. It
+// keeps nothing between requests but the cluster's slot map (a cache the nodes correct), and a
+// player's submissions are counted in Redis, so several may serve one Redis side by side.
 //
 //   POST /v1/players                          {"name","country"} → 201 {"player","token"}
 //   GET  /v1/players/me                       Bearer → {"player","name","country"}
@@ -17,7 +18,7 @@
 #include <string>
 
 #include "boards/BoardCatalog.h"
-#include "boards/RedisConnection.h"
+#include "boards/RedisRouter.h"
 #include "boards/RequestReader.h"
 
 namespace httplib {
@@ -68,7 +69,7 @@ private:
     const BoardSpec* PathBoard(const httplib::Request& request, httplib::Response& response);
 
     BoardsServiceConfig m_config;
-    RedisPool m_pool;
+    RedisRouter m_redis;
     std::unique_ptr<BoardStore> m_store;
     std::unique_ptr<httplib::Server> m_server;
     std::atomic<int> m_port{0};

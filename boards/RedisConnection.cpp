@@ -79,18 +79,36 @@ std::optional<RedisReply> RedisConnection::Run(const RedisCommand& command) {
 }
 
 std::optional<std::vector<RedisReply>> RedisConnection::Pipeline(const std::vector<RedisCommand>& commands) {
-    if (m_broken) return std::nullopt;
+    if (!Send(commands)) return std::nullopt;
+    return Receive(commands.size());
+}
+
+bool RedisConnection::Send(const std::vector<RedisCommand>& commands) {
+    if (m_broken) return false;
     for (const RedisCommand& command : commands) {
         Arguments arguments(command);
         if (redisAppendCommandArgv(m_context, arguments.Count(), arguments.pointers.data(), arguments.lengths.data()) !=
             REDIS_OK) {
             m_broken = true;
-            return std::nullopt;
+            return false;
         }
     }
+    int done = 0;
+    while (done == 0) {
+        if (redisBufferWrite(m_context, &done) != REDIS_OK) {
+            engine::Log::Error(kTag, ": Redis connection lost (", m_context->errstr, ")");
+            m_broken = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<RedisReply>> RedisConnection::Receive(std::size_t count) {
+    if (m_broken) return std::nullopt;
     std::vector<RedisReply> replies;
-    replies.reserve(commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+    replies.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         void* raw = nullptr;
         if (redisGetReply(m_context, &raw) != REDIS_OK || raw == nullptr) {
             engine::Log::Error(kTag, ": Redis connection lost (", m_context->errstr, ")");

@@ -45,6 +45,10 @@ public:
     std::optional<RedisReply> Run(const RedisCommand& command);
     /// The replies in order, or nothing when the connection broke on the way.
     std::optional<std::vector<RedisReply>> Pipeline(const std::vector<RedisCommand>& commands);
+    /// Pipeline's halves, so that several nodes work on their parts at once: Send writes the
+    /// commands out, Receive reads that many replies.
+    bool Send(const std::vector<RedisCommand>& commands);
+    std::optional<std::vector<RedisReply>> Receive(std::size_t count);
     bool Broken() const { return m_broken; }
 
 private:
@@ -65,6 +69,7 @@ public:
         Loan(RedisPool& pool, std::unique_ptr<RedisConnection> connection)
             : m_pool(pool), m_connection(std::move(connection)) {}
         ~Loan() { m_pool.Return(std::move(m_connection)); }
+        Loan(Loan&& other) noexcept : m_pool(other.m_pool), m_connection(std::move(other.m_connection)) {}
         Loan(const Loan&) = delete;
         Loan& operator=(const Loan&) = delete;
         explicit operator bool() const { return m_connection != nullptr; }

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         "list. See man crumbala-boards.");
     cli.set_version_flag("--version", std::string("crumbala-boards ") + platform::kVersion, "Print the version and exit");
     cli.add_option("--listen", listen, "Address to serve on, HOST:PORT (port 0: any free one)")->capture_default_str();
-    cli.add_option("--redis", redis, "Redis to keep the boards in, HOST:PORT")->capture_default_str();
+    cli.add_option("--redis", redis, "Redis to keep the boards in, HOST:PORT: a lone server or any node of a cluster")->capture_default_str();
     cli.add_option("--boards", boardsFile, "Board list, one `ID MAX_SCORE [lower]` a line (default: the stage table's boards)");
     cli.add_option("--stage-table", stageTable, "Stage table whose rank numbers name the boards")->capture_default_str();
     cli.add_option("--cert", config.certFile, "PEM certificate: serve HTTPS (with --key)");

@@ -7,58 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "boards/support/BoardsClient.h"
 #include "boards/support/BoardsFixture.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct Player {
-    std::string id;
-    std::string token;
-};
+using boards_test::Player;
 
 class BoardsServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_redis.Start());
         ASSERT_TRUE(m_service.Start(m_redis.Address(), ExtraArguments()));
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_service.Port());
+        m_client = std::make_unique<boards_test::BoardsClient>(m_service.Port());
     }
     virtual std::vector<std::string> ExtraArguments() { return {}; }
 
-    Player SignIn(const std::string& name, const std::string& country = "KR") {
-        const auto result = m_client->Post("/v1/players", Json{{"name", name}, {"country", country}}.dump(), "application/json");
-        EXPECT_TRUE(result && result->status == 201) << (result ? result->body : "no answer");
-        if (!result || result->status != 201) return {};
-        const Json body = Json::parse(result->body);
-        return {body["player"], body["token"]};
-    }
-
+    Player SignIn(const std::string& name, const std::string& country = "KR") { return m_client->SignIn(name, country); }
     httplib::Result Submit(const Player& as, const std::string& board, std::int64_t value, const std::string& row = "") {
-        const httplib::Headers headers = {{"Authorization", "Bearer " + as.token}};
-        const std::string body = Json{{"player", row.empty() ? as.id : row}, {"value", value}}.dump();
-        return m_client->Post(("/v1/boards/" + board + "/scores").c_str(), headers, body, "application/json");
+        return m_client->Submit(as, board, value, row);
     }
-
-    Json Get(const std::string& path) {
-        const auto result = m_client->Get(path.c_str());
-        EXPECT_TRUE(result && result->status == 200) << path << ": " << (result ? result->body : "no answer");
-        return result && result->status == 200 ? Json::parse(result->body) : Json();
-    }
-
-    // Each page's rows as "name value" lines, best first.
-    static std::vector<std::string> Names(const Json& rows) {
-        std::vector<std::string> out;
-        for (const Json& row : rows)
-            out.push_back(std::to_string(row["rank"].get<int>()) + " " + row["name"].get<std::string>() + " " +
-                          std::to_string(row["value"].get<std::int64_t>()));
-        return out;
-    }
+    Json Get(const std::string& path) { return m_client->Get(path); }
+    static std::vector<std::string> Names(const Json& rows) { return boards_test::BoardsClient::Names(rows); }
 
     boards_test::RedisServer m_redis;
     boards_test::BoardsProcess m_service;
-    std::unique_ptr<httplib::Client> m_client;
+    std::unique_ptr<boards_test::BoardsClient> m_client;
 };
 
 TEST_F(BoardsServiceTest, PagesGoBestFirstTiesInPlayerOrderAndContinueAfterTheirCursor) {
@@ -152,7 +128,7 @@ TEST_F(BoardsServiceTest, RefusesAndLogsEveryWriteThatDoesNotBelong) {
         EXPECT_EQ(result->status, c.status) << c.what << ": " << result->body;
     }
     // A too-large body is refused before it is read.
-    const auto large = m_client->Post("/v1/players", std::string(5000, ' '), "application/json");
+    const auto large = m_client->Http().Post("/v1/players", std::string(5000, ' '), "application/json");
     ASSERT_TRUE(large);
     EXPECT_EQ(large->status, 413);
     // The sums boards hold more than a stage board.
@@ -185,7 +161,7 @@ TEST_F(BoardsServiceTest, SignInRefusesNamesOfTheWrongLengthOrCharacters) {
         {"not json", 400},
     };
     for (const Case& c : cases) {
-        const auto result = m_client->Post("/v1/players", c.body, "application/json");
+        const auto result = m_client->Http().Post("/v1/players", c.body, "application/json");
         ASSERT_TRUE(result) << c.body;
         EXPECT_EQ(result->status, c.status) << c.body << ": " << result->body;
     }
@@ -210,12 +186,12 @@ TEST_F(BoardsServiceTest, TheStoreKeepsOnlyAHashOfTheToken) {
     EXPECT_EQ(stored.find(secret), std::string::npos);
     EXPECT_EQ(m_redis.Cli({"--no-raw", "DUMP", "player:{" + ana.id + "}"}).find(secret), std::string::npos);
     // The token still works; the same secret with another player's id does not.
-    const auto me = m_client->Get("/v1/players/me", {{"Authorization", "Bearer " + ana.token}});
+    const auto me = m_client->Http().Get("/v1/players/me", {{"Authorization", "Bearer " + ana.token}});
     ASSERT_TRUE(me);
     EXPECT_EQ(me->status, 200);
     EXPECT_EQ(Json::parse(me->body)["name"], "Ana");
     const Player bo = SignIn("Bo");
-    const auto swapped = m_client->Get("/v1/players/me", {{"Authorization", "Bearer " + bo.id + "." + secret}});
+    const auto swapped = m_client->Http().Get("/v1/players/me", {{"Authorization", "Bearer " + bo.id + "." + secret}});
     EXPECT_EQ(swapped->status, 401);
 }
 
@@ -298,7 +274,7 @@ TEST_F(BoardsTlsTest, ServesHttpsWithTheGivenCertificate) {
     const auto health = secure.Get("/v1/health");
     ASSERT_TRUE(health) << httplib::to_string(health.error());
     EXPECT_EQ(health->status, 200);
-    EXPECT_FALSE(m_client->Get("/v1/health"));  // plain HTTP gets no answer
+    EXPECT_FALSE(m_client->Http().Get("/v1/health"));  // plain HTTP gets no answer
 }
 
 }  // namespace

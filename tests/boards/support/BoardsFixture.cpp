@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -27,6 +28,18 @@ std::string ReadAll(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// What a shell command writes on its stdout.
+std::string Output(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+        pclose(pipe);
+    }
+    return output;
 }
 
 }  // namespace
@@ -106,12 +119,13 @@ void Child::Stop() {
     }
 }
 
-bool RedisServer::Start() {
+bool RedisServer::Start(const std::vector<std::string>& extra) {
     m_port = FreePort();
     const std::filesystem::path log = m_dir.Path() / "redis.log";
-    if (!m_child.Start({"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1", "--save", "",
-                        "--appendonly", "no", "--dir", m_dir.Str()},
-                       log)) {
+    std::vector<std::string> args = {"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1", "--save",
+                                     "", "--appendonly", "no", "--dir", m_dir.Str()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!m_child.Start(args, log)) {
         ADD_FAILURE() << "redis-server is not installed (the boards tests run a real one): install redis-server and "
                          "redis-tools (scripts/install-deps.sh)";
         return false;
@@ -128,14 +142,73 @@ std::string RedisServer::Cli(const std::vector<std::string>& args) const {
     std::string command = "redis-cli -p " + std::to_string(m_port);
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-        pclose(pipe);
+    return Output(command);
+}
+
+bool RedisCluster::Start(int masters) {
+    std::string create = "timeout 30 redis-cli --cluster create";
+    for (int i = 0; i < masters; ++i) {
+        auto node = std::make_unique<RedisServer>();
+        // Each node keeps its cluster config in its own folder; its bus gets a free port of its own
+        // (by default it is the port plus 10,000, which may be taken or out of range).
+        if (!node->Start({"--cluster-enabled", "yes", "--cluster-config-file", "nodes.conf", "--cluster-node-timeout",
+                          "5000", "--cluster-port", std::to_string(FreePort())}))
+            return false;
+        create += " " + node->Address();
+        m_nodes.push_back(std::move(node));
     }
-    return output;
+    create += " --cluster-replicas 0 --cluster-yes 2>&1";
+    const std::string output = Output(create);
+    if (!WaitOk(20)) {
+        ADD_FAILURE() << "the cluster never reached cluster_state:ok; redis-cli said:\n" << output;
+        return false;
+    }
+    return true;
+}
+
+bool RedisCluster::WaitOk(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        bool ok = true;
+        for (const auto& node : m_nodes) ok = ok && node->Cli({"CLUSTER", "INFO"}).find("cluster_state:ok") != std::string::npos;
+        if (ok) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void RedisCluster::Stop() {
+    for (const auto& node : m_nodes) node->Stop();
+}
+
+std::string RedisCluster::NodeId(std::size_t index) const {
+    std::string id = m_nodes[index]->Cli({"CLUSTER", "MYID"});
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    return id;
+}
+
+RedisServer* RedisCluster::NodeOfKey(const std::string& key) {
+    const int slot = std::atoi(m_nodes.front()->Cli({"CLUSTER", "KEYSLOT", key}).c_str());
+    for (const auto& node : m_nodes) {
+        // CLUSTER NODES' "myself" line: id, address, flags, master, ping, pong, epoch, link, then
+        // the slots it serves ("0-5460", "5461", or "[s->-id]" for one on the move, skipped).
+        std::istringstream lines(node->Cli({"CLUSTER", "NODES"}));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("myself") == std::string::npos) continue;
+            std::istringstream words(line);
+            std::string word;
+            for (int skip = 0; skip < 8 && words >> word; ++skip) {
+            }
+            while (words >> word) {
+                if (word.front() == '[') continue;
+                const std::size_t dash = word.find('-');
+                const int first = std::atoi(word.c_str());
+                const int last = dash == std::string::npos ? first : std::atoi(word.c_str() + dash + 1);
+                if (slot >= first && slot <= last) return node.get();
+            }
+        }
+    }
+    return nullptr;
 }
 
 bool BoardsProcess::Start(const std::string& redisAddress, const std::vector<std::string>& extra, int port) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -44,9 +45,9 @@ private:
 
 class RedisServer {
 public:
-    /// Starts redis-server and waits for it to answer PING; false (with a test failure naming
-    /// what is missing) when it cannot.
-    bool Start();
+    /// Starts redis-server (with the extra options) and waits for it to answer PING; false (with a
+    /// test failure naming what is missing) when it cannot.
+    bool Start(const std::vector<std::string>& extra = {});
     void Stop() { m_child.Stop(); }
     int Port() const { return m_port; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
@@ -57,6 +58,24 @@ private:
     TempDir m_dir;
     Child m_child;
     int m_port = 0;
+};
+
+/// A Redis Cluster of masters on loopback ports, each in its own temporary folder, made with
+/// redis-cli --cluster create and waited for until every node says cluster_state:ok.
+class RedisCluster {
+public:
+    bool Start(int masters = 3);
+    void Stop();
+    std::size_t Size() const { return m_nodes.size(); }
+    RedisServer& Node(std::size_t index) { return *m_nodes[index]; }
+    /// The node that serves the key's slot now; nothing when none says so.
+    RedisServer* NodeOfKey(const std::string& key);
+    std::string NodeId(std::size_t index) const;
+    /// Whether every node reports cluster_state:ok within `seconds`.
+    bool WaitOk(double seconds);
+
+private:
+    std::vector<std::unique_ptr<RedisServer>> m_nodes;
 };
 
 class BoardsProcess {
