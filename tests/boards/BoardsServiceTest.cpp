@@ -134,7 +134,9 @@ TEST_F(BoardsServiceTest, RefusesAndLogsEveryWriteThatDoesNotBelong) {
     // The sums boards hold more than a stage board.
     EXPECT_EQ(Submit(ana, "Level_99", 10001 * 1000LL + 337)->status, 200);
 
-    const std::string log = m_service.Log();
+    std::vector<std::string> expected{"413 the body is larger than 4096 bytes"};
+    for (const Case& c : cases) expected.push_back(c.logged);
+    const std::string log = m_service.LogOnceItHolds(expected);
     for (const Case& c : cases) EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << "\n" << log;
     EXPECT_NE(log.find("413 the body is larger than 4096 bytes"), std::string::npos) << log;
     EXPECT_EQ(log.find(ana.token.substr(33)), std::string::npos) << "a token was logged";
@@ -175,7 +177,8 @@ TEST_F(BoardsServiceTest, APlayerIsHeldToTwentySubmissionsAMinute) {
     EXPECT_EQ(refused->status, 429);
     EXPECT_EQ(refused->get_header_value("Retry-After"), "60");
     EXPECT_EQ(Submit(bo, "Level_04", 2000)->status, 200);  // another player is not held by Ana's count
-    EXPECT_NE(m_service.Log().find("more than 20 submissions a minute from " + ana.id), std::string::npos);
+    const std::string limited = "more than 20 submissions a minute from " + ana.id;
+    EXPECT_NE(m_service.LogOnceItHolds({limited}).find(limited), std::string::npos);
 }
 
 TEST_F(BoardsServiceTest, TheStoreKeepsOnlyAHashOfTheToken) {

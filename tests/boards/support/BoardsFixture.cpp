@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +232,18 @@ bool BoardsProcess::Start(const std::string& redisAddress, const std::vector<std
 
 std::string BoardsProcess::Log() const {
     return ReadAll(m_dir.Path() / "boards.log");
+}
+
+std::string BoardsProcess::LogOnceItHolds(const std::vector<std::string>& lines) const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string log = Log();
+    while (!std::all_of(lines.begin(), lines.end(),
+                        [&](const std::string& line) { return log.find(line) != std::string::npos; }) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        log = Log();
+    }
+    return log;
 }
 
 }  // namespace boards_test

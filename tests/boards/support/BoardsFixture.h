@@ -88,6 +88,9 @@ public:
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     /// Everything it logged so far.
     std::string Log() const;
+    /// The log once it holds every one of the lines, or as it stands after ten seconds: the service
+    /// may write a refusal's line just after its answer has gone.
+    std::string LogOnceItHolds(const std::vector<std::string>& lines) const;
 
 private:
     TempDir m_dir;
