@@ -237,7 +237,11 @@ TEST_F(FireBaseManagerTest, BadPictureDownloadsFailWithOneLineAndTheGoodOneLater
         std::uintmax_t largest = 0;
         ASSERT_TRUE(app.RunUntil([&] {
             std::error_code ec;
-            for (const auto& entry : fs::directory_iterator(app.CachePath(""), ec)) largest = std::max(largest, entry.file_size(ec));
+            for (const auto& entry : fs::directory_iterator(app.CachePath(""), ec)) {
+                // A file the worker removes between the listing and the size answers with an error.
+                const std::uintmax_t size = entry.file_size(ec);
+                if (!ec) largest = std::max(largest, size);
+            }
             return log.Contains("> Ads download Failed[AdTop_Glowmaze.png]");
         }));
         EXPECT_EQ(log.Count("> Ads download Failed[AdTop_Glowmaze.png] : "), 1);
