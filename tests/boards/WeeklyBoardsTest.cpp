@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "boards/BoardCatalog.h"
-#include "boards/BoardsService.h"
 #include "boards/support/BoardsFixture.h"
+#include "boards/support/ClockedBoards.h"
 #include "platform/time/DateTime.h"
 
 namespace {
@@ -51,26 +51,11 @@ class WeeklyServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_redis.Start());
-        boards::BoardsServiceConfig config;
-        config.port = 0;
-        const auto redis = boards::RedisAddress::Parse(m_redis.Address());
-        ASSERT_TRUE(redis);
-        config.redis = *redis;
-        auto catalog = boards::BoardCatalog::FromStageTable(StageTable());
-        ASSERT_TRUE(catalog);
-        config.catalog = std::move(*catalog);
-        config.now = [this] { return DateTime::FromUnixMilliseconds(m_nowMs.load()); };
-        m_service = std::make_unique<boards::BoardsService>(std::move(config));
-        ASSERT_TRUE(m_service->Start());
-        m_serving = std::thread([this] { m_service->Serve(); });
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_service->Port());
-    }
-    void TearDown() override {
-        if (m_service) m_service->Stop();
-        if (m_serving.joinable()) m_serving.join();
+        ASSERT_TRUE(m_service.Start(m_redis.Address()));
+        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_service.Port());
     }
 
-    void At(const DateTime& utc) { m_nowMs = utc.ToUnixMilliseconds(); }
+    void At(const DateTime& utc) { m_service.SetNow(utc); }
 
     std::pair<std::string, std::string> SignIn(const std::string& name) {
         const auto result = m_client->Post("/v1/players", Json{{"name", name}, {"country", "US"}}.dump(), "application/json");
@@ -95,9 +80,7 @@ protected:
     }
 
     boards_test::RedisServer m_redis;
-    std::atomic<std::int64_t> m_nowMs{0};
-    std::unique_ptr<boards::BoardsService> m_service;
-    std::thread m_serving;
+    boards_test::ClockedBoards m_service;
     std::unique_ptr<httplib::Client> m_client;
 };
 
