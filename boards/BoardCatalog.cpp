@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "platform/time/Culture.h"
 
 namespace boards {
 namespace {
@@ -34,6 +35,10 @@ std::string BoardCatalog::BoardId(int rankNo) {
     return text;
 }
 
+int BoardCatalog::OpenWeek(const platform::DateTime& utcNow) {
+    return platform::Culture::SharedWeekOfYear(utcNow.AddSeconds(kWeekUtcOffsetHours * 3600.0));
+}
+
 std::optional<BoardCatalog> BoardCatalog::FromStageTable(std::string_view xml) {
     pugi::xml_document table;
     if (!table.load_buffer(xml.data(), xml.size()) || !table.child("Table")) {
@@ -50,8 +55,12 @@ std::optional<BoardCatalog> BoardCatalog::FromStageTable(std::string_view xml) {
         return std::nullopt;
     }
     BoardCatalog catalog;
-    for (const int rankNo : rankNos) catalog.Add({BoardId(rankNo), kStageMaxScore, false});
     const auto sums = kStageMaxScore * static_cast<std::int64_t>(rankNos.size());
+    for (int week = 1; week <= kWeekCountMax; ++week) rankNos.insert(kWeeklyBoardOffset + week);
+    for (const int rankNo : rankNos) {
+        const bool weekly = rankNo > kWeeklyBoardOffset && rankNo <= kWeeklyBoardOffset + kWeekCountMax;
+        catalog.Add({BoardId(rankNo), kStageMaxScore, false, weekly ? rankNo - kWeeklyBoardOffset : 0});
+    }
     catalog.Add({BoardId(kQuestBoard), sums, false});
     catalog.Add({BoardId(kLevelStarBoard), sums, false});
     return catalog;

@@ -8,12 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/time/DateTime.h"
+
 namespace boards {
 
 struct BoardSpec {
     std::string id;             // "Level_01"
     std::int64_t maxScore = 0;  // the largest score before packing
     bool lowerIsBetter = false;
+    int week = 0;  // a week's own board (1..53) takes submissions only in that week; 0: always
 };
 
 class BoardCatalog {
@@ -22,12 +25,20 @@ public:
     static constexpr std::int64_t kStageMaxScore = 10'000;
     static constexpr int kQuestBoard = 98;
     static constexpr int kLevelStarBoard = 99;
+    /// Board 200 + week is the week's own board; weeks run Sunday to Saturday by the game's one
+    /// week rule, on the clock of the weekly challenge (UTC-7, where its days begin).
+    static constexpr int kWeeklyBoardOffset = 200;
+    static constexpr int kWeekCountMax = 53;
+    static constexpr int kWeekUtcOffsetHours = -7;
+    /// The week of the year whose board is open at a UTC moment.
+    static int OpenWeek(const platform::DateTime& utcNow);
 
     /// "Level_" + the number, at least two digits, as the game names its boards.
     static std::string BoardId(int rankNo);
 
     /// The stage table's rank numbers, plus the quest and level-star boards, which sum bests of
-    /// the stages and so hold the stage maximum times the number of stage boards. Nothing (logged)
+    /// the stages and so hold the stage maximum times the number of stage boards, and the 53
+    /// weeks' own boards (201..253), each open in its week only. Nothing (logged)
     /// when the text is not a stage table.
     static std::optional<BoardCatalog> FromStageTable(std::string_view xml);
     /// One board a line: `ID MAX_SCORE [lower]`; `#` starts a comment. Nothing (logged, with the

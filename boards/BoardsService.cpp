@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "boards/BoardStore.h"
+#include "platform/time/Clock.h"
 #include "boards/RequestReader.h"
 #include "engine/core/Log.h"
 
@@ -197,6 +198,12 @@ void BoardsService::Submit(const httplib::Request& request, httplib::Response& r
         return Refuse(response, {403, "player " + credentials->player + " wrote to the row of " + submit->player});
     const BoardSpec* board = PathBoard(request, response);
     if (!board) return;
+    if (board->week != 0) {
+        const platform::DateTime now = m_config.now ? m_config.now() : platform::SystemClock::Instance().NowUtc();
+        if (const int open = BoardCatalog::OpenWeek(now); board->week != open)
+            return Refuse(response, {409, "board " + board->id + " is not this week's (week " + std::to_string(open) +
+                                              "): it is closed"});
+    }
     if (!BoardCatalog::Holds(*board, submit->value))
         return Refuse(response, {422, "value " + std::to_string(submit->value) + " is outside board " + board->id});
     const std::optional<std::int64_t> count = m_store->CountSubmission(credentials->player);

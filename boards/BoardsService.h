@@ -13,6 +13,7 @@
 //
 // Every refusal is a 4xx answer with {"error": reason} and one log line; a token is never logged.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ struct BoardsServiceConfig {
     std::string certFile;  // both set: HTTPS
     std::string keyFile;
     int submissionsPerMinute = 20;
+    /// The UTC time, which closes each week's board when the week ends; empty: the system clock.
+    std::function<platform::DateTime()> now;
 };
 
 class BoardsService {

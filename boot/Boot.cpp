@@ -98,6 +98,11 @@ PackagedBoards ReadPackagedBoards() {
         boards.rivalTops[id] = gRankManager::IsLobbyBoard(rankNo) ? 0 : gRankManager::FULL_STAGE_SCORE;
     };
     for (const int rankNo : gRankManager::LOBBY_RANKNOS) add(rankNo);
+    // While the weeks' boards are apart, each week of the year has one (the stage table's are a few).
+    if (!gRankManager::WEEKLY_LAST_RANK_DISABLE) {
+        for (int week = 1; week <= gRankManager::WEEKLY_WEEK_COUNT_MAX; ++week)
+            add(gRankManager::WEEKLY_RANKNO_OFFSET + week);
+    }
     ForEachPackagedStage([&](const pugi::xml_node& row) {
         const int rankNo = row.attribute("nRankNo").as_int();
         if (rankNo != 0) add(rankNo);
@@ -284,6 +289,8 @@ void Boot::StartEngine(BootOptions& options) {
     platform::online::AdNetworks::SetCurrent(m_ads.get());
     StartOnlineServices();
     {
+        // The shared boards give every week its own board and pay the week's top three.
+        gRankManager::WEEKLY_LAST_RANK_DISABLE = platform::Settings::Get().boardsUrl.empty();
         PackagedBoards boards = ReadPackagedBoards();
         auto config = platform::online::LocalGameServicesConfig::FromSettings(
             platform::Settings::Get(), platform::Device::DataFolder(), boards.ids);

@@ -59,6 +59,7 @@ void WeeklyPanel::OnEnable() {
     m_subTicket = DataManager::ActionUpdateTicket.Subscribe(
         [this](bool hasTicket) { OnActionUpdateTicket(hasTicket); });
     if (!m_bFirstShown) OnFirstShown();
+    if (!bLastRankDisable) SettleLastWeek();
 }
 
 void WeeklyPanel::OnDisable() {
@@ -92,7 +93,8 @@ std::string WeeklyPanel::RewardText(const std::array<int, 3>& rewards) {
 WeeklyPanel::WeekLeft WeeklyPanel::ComputeWeekLeft(const platform::DateTime& utcNow) {
     const platform::DateTime t = utcNow.AddSeconds(CHALLENGE_UTC_OFFSET_HOURS * 3600.0);
     WeekLeft left;
-    left.nWeek = platform::Culture::Current().WeekOfYear(t);
+    left.nWeek = platform::Culture::SharedWeekOfYear(t);
+    left.nLastWeek = platform::Culture::SharedWeekOfYear(t.AddDays(-7));
     // Days counted Sunday 0 to Saturday 6: on a Sunday the week runs to the next Sunday.
     left.tEnd = t.Date().AddDays(7 - static_cast<int>(t.WeekDay()));
     const std::int64_t seconds = left.tEnd.MillisecondsSince(t) / 1000;
@@ -110,6 +112,7 @@ std::string WeeklyPanel::LeftTimeText(const WeekLeft& left) {
 void WeeklyPanel::UpdateLeftTime() {
     const WeekLeft left = ComputeWeekLeft(platform::Clock::Current().NowUtc());
     GameSettings::WEEK_OF_YEAR = left.nWeek;
+    GameSettings::LAST_WEEK_OF_YEAR = left.nLastWeek;
     SetText(labelLeftTime, LeftTimeText(left));
     Show(labelAdminWeekNo, Global::IS_ADMIN_VIEW);
     SetText(labelAdminWeekNo, "Week " + std::to_string(left.nWeek));
@@ -190,12 +193,12 @@ void WeeklyPanel::tryReceiveReward() {
     const int rewardWeek = PrefsManager::DB_WEEKLY_REWARD_WEEK();
     const int rewardGold = PrefsManager::DB_WEEKLY_REWARD_GOLD();
     Log::Info("> try Receive Weekly Reward : ", lastRankNo, ", ", rewardWeek, ", ", rewardGold);
-    // A reward recorded for last week's board belongs to a week that was still running then.
-    if (rewardWeek == 0 || rewardWeek == lastRankNo || rewardGold <= 0) return;
-    // The gold and the cleared reward are one receipt: never paid twice, never cleared unpaid.
+    // Only a closed week pays; the running week's board is not final.
+    if (rewardWeek == 0 || rewardWeek == GameSettings::GetWeeklyCurRankNo() || rewardGold <= 0) return;
+    // The gold and the cleared reward are one receipt: never paid twice, never cleared unpaid. The
+    // week stays stored, as the mark that its rank was settled, so it is never recorded again.
     PrefsManager::WriteGroup receipt("weekly reward");
     DataManager::instance()->IncreaseGold(rewardGold);
-    PrefsManager::DB_WEEKLY_REWARD_WEEK(0);
     PrefsManager::DB_WEEKLY_REWARD_GOLD(0);
     if (receipt.End() == PrefsManager::SaveResult::Refused) return;  // still owed, paid at a later visit
     MsgBox::instance()->ShowMsgBox(Texts::Format(eString::WEEKLY_REWARD, {N0(rewardGold)}), MsgType::MB_OK);
@@ -203,15 +206,32 @@ void WeeklyPanel::tryReceiveReward() {
 }
 
 void WeeklyPanel::OnActionWeeklyReward(int nMyRank) {
-    if (PrefsManager::DB_WEEKLY_REWARD_GOLD() == 0) {
+    const int lastRankNo = GameSettings::GetWeeklyLastRankNo();
+    // A pending reward is kept until paid, and a settled week is not recorded again.
+    if (PrefsManager::DB_WEEKLY_REWARD_GOLD() == 0 && PrefsManager::DB_WEEKLY_REWARD_WEEK() != lastRankNo) {
         PrefsManager::WriteGroup reward("weekly reward record");
         const bool ranked = nMyRank >= 1 && nMyRank <= static_cast<int>(GameSettings::REWARD.size());
-        PrefsManager::DB_WEEKLY_REWARD_WEEK(GameSettings::GetWeeklyLastRankNo());
+        PrefsManager::DB_WEEKLY_REWARD_WEEK(lastRankNo);
         PrefsManager::DB_WEEKLY_REWARD_GOLD(
             ranked ? GameSettings::REWARD[static_cast<std::size_t>(nMyRank - 1)] : 0);
+        if (reward.End() == PrefsManager::SaveResult::Refused) return;  // read again at a later showing
     }
-    Show(m_MyReward.objRoot, true);
-    SetText(m_MyReward.labelGold, N0(PrefsManager::DB_WEEKLY_REWARD_GOLD()));
+    const int gold = PrefsManager::DB_WEEKLY_REWARD_GOLD();
+    Show(m_MyReward.objRoot, gold > 0);
+    SetText(m_MyReward.labelGold, N0(gold));
+    tryReceiveReward();
+}
+
+void WeeklyPanel::SettleLastWeek() {
+    if (m_bReadingLastRank || PrefsManager::DB_WEEKLY_REWARD_WEEK() == GameSettings::GetWeeklyLastRankNo()) return;
+    m_bReadingLastRank = true;
+    gRankManager::instance()->ReadMyRank(
+        GameSettings::GetWeeklyLastRankNo(), [self = Ref<WeeklyPanel>(this)](std::optional<int> nRank) {
+            WeeklyPanel* panel = self.Get();
+            if (!panel) return;
+            panel->m_bReadingLastRank = false;
+            if (nRank) panel->OnActionWeeklyReward(*nRank);
+        });
 }
 
 void WeeklyPanel::OnClickClose() {

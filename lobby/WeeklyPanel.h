@@ -26,6 +26,8 @@ public:
     /// The week and what is left of it, from a UTC moment.
     struct WeekLeft {
         int nWeek = 0;
+        /// The week before, by the same rule (52 or 53 before week 1).
+        int nLastWeek = 0;
         int nDays = 0;
         int nHours = 0;
         int nMinutes = 0;
@@ -78,7 +80,8 @@ public:
     void OnActionWeeklyReward(int nMyRank);
     void OnClickClose();
 
-    /// The week number in the current culture's calendar and the time left, for a UTC moment.
+    /// The week number, one rule for every player whatever the language, and the time left, for a
+    /// UTC moment.
     static WeekLeft ComputeWeekLeft(const platform::DateTime& utcNow);
     /// "Left Time : {0}d {1}h".
     static std::string LeftTimeText(const WeekLeft& left);
@@ -87,11 +90,15 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void OnFirstShown();
+    /// Once a week has closed, reads the player's rank on its board and records (and pays) its
+    /// reward; tried at each showing until it is settled, as the read needs sign-in and the network.
+    void SettleLastWeek();
     /// The week's stage is in the stage table; a missing one is logged before anything is paid.
     bool WeeklyStageExists() const;
     static std::string RewardText(const std::array<int, 3>& rewards);
 
     bool m_bFirstShown = false;
+    bool m_bReadingLastRank = false;
     engine::Ref<engine::SceneObject> m_objKeyWidgetShown;
     engine::Subscription m_subTicket;
     // Apart, as either tab may be waiting for sign-in while the other is.

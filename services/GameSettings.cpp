@@ -16,7 +16,8 @@ GameSettings::GameSettings() {
 void GameSettings::InitGameSettings() {
     STAGE_NO = 1;
     BET_GRADE = 0;
-    if (gRankManager::WEEKLY_LAST_RANK_DISABLE) REWARD = {0, 0, 0};
+    // Set both ways: the switch follows the run's settings, and a run may start again in-process.
+    REWARD = gRankManager::WEEKLY_LAST_RANK_DISABLE ? std::array<int, 3>{0, 0, 0} : WEEKLY_REWARD;
     GAME_MODE = GameMode::Level;
 }
 
@@ -51,6 +52,7 @@ int GameSettings::GetWeeklyCurRankNo() {
 }
 
 int GameSettings::GetWeeklyLastRankNo() {
+    if (LAST_WEEK_OF_YEAR != 0) return gRankManager::WEEKLY_RANKNO_OFFSET + LAST_WEEK_OF_YEAR;
     if (WEEK_OF_YEAR == 1) return gRankManager::WEEKLY_RANKNO_OFFSET + 52;
     return gRankManager::WEEKLY_RANKNO_OFFSET + WEEK_OF_YEAR - 1;
 }

@@ -43,7 +43,11 @@ public:
     static constexpr int WEEKLY_STAGE_COUNT = 7;
     static constexpr int GOLD_WEEKLY_PLAY = 300;
     static inline int WEEK_OF_YEAR = 0;
-    static inline std::array<int, 3> REWARD{10000, 5000, 1000};
+    /// The week before WEEK_OF_YEAR, written with it (0: not known, week 52 is taken), since some
+    /// years have a week 53.
+    static inline int LAST_WEEK_OF_YEAR = 0;
+    static constexpr std::array<int, 3> WEEKLY_REWARD{10000, 5000, 1000};
+    static inline std::array<int, 3> REWARD = WEEKLY_REWARD;
 
     // Instance state.
     int STAGE_NO = 0;

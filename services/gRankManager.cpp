@@ -116,6 +116,8 @@ void gRankManager::InitRank() {
     for (const tbStage* stage : TableManager::instance()->GetTbStages()) add(stage->nRankNo, RankType::Score);
     // Sums of stage bests in hundredths read as the stages' own scores do.
     for (const int nRankNo : LOBBY_RANKNOS) add(nRankNo, RankType::Percent);
+    if (WEEKLY_LAST_RANK_DISABLE) return;
+    for (int week = 1; week <= WEEKLY_WEEK_COUNT_MAX; ++week) add(WEEKLY_RANKNO_OFFSET + week, RankType::Score);
 }
 
 int gRankManager::LobbyBoardOf(int nLevel) {
@@ -311,6 +313,32 @@ void gRankManager::SubmitScore(int nRankNo, std::int64_t nScore) {
         [self = engine::Ref<gRankManager>(this), nRankNo, nScore](bool success, const std::string& error) {
             if (gRankManager* manager = self.Get()) manager->OnSubmitted(nRankNo, nScore, success, error);
         });
+}
+
+void gRankManager::ReadMyRank(int nRankNo, std::function<void(std::optional<int> nRank)> done) {
+    GameServices* services = GameServices::Current();
+    // Signed out, the page would carry no row of the player's: that is no rank, not rank none.
+    const bool signedIn = services && services->LocalUser() && services->LocalUser()->authenticated;
+    std::shared_ptr<platform::online::Leaderboard> handle =
+        signedIn ? services->CreateLeaderboard(BoardId(nRankNo), 1) : nullptr;
+    if (!handle) {
+        Log::Warning("Create Leaderboard Fail : ", BoardId(nRankNo));
+        done(std::nullopt);
+        return;
+    }
+    // The handle lives until its page arrives.
+    handle->LoadTopScores([self = engine::Ref<gRankManager>(this), handle, nRankNo,
+                           done = std::move(done)](const ScorePage& page) {
+        if (!self.Get()) return;
+        if (!page.scores || page.stale) {
+            Log::Warning("> My Rank[", nRankNo, "] not read : ", page.stale ? "rows last fetched" : page.error);
+            done(std::nullopt);
+            return;
+        }
+        const int rank = page.player && page.player->rank > 0 ? page.player->rank : 0;
+        Log::Info("> My Rank[", nRankNo, "] : ", rank);
+        done(rank);
+    });
 }
 
 void gRankManager::SubmitLobbyBoard(int nRankNo) {

@@ -49,8 +49,12 @@ public:
     static constexpr int QUEST_RANKNO = 98;
     static constexpr int LEVEL_STAR_RANKNO = 99;
     static constexpr int WEEKLY_RANKNO_OFFSET = 200;
-    /// Weekly boards are all one board (200) while this holds.
-    static constexpr bool WEEKLY_LAST_RANK_DISABLE = true;
+    /// Weekly boards are all one board (200) while this holds, and no weekly reward is paid: a
+    /// player's own boards.db has nobody to beat. The start-up clears it when the shared boards
+    /// are on (a boards_url), where every week has its own board that closes when the week ends.
+    static inline bool WEEKLY_LAST_RANK_DISABLE = true;
+    /// The weeks' own boards while they are apart: 200 + week, weeks 1..53.
+    static constexpr int WEEKLY_WEEK_COUNT_MAX = 53;
     /// The two lobby boards, which no stage owns: their values are sums the game keeps (below).
     static constexpr std::array<int, 2> LOBBY_RANKNOS{QUEST_RANKNO, LEVEL_STAR_RANKNO};
     /// A stage's best when the ball rests dead centre: 100.00 in hundredths.
@@ -94,6 +98,10 @@ public:
     /// Starts loading one page (the top page for start rank 0); false when refused.
     bool ReqRanking(int nRankNo, int nStartRank);
     void SubmitScore(int nRankNo, std::int64_t nScore);
+    /// Reads the player's own rank on a board, apart from the pages the panels load: 0 when the
+    /// player has no row there, nothing when the board could not be read fresh (unreachable, or
+    /// only the rows last fetched), so a caller never settles on a guess.
+    void ReadMyRank(int nRankNo, std::function<void(std::optional<int> nRank)> done);
     /// Reports a lobby board's value (LobbyBoardValue) when there is one; the platform keeps a
     /// board's highest, so reporting again after a stage best or at an opening is harmless.
     void SubmitLobbyBoard(int nRankNo);

@@ -142,6 +142,16 @@ int Culture::WeekOfYear(const DateTime& dateTime) const {
     return week;
 }
 
+int Culture::SharedWeekOfYear(const DateTime& dateTime) {
+    const DateTime sunday = dateTime.Date().AddDays(-static_cast<int>(dateTime.WeekDay()));
+    // A week belongs to the year its Saturday is in: the week holding January 1 is that year's first.
+    const int year = sunday.AddDays(6).Year();
+    const DateTime january1 = *DateTime::FromCivil(year, 1, 1);
+    const DateTime firstSunday = january1.AddDays(-static_cast<int>(january1.WeekDay()));
+    constexpr std::int64_t kWeekMs = 7LL * 24 * 3600 * 1000;
+    return static_cast<int>(sunday.MillisecondsSince(firstSunday) / kWeekMs) + 1;
+}
+
 std::string Culture::FormatN0(std::int64_t value) const {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text = m_icu->n0.formatInt(value, status).toString(status);

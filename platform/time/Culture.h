@@ -38,6 +38,10 @@ public:
     /// in the first week. The days of a week that spans New Year share one number, so the last
     /// days of December can be week 1.
     int WeekOfYear(const DateTime& dateTime) const;
+    /// The week of the year by one rule for every culture, so players of all languages share a
+    /// week: weeks run Sunday to Saturday and week 1 is the one holding January 1 (its December
+    /// days are week 1 too). Gives 1..53; a year whose December 31 is a Saturday has a week 53.
+    static int SharedWeekOfYear(const DateTime& dateTime);
 
     /// Whole number with this culture's digit grouping: "1,234,567" in English.
     std::string FormatN0(std::int64_t value) const;

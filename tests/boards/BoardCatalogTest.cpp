@@ -6,21 +6,17 @@
 #include <sstream>
 
 #include "boards/BoardCatalog.h"
+#include "boards/support/BoardsFixture.h"
 
 namespace {
 
-std::string StageTable() {
-    const char* root = std::getenv("CRUMBALA_RESOURCES");
-    std::ifstream in(std::string(root ? root : "resources") + "/Table/tb_stage.xml");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using boards_test::StageTable;
 
 TEST(BoardCatalogTest, TheStageTableGivesEveryRankedStageAndTheTwoSumsBoards) {
     const auto catalog = boards::BoardCatalog::FromStageTable(StageTable());
     ASSERT_TRUE(catalog);
-    EXPECT_EQ(catalog->Size(), 49u);  // 40 levels, 7 weekly stages, boards 98 and 99
+    // 40 levels, 7 weekly stages, boards 98 and 99, and the weeks' own 201..253 (201..206 among the stages)
+    EXPECT_EQ(catalog->Size(), 96u);
     for (const char* id : {"Level_01", "Level_40", "Level_200", "Level_206", "Level_98", "Level_99"})
         EXPECT_NE(catalog->Find(id), nullptr) << id;
     EXPECT_EQ(catalog->Find("Level_00"), nullptr);

@@ -26,6 +26,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/WriteFault.h"
 #include "services/GameSettings.h"
+#include "services/gRankManager.h"
 #include "scenes/ui/LobbyExtraPanels.h"
 #include "services/CommonManager.h"
 #include "services/GameSettings.h"
@@ -327,31 +328,35 @@ TEST_F(WeeklyPanelTest, WithOneBoardForEveryWeekNoRewardIsPaid) {
     EXPECT_FALSE(Box().IsBoxVisible());
 }
 
-// With the weekly boards apart, a stored reward is paid once, in a later week than its own.
+// With the weekly boards apart, a stored reward is paid once, once its week has closed; the week
+// stays stored as settled.
 TEST_F(WeeklyPanelTest, AStoredRewardIsPaidOnceInALaterWeek) {
     const struct {
         DateTime utc;
+        int storedBoard;
         int lastBoard;
         bool paid;
     } cases[] = {
-        {Utc(2026, 7, 27, 12), 230, true},   // week 31
-        {Utc(2026, 7, 20, 12), 229, false},  // week 30: the reward's own week has not ended
+        {Utc(2026, 7, 27, 12), 229, 230, true},   // week 31: an older week's reward
+        {Utc(2026, 7, 20, 12), 229, 229, true},   // week 30: the week that has just closed
+        {Utc(2026, 7, 20, 12), 230, 229, false},  // week 30's own board: the week is still running
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lastBoard);
+        SCOPED_TRACE(c.storedBoard);
         PanelFixture local;
+        gRankManager::WEEKLY_LAST_RANK_DISABLE = false;
         local.harness.Clock().Set(c.utc);
         ASSERT_TRUE(local.Host(BuildWeeklyPanel));
         WeeklyPanel& weekly = local.Component<WeeklyPanel>();
-        weekly.bLastRankDisable = false;
-        GameSettings::REWARD = {10000, 5000, 1000};
-        PrefsManager::DB_WEEKLY_REWARD_WEEK(229);
+        ASSERT_FALSE(weekly.bLastRankDisable);
+        GameSettings::REWARD = GameSettings::WEEKLY_REWARD;
+        PrefsManager::DB_WEEKLY_REWARD_WEEK(c.storedBoard);
         PrefsManager::DB_WEEKLY_REWARD_GOLD(1500);
         LogCapture log;
         local.Open();
         EXPECT_EQ(GameSettings::GetWeeklyLastRankNo(), c.lastBoard);
-        EXPECT_TRUE(
-            log.Contains("> try Receive Weekly Reward : " + std::to_string(c.lastBoard) + ", 229, 1500"));
+        EXPECT_TRUE(log.Contains("> try Receive Weekly Reward : " + std::to_string(c.lastBoard) + ", " +
+                                 std::to_string(c.storedBoard) + ", 1500"));
         EXPECT_TRUE(Shown(weekly.objLastWeekBtn));
         EXPECT_TRUE(Shown(weekly.labelRewardGold));
         EXPECT_FALSE(Shown(weekly.labelRewardLater));
@@ -362,7 +367,7 @@ TEST_F(WeeklyPanelTest, AStoredRewardIsPaidOnceInALaterWeek) {
             EXPECT_EQ(MsgBox::instance()->BoxText(), "Weekly Reward : 1,500");
         }
         EXPECT_EQ(log.Count("> Analytics : Weekly_Reward Gold=1500"), c.paid ? 1 : 0);
-        EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_WEEK(), c.paid ? 0 : 229);
+        EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_WEEK(), c.storedBoard);
         EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), c.paid ? 0 : 1500);
 
         // Shown again, the panel pays nothing more.
@@ -421,22 +426,31 @@ TEST(WeeklyRewardSaveTest, AReceiptOnAFullDiskIsKeptWholeAndNeverPaidTwice) {
     }
 }
 
-// A recorded rank keeps its reward for the week that has just ended, and shows it.
-TEST_F(WeeklyPanelTest, ARankRecordsItsRewardUntilItIsPaid) {
+// A rank read for the week that has just ended records its reward, shows it and pays it, once: a
+// settled week records nothing again, and a rank past the top three records no gold.
+TEST_F(WeeklyPanelTest, ARankRecordsItsRewardAndPaysItOnce) {
     At(Utc(2026, 7, 27, 12));
-    GameSettings::REWARD = {10000, 5000, 1000};
+    GameSettings::REWARD = GameSettings::WEEKLY_REWARD;
     fixture.Open();
     Weekly().OnActionWeeklyReward(2);
     EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_WEEK(), 230);
-    EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), 5000);
+    EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), 0);
+    EXPECT_EQ(DataManager::instance()->GOLD(), 5000);
     EXPECT_TRUE(Shown(Weekly().m_MyReward.objRoot));
     EXPECT_EQ(Weekly().m_MyReward.labelGold->text(), "5,000");
-    // A reward already pending is kept.
+    // The week is settled: another rank changes nothing.
     Weekly().OnActionWeeklyReward(1);
-    EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), 5000);
+    EXPECT_EQ(DataManager::instance()->GOLD(), 5000);
     // The current week's board hides the group.
     Weekly().OpenCurRankPanel();
     EXPECT_FALSE(Shown(Weekly().m_MyReward.objRoot));
+    // A week later, rank 4 records the week with no gold.
+    At(Utc(2026, 8, 3, 12));
+    Weekly().UpdateLeftTime();
+    Weekly().OnActionWeeklyReward(4);
+    EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_WEEK(), 231);
+    EXPECT_EQ(PrefsManager::DB_WEEKLY_REWARD_GOLD(), 0);
+    EXPECT_EQ(DataManager::instance()->GOLD(), 5000);
 }
 
 // The panel drawn for real at the phone size: legible at half the canvas's pixels.

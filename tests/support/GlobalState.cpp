@@ -16,6 +16,7 @@
 #include "platform/time/Culture.h"
 #include "services/GameSettings.h"
 #include "services/GoogleServiceManager.h"
+#include "services/gRankManager.h"
 
 using engine::Layers;
 using engine::Physics;
@@ -41,6 +42,8 @@ GlobalState GlobalState::Capture() {
     s.lobbyReturnMode = static_cast<int>(GameSettings::eLobbyReturnMode);
     s.betGrade = GameSettings::BET_GRADE;
     s.weekOfYear = GameSettings::WEEK_OF_YEAR;
+    s.lastWeekOfYear = GameSettings::LAST_WEEK_OF_YEAR;
+    s.weeklyLastRankDisable = gRankManager::WEEKLY_LAST_RANK_DISABLE;
     s.reward = GameSettings::REWARD;
     s.msgFunction = MsgBox::_functionName;
     s.msgValue = MsgBox::_value;
@@ -89,6 +92,8 @@ void GlobalState::Restore() const {
     GameSettings::eLobbyReturnMode = static_cast<eLobbyPanel>(lobbyReturnMode);
     GameSettings::BET_GRADE = betGrade;
     GameSettings::WEEK_OF_YEAR = weekOfYear;
+    GameSettings::LAST_WEEK_OF_YEAR = lastWeekOfYear;
+    gRankManager::WEEKLY_LAST_RANK_DISABLE = weeklyLastRankDisable;
     GameSettings::REWARD = reward;
     MsgBox::_target.Reset();  // an object of an engine that has gone
     MsgBox::_functionName = msgFunction;

@@ -39,7 +39,8 @@ private:
     float scaleFactorHeight = 0, scaleFactorWidth = 0;
     bool adminView = false;
     std::string langCode;
-    int lobbyReturnMode = 0, betGrade = 0, weekOfYear = 0;
+    int lobbyReturnMode = 0, betGrade = 0, weekOfYear = 0, lastWeekOfYear = 0;
+    bool weeklyLastRankDisable = true;
     std::array<int, 3> reward{};
     std::string msgFunction;
     std::any msgValue;

@@ -22,6 +22,15 @@
 extern char** environ;
 
 namespace boards_test {
+
+std::string StageTable() {
+    const char* root = std::getenv("CRUMBALA_RESOURCES");
+    std::ifstream in(std::string(root ? root : "resources") + "/Table/tb_stage.xml");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& path) {

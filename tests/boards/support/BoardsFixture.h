@@ -15,6 +15,9 @@
 
 namespace boards_test {
 
+/// The game's packaged stage table, whose rank numbers name the boards.
+std::string StageTable();
+
 /// A loopback port nothing listens on right now.
 int FreePort();
 

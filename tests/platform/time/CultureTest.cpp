@@ -204,3 +204,37 @@ TEST_F(CultureTest, NumbersWeeksByTheCultureRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CultureTest, SharedWeeksAreTheSameInEveryCulture) {
+    // Saturday 2 January 2027: week 53 of 2026 in de_DE's calendar, week 1 in en_US's.
+    const DateTime saturday = At(2027, 1, 2, 17, 33);
+    ASSERT_NE(Culture("de_DE").WeekOfYear(saturday), Culture("en_US").WeekOfYear(saturday));
+    for (const char* language : {"de", "en"}) {
+        Culture::SetCurrent(Culture::LocaleOfLanguage(language));
+        EXPECT_EQ(Culture::SharedWeekOfYear(saturday), 1) << language;
+        EXPECT_EQ(Culture::SharedWeekOfYear(At(2027, 1, 3)), 2) << language;
+    }
+    Culture::UseProcessLocale();
+}
+
+TEST_F(CultureTest, SharedWeeksRunSundayToSaturdayFromTheWeekOfJanuaryFirst) {
+    const struct {
+        DateTime dateTime;
+        int week;
+    } rows[] = {
+        {At(2026, 1, 1), 1},       {At(2025, 12, 28), 1},  // the December days of week 1
+        {At(2026, 1, 3, 23, 59, 59), 1}, {At(2026, 1, 4), 2},
+        {At(2026, 12, 26), 52},    {At(2026, 12, 27), 1},
+        {At(2022, 12, 25), 53},    {At(2022, 12, 31, 23, 59), 53},  // 31 December on a Saturday
+        {At(2023, 1, 1), 1},       {At(2028, 12, 30), 53},  // a leap year ending on a Sunday
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Culture::SharedWeekOfYear(row.dateTime), row.week) << row.dateTime;
+        // The culture rule that matches this one where it is defined.
+        EXPECT_EQ(Culture("en_US").WeekOfYear(row.dateTime), row.week) << row.dateTime;
+    }
+}
+
+}  // namespace
