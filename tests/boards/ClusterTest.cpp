@@ -23,7 +23,8 @@ using Json = nlohmann::json;
 std::vector<std::string> StageBoards() {
     std::vector<std::string> ids;
     for (int n = 1; n <= 40; ++n) ids.push_back(std::string("Level_") + (n < 10 ? "0" : "") + std::to_string(n));
-    for (int n = 200; n <= 206; ++n) ids.push_back("Level_" + std::to_string(n));
+    // Board 200 is always open; 201 on are the weeks' boards, each open in its own week only.
+    ids.push_back("Level_200");
     return ids;
 }
 
