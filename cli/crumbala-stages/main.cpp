@@ -36,15 +36,17 @@ std::optional<std::set<int>> NumberList(const std::string& text) {
 int main(int argc, char** argv) {
     CLI::App cli{"crumbala-stages - check, prove, measure and edit Crumbala's stages"};
     cli.require_subcommand(1);
+    cli.fallthrough();  // --resources may come after the subcommand too
     std::string resources;
     cli.add_option("--resources", resources, "Resource folder (default: beside the program)");
 
     ValidateOptions validate;
     std::string allowMoving;
     CLI::App* validateCmd = cli.add_subcommand("validate", "Check every stage row against its strips; exit 1 on a problem");
-    validateCmd->add_option("--table", validate.table, "A stage table to check in place of Table/tb_stage.xml");
     validateCmd->add_option("--allow-moving", allowMoving, "Stages whose balls may move before the race, e.g. 12,31");
-    validateCmd->add_flag("--no-still", validate.skipStill, "Skip the headless run that watches the balls before the race");
+    validateCmd->add_flag("--no-still", validate.skipStill, "Skip the headless runs that watch the balls before the race");
+    validateCmd->add_option("--jobs", validate.jobs, "Game runs at once (default: one per core)")->check(CLI::NonNegativeNumber);
+    validateCmd->add_option("--game", validate.game, "The game program (default: crumbala beside this one)");
 
     ProveOptions prove;
     int proveStage = 0;
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     measureCmd->add_option("--budget", measure.budgetSeconds, "Seconds of search per stage")->check(CLI::PositiveNumber);
     measureCmd->add_option("--jobs", measure.jobs, "Game runs at once (default: one per core)")->check(CLI::NonNegativeNumber);
     measureCmd->add_option("--chart", measure.chart, "Where to write the PNG chart");
+    measureCmd->add_option("--random", measure.randomSamples, "Random tap sets tried per stage")->check(CLI::NonNegativeNumber);
     measureCmd->add_option("--game", measure.game, "The game program (default: crumbala beside this one)");
 
     EditOptions edit;
@@ -84,7 +87,6 @@ int main(int argc, char** argv) {
 
     if (validateCmd->parsed()) {
         validate.resources = resources;
-        validate.program = argv[0];
         if (!allowMoving.empty()) {
             auto stages = NumberList(allowMoving);
             if (!stages) {
@@ -93,18 +95,16 @@ int main(int argc, char** argv) {
             }
             validate.allowMoving = *stages;
         }
-        return RunValidate(validate);
+        return Validate::Run(validate);
     }
     if (proveCmd->parsed()) {
         prove.resources = resources;
-        prove.program = argv[0];
         if (proveCmd->count("--stage")) prove.stage = proveStage;
-        return RunProve(prove);
+        return Prover::Run(prove);
     }
     if (measureCmd->parsed()) {
         measure.resources = resources;
-        measure.program = argv[0];
-        return RunMeasure(measure);
+        return Measure::Run(measure);
     }
     edit.resources = resources;
     edit.program = argv[0];
