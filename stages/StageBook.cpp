@@ -76,6 +76,8 @@ std::unique_ptr<StageBook> StageBook::Open(const std::string& resources, std::st
     engine::Log::SetQuiet(true);  // the start-up's own lines are not the tool's output
     BootOptions options;
     options.resourceRoot = resources;
+    std::error_code ec;
+    options.executablePath = fs::read_symlink("/proc/self/exe", ec).string();  // resources lie beside it
     options.dataFolder = pattern;
     options.logFile = false;
     options.seed = 1;
