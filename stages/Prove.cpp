@@ -20,8 +20,7 @@ namespace {
 constexpr double kFirstTap = 0.8;           // the race starts at 0.7 s
 constexpr double kGaps[] = {0.4, 1.2};      // moments of a next tap after the one before
 constexpr double kSettleSeconds = 8;        // after the last tap, time for the stage to end
-constexpr int kBeamWidth = 10;
-constexpr int kTilesPerState = 6;           // the nearest tappable tiles below a ball
+constexpr int kTilesPerState = 6;           // the nearest tappable tiles below a ball, at beam 10
 constexpr int kMaxTaps = 16;
 constexpr int kWinsToCompare = 4;           // wins of the shortest length tried on other seeds
 // The play camera (scenes/PlayField): 5 units above and below its centre, 2.8 either side; it
@@ -158,7 +157,8 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
                 return best;
             };
             std::sort(near.begin(), near.end(), [&](int a, int b) { return distance(a) < distance(b); });
-            if (near.size() > static_cast<std::size_t>(kTilesPerState)) near.resize(kTilesPerState);
+            const std::size_t tilesTried = static_cast<std::size_t>(std::max(kTilesPerState, kTilesPerState * m_beam / 10));
+            if (near.size() > tilesTried) near.resize(tilesTried);
             for (const int tile : near) {
                 for (const double gap : kGaps) {
                     std::vector<PlanTap> taps = state.taps;
@@ -193,7 +193,7 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
             }
             if (!seen.insert(where).second) continue;
             beam.push_back(std::move(state));
-            if (static_cast<int>(beam.size()) >= kBeamWidth) break;
+            if (static_cast<int>(beam.size()) >= m_beam) break;
         }
     }
     if (!wins.empty()) {
@@ -240,7 +240,7 @@ int Prover::Run(const ProveOptions& options) {
         stages = book->Stages();
     }
     GameRuns runs(GameRuns::FindGame(options.game), options.jobs);
-    Prover prover(*book, runs);
+    Prover prover(*book, runs, options.beam);
     int unproved = 0;
     for (const tbStage* stage : stages) {
         const ProofResult proof = prover.Prove(*stage, options.seed, options.budgetSeconds);

@@ -20,6 +20,7 @@ struct ProveOptions {
     std::string out;             // folder to write stage_N.txt proofs into (none: print only)
     std::string game;            // the game program (default: crumbala beside this one)
     std::string resources;
+    int beam = 10;               // plans kept from one tap count to the next
 };
 
 struct PlanTap {
@@ -44,7 +45,8 @@ class Prover {
 public:
     static constexpr int kSeedTrials = 10;
 
-    Prover(const StageBook& book, GameRuns& runs) : m_book(book), m_runs(runs) {}
+    /// `beam`: plans kept from one tap count to the next; a wider beam also tries more tiles each.
+    Prover(const StageBook& book, GameRuns& runs, int beam = 10) : m_book(book), m_runs(runs), m_beam(beam) {}
 
     /// Searches the stage for at most `budgetSeconds` of wall time.
     ProofResult Prove(const tbStage& stage, std::uint32_t seed, double budgetSeconds);
@@ -65,4 +67,5 @@ public:
 private:
     const StageBook& m_book;
     GameRuns& m_runs;
+    int m_beam;
 };

@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     proveCmd->add_option("--budget", prove.budgetSeconds, "Seconds of search per stage")->check(CLI::PositiveNumber);
     proveCmd->add_option("--jobs", prove.jobs, "Game runs at once (default: one per core)")->check(CLI::NonNegativeNumber);
     proveCmd->add_option("--seed", prove.seed, "The seed the search plays on");
+    proveCmd->add_option("--beam", prove.beam, "Plans kept from one tap count to the next (wider: slower, finds more)")
+        ->check(CLI::PositiveNumber);
     proveCmd->add_option("--out", prove.out, "Write each win as stage_N.txt into this folder");
     proveCmd->add_option("--game", prove.game, "The game program (default: crumbala beside this one)");
 
