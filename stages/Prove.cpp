@@ -245,13 +245,13 @@ int Prover::Run(const ProveOptions& options) {
     for (const tbStage* stage : stages) {
         const ProofResult proof = prover.Prove(*stage, options.seed, options.budgetSeconds);
         if (!proof.won) {
-            std::cout << "stage " << stage->nLevel << ": no win found within budget (" << proof.runs << " runs)\n";
+            std::cout << "stage " << stage->nLevel << ": no win found within budget (" << proof.runs << " runs)" << std::endl;
             ++unproved;
             continue;
         }
         std::cout << proof.script << "stage " << stage->nLevel << ": " << proof.taps.size() << " taps, score "
                   << Fixed(proof.score) << ", wins on " << proof.seedsWon << " of " << kSeedTrials << " seeds ("
-                  << proof.runs << " runs, " << Fixed(proof.secondsToWin, 1) << " s to the first win)\n";
+                  << proof.runs << " runs, " << Fixed(proof.secondsToWin, 1) << " s to the first win)" << std::endl;
         if (!options.out.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(options.out, ec);
