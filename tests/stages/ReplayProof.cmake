@@ -10,7 +10,8 @@ string(REGEX REPLACE "^# seed " "" seed "${seed_line}")
 set(folder ${WORK}/proof_${stage})
 file(REMOVE_RECURSE ${folder})
 file(MAKE_DIRECTORY ${folder})
-execute_process(COMMAND ${GAME} --headless --stage ${stage} --seed ${seed} --script ${PROOF}
+# --frames only so the run is not held to 60 frames a second: the proof's own quit ends it.
+execute_process(COMMAND ${GAME} --headless --stage ${stage} --seed ${seed} --script ${PROOF} --frames 100000
                         --data-dir ${folder} --report ${folder}/report.json
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
 if(NOT status EQUAL 0 OR NOT EXISTS ${folder}/report.json)

@@ -140,7 +140,7 @@ TEST(StageToolTest, ProveWinsStageOneAndItsProofReplays) {
 
     const std::string report = (folder.Path() / "report.json").string();
     const std::string replay = std::string(CRUMBALA_PROGRAM) + " --headless --stage 1 --seed 1 --data-dir " + folder.Str() +
-                               " --script " + (folder.Path() / "stage_1.txt").string() + " --report " + report +
+                               " --frames 100000 --script " + (folder.Path() / "stage_1.txt").string() + " --report " + report +
                                " > /dev/null 2>&1";
     ASSERT_EQ(std::system(replay.c_str()), 0);
     EXPECT_NE(Slurp(report).find("\"outcome\": \"win\""), std::string::npos) << Slurp(report);
