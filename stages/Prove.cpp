@@ -138,8 +138,16 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
     std::vector<State> beam(1);
     beam[0].result = play({{}})[0];
     std::vector<State> wins;
-    for (int depth = 1; depth <= kMaxTaps && wins.empty() && !beam.empty(); ++depth) {
-        if (Elapsed(start) > budgetSeconds) break;
+    proof.stoppedBy = "every plan of " + std::to_string(kMaxTaps) + " taps tried";
+    for (int depth = 1; depth <= kMaxTaps && wins.empty(); ++depth) {
+        if (beam.empty()) {
+            proof.stoppedBy = "every plan lost at " + std::to_string(depth - 1) + " taps";
+            break;
+        }
+        if (Elapsed(start) > budgetSeconds) {
+            proof.stoppedBy = "time";
+            break;
+        }
         std::vector<std::vector<PlanTap>> plans;
         for (const State& state : beam) {
             std::vector<int> near;
@@ -245,7 +253,7 @@ int Prover::Run(const ProveOptions& options) {
     for (const tbStage* stage : stages) {
         const ProofResult proof = prover.Prove(*stage, options.seed, options.budgetSeconds);
         if (!proof.won) {
-            std::cout << "stage " << stage->nLevel << ": no win found within budget (" << proof.runs << " runs)" << std::endl;
+            std::cout << "stage " << stage->nLevel << ": no win found within budget (" << proof.runs << " runs; " << proof.stoppedBy << ")" << std::endl;
             ++unproved;
             continue;
         }

@@ -38,6 +38,7 @@ struct ProofResult {
     int seedsWon = 0;        // of kSeedTrials other seeds
     double secondsToWin = 0; // wall time to the first win
     long long runs = 0;      // games played
+    std::string stoppedBy;   // without a win: what ended the search
     std::string script;      // the --script text, with its header
 };
 
