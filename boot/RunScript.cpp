@@ -130,9 +130,22 @@ bool RunScript::Click(const std::string& name) {
 void RunScript::Run(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {
-        case Kind::Tap:
-            if (!TapWorld(c.point)) Log::Warning("# script line ", c.line, ": no camera for a world tap");
+        case Kind::Tap: {
+            const engine::Camera* camera = engine::Camera::main();
+            if (!camera) {
+                Log::Warning("# script line ", c.line, ": no camera for a world tap");
+                return;
+            }
+            // A player taps only what is on screen, so a script may not reach further.
+            if (const engine::Rect view = camera->worldBounds(); !view.Contains(c.point)) {
+                Log::Warning("# script line ", c.line, ": tap ", c.point.x, " ", c.point.y,
+                             " is outside the view (x ", view.x, " to ", view.x + view.width, ", y ", view.y, " to ",
+                             view.y + view.height, "): refused");
+                return;
+            }
+            TapWorld(c.point);
             return;
+        }
         case Kind::TapScreen:
             TapScreen(c.point);
             return;

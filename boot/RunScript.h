@@ -1,7 +1,7 @@
 #pragma once
 // Timed input for whole runs (--script): one command per line, '#' starts a comment, times are
 // seconds of game time from the start of the run.
-//   at T tap X Y            press and release at world point X, Y
+//   at T tap X Y            press and release at world point X, Y (refused outside the view)
 //   at T tapscreen PX PY    the same at reference pixels of the 720 x 1280 canvas
 //   at T key NAME down|up|press
 //   at T click NAME         the UI button on the active object named NAME

@@ -2,6 +2,7 @@
 
 #include "boot/RunScript.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "support/Harness.h"
 
@@ -126,6 +127,31 @@ TEST(RunScriptTest, TheSameSeedAndScriptReplayARunExactly) {
     EXPECT_EQ(first.first.y, again.first.y);
     EXPECT_EQ(first.second, again.second);
     EXPECT_NE(first.second.find("\"seed\": 99"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A player taps only what is on screen: a world tap outside the camera's view at its moment is
+// refused with a line naming it and reaches no tile; one inside plays as before.
+TEST(RunScriptTest, AWorldTapOutsideTheViewIsRefused) {
+    // Stage 4 stacks two strips; at the start the camera shows the upper one and the top of the
+    // lower, so the bottom row of the lower strip (y about -7) is off screen.
+    Harness harness(HarnessOptions{.script = Script("at 1.0 tap 0.6 -7.2\n"
+                                                    "at 1.2 tap 0.6 -1.0\n"
+                                                    "at 1.4 tap 40 -1.0\n")});
+    engine::LogCapture log;
+    ASSERT_TRUE(harness.Load("Game", 4));
+    std::vector<engine::Vec2> taps;
+    for (int i = 0; i < 100; ++i) {
+        harness.RunFrame();
+        if (engine::Input::GetPointerDown()) taps.push_back(engine::Input::PointerPosition());
+    }
+    EXPECT_EQ(taps.size(), 1u);  // only the tap inside the view
+    EXPECT_TRUE(log.Contains("script line 1: tap 0.6 -7.2 is outside the view")) << "refusal of the low tap";
+    EXPECT_TRUE(log.Contains("script line 3: tap 40 -1 is outside the view")) << "refusal of the wide tap";
+    EXPECT_FALSE(log.Contains("script line 2:"));
 }
 
 }  // namespace

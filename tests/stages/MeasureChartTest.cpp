@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/Texture.h"
+#include "stages/Measure.h"
+#include "support/TempDir.h"
+
+namespace {
+
+StageMeasure Won(int stage, int taps, int seedsWon) {
+    StageMeasure row;
+    row.proof.stage = stage;
+    row.proof.won = true;
+    row.proof.taps.resize(static_cast<std::size_t>(taps));
+    row.proof.seedsWon = seedsWon;
+    return row;
+}
+
+// The chart decodes as a PNG, bars as tall as the taps, weekly stages in their own colour, a stage
+// with no win a full grey bar; and the table has a row per stage.
+TEST(MeasureChartTest, BarsStandForTapsAndTheFileDecodes) {
+    StageMeasure none;
+    none.proof.stage = 3;
+    const std::vector<StageMeasure> rows{Won(1, 4, 10), Won(200, 8, 5), none};
+    TempDir folder;
+    const std::string path = folder.Str() + "/chart.png";
+    ASSERT_TRUE(Measure::Chart(rows, path));
+    const auto picture = engine::Texture::Load(path);
+    ASSERT_NE(picture, nullptr);
+    // 30 pixels of margin, bars 14 wide every 18, 16 pixels a tap, 16 taps of plot.
+    EXPECT_EQ(picture->Width(), 60 + 3 * 18);
+    const int base = 30 + 16 * 16;
+    const auto rgb = [&](int x, int y) {
+        const engine::Color c = picture->PixelAt(x, y);
+        return (static_cast<int>(std::lround(c.r * 255)) << 16) | (static_cast<int>(std::lround(c.g * 255)) << 8) |
+               static_cast<int>(std::lround(c.b * 255));
+    };
+    struct Probe {
+        int x, y, colour;
+    };
+    for (const Probe p : {Probe{37, base - 3 * 16, 0x4a90e2}, Probe{37, base - 5 * 16, 0x1c1e2c},
+                          Probe{55, base - 7 * 16, 0xf0a030}, Probe{55, base - 8 * 16 + 10, 0xf0a030},
+                          Probe{73, base - 15 * 16, 0x55575f}, Probe{2, 2, 0x1c1e2c}}) {
+        EXPECT_EQ(rgb(p.x, p.y), p.colour) << p.x << ", " << p.y;
+    }
+    const std::string table = Measure::Table(rows);
+    EXPECT_NE(table.find("    1     4"), std::string::npos) << table;
+    EXPECT_NE(table.find("5/10"), std::string::npos) << table;
+    EXPECT_NE(table.find("no win within budget"), std::string::npos) << table;
+}
+
+}  // namespace
