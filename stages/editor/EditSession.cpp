@@ -1,5 +1,6 @@
 #include "stages/editor/EditSession.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "base/Global.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "platform/Resources.h"
+#include "play/GameScene.h"
 #include "services/CommonManager.h"
 #include "services/GameSettings.h"
 #include "stages/editor/StripFile.h"
@@ -128,14 +130,21 @@ bool EditSession::BeginTry(Vec2 tapWorld) {
     watch->onBack = [this] { EndTry(); };
     SceneManager::MarkSurvivor(watcher);
     SceneManager::LoadScene("Game");
-    status = "Tried the stage with a tap at " + std::to_string(tapWorld.x).substr(0, 5) + ", " +
-             std::to_string(tapWorld.y).substr(0, 5);
+    char where[48];
+    std::snprintf(where, sizeof where, "%.2f, %.2f", static_cast<double>(tapWorld.x), static_cast<double>(tapWorld.y));
+    m_tryTap = where;
     return true;
 }
 
 void EditSession::EndTry() {
     if (!m_trying) return;
     m_trying = false;
+    const GameScene* game = GameScene::existing();
+    const auto outcome = game ? game->LastOutcome() : std::nullopt;
+    status = "Try with a tap at " + m_tryTap + ": " +
+             (!outcome                                  ? "still in play when you came back"
+              : *outcome == GameScene::Outcome::Win ? "won"
+                                                     : "the ball missed the goal");
     platform::Resources::SetRoot(m_resourceRoot);
     DropStripTemplates(*m_draft);
     if (SceneObject* watcher = FindObject("StageTry")) Destroy(watcher);

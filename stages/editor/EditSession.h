@@ -52,4 +52,5 @@ private:
     std::string m_resourceRoot;
     std::optional<StageDraft> m_draft;
     bool m_trying = false;
+    std::string m_tryTap;
 };

@@ -118,6 +118,23 @@ void BuildStrips(EditSession& session, StageEditor& editor) {
     line->SetWidth(0.03f);
     line->SetColor(Color{1, 1, 1, 0.45f});
     editor.stripFrame = Ref<LineRenderer>(line);
+    // A faint grid of the arrow keys' five-step over the selected strip, for lining corners up.
+    constexpr float kGrid = 0.25f;
+    const auto gridLine = [&](Vec2 from, Vec2 to, bool major) {
+        auto* grid = CreateObject("Grid", frame->transform())->AddComponent<LineRenderer>();
+        grid->SetUseWorldSpace(false);
+        grid->SetPositions({from, to});
+        grid->SetWidth(major ? 0.018f : 0.01f);
+        grid->SetColor(Color{1, 1, 1, major ? 0.16f : 0.08f});
+    };
+    for (int k = 1; k < 20; ++k) {
+        const float x = -2.5f + kGrid * static_cast<float>(k);
+        gridLine({x, 0}, {x, -4}, k % 4 == 2);
+    }
+    for (int k = 1; k < 16; ++k) {
+        const float y = -kGrid * static_cast<float>(k);
+        gridLine({-2.5f, y}, {2.5f, y}, k % 4 == 0);
+    }
 }
 
 void BuildGoalAndShelf(const tbStage& stage, float height) {

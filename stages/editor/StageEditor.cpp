@@ -54,10 +54,6 @@ StageEditor::StageEditor() {
 
 void StageEditor::Start() {
     RebuildAll();
-    // A status from before a try (what was tried) stays up until the next step.
-    if (session && session->status.empty()) {
-        session->status = "Rebuilt " + std::to_string(m_rebuiltShapes) + " shapes";
-    }
     Refresh();
 }
 
@@ -287,7 +283,10 @@ void StageEditor::ShowLabels() {
     if (auto* status = lblStatus.Get()) {
         const bool refused = session->status.rfind("Refused", 0) == 0 || session->status.rfind("Not saved", 0) == 0 ||
                              session->status.rfind("Cannot", 0) == 0;
-        status->SetText(session->status.empty() ? std::string("Ready") : session->status);
-        status->SetColor(refused ? kRefusal : palette::kSoftText);
+        // With nothing to report, the line says what the marks on the field are.
+        const bool legend = session->status.empty();
+        status->SetText(legend ? "Blue: camera reach  \xC2\xB7  white: first view  \xC2\xB7  pink: try tap"
+                               : session->status);
+        status->SetColor(refused ? kRefusal : legend ? palette::kMuted : palette::kSoftText);
     }
 }

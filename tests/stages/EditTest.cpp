@@ -19,6 +19,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UIRoot.h"
 #include "play/GameScene.h"
 #include "stages/editor/EditSession.h"
 #include "stages/editor/EditorLayout.h"
@@ -258,6 +260,8 @@ TEST_F(StageEditorTest, TriesTheEditedStageInThePlaySceneWithATapAtTheCursorAndC
     harness.RunFrame();
     EXPECT_FALSE(session->Trying());
     EXPECT_EQ(engine::FindObject("StageTry"), nullptr);
+    EXPECT_EQ(session->status.rfind("Try with a tap at", 0), 0u) << session->status;
+    EXPECT_NE(session->status.find("still in play"), std::string::npos) << session->status;
     ExpectOutline(Outline(0, 0), kNotched);  // the draft is kept across the try
     ExpectOutline(Shape("Block_01", 0)->GetComponent<engine::PolygonCollider2D>()->points(), kNotched);
     // Undo still reaches the steps made before the try.
@@ -282,6 +286,42 @@ TEST_F(StageEditorTest, ShowsTheCameraReachAndTheFirstViewAsCameraLimitChains) {
     EXPECT_NEAR((*reach)[0]->position().y, -4.0f - 5.0f, 1e-4f);
     EXPECT_NEAR((*reach)[2]->position().y, -1.4f + 5.0f, 1e-4f);
 }
+
+// What a designer looks at, at the phone's size and in larger windows of either shape: the
+// selected corner's handle in gold, the toolbar's buttons, the header over the field.
+class StageEditorPictureTest : public StageEditorTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    StageEditorPictureTest()
+        : StageEditorTest({.screenWidth = GetParam().first, .screenHeight = GetParam().second, .offscreen = true}) {}
+};
+
+TEST_P(StageEditorPictureTest, DrawsTheSelectedHandleTheToolbarAndTheHeader) {
+    if (!harness.Offscreen()) GTEST_SKIP() << "no SDL renderer here";
+    Press("insert");
+    Press("shift+up");
+    const auto [width, height] = GetParam();
+    const std::string path =
+        Harness::PicturePath("stage_editor_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    ASSERT_TRUE(harness.GetBoot().Render().SaveScreenshot(path));
+    const auto picture = engine::Texture::Load(path);
+    ASSERT_TRUE(picture);
+    const auto at = [&](Vec2 screen) {
+        return picture->PixelAt(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    };
+    const Vec2 corner = Draft().SelectedCorner();
+    const engine::Color handle =
+        at(engine::Camera::main()->WorldToScreenPoint({corner.x, corner.y + StageEditor::StripTop(0), 0}));
+    EXPECT_GT(handle.r, 0.85f);
+    EXPECT_GT(handle.g, 0.7f);
+    EXPECT_LT(handle.b, 0.55f);
+    const engine::Color save = at(engine::ui::UIRoot::CanvasToScreen({-264 + 176 * 3 + 40, -640 + 58}));
+    EXPECT_GT(save.g, save.r) << "the Save button is green";
+    const engine::Color header = at(engine::ui::UIRoot::CanvasToScreen({300, 620}));
+    EXPECT_LT(header.r + header.g + header.b, 0.6f) << "the header's plate is dark";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, StageEditorPictureTest,
+                         ::testing::Values(std::pair{360, 640}, std::pair{720, 1280}, std::pair{1000, 640}));
 
 TEST(StripWriteTest, RewritesOnlyThePointsOfTheTilesItIsGiven) {
     const std::string xml =
