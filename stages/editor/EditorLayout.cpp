@@ -206,7 +206,19 @@ void BuildCameraLimits(int strips) {
                kFirstViewColor, 0.025f);
 }
 
+LineRenderer* WorldLine(const std::string& name, float z, float width, Color color) {
+    SceneObject* object = CreateObject(name);
+    object->transform()->SetPosition({0, 0, z});
+    auto* line = object->AddComponent<LineRenderer>();
+    line->SetUseWorldSpace(true);
+    line->SetWidth(width);
+    line->SetColor(color);
+    return line;
+}
+
 void BuildMarks(StageEditor& editor) {
+    editor.selectionHalo = Ref<LineRenderer>(WorldLine("SelectionHalo", -0.6f, 0.11f, Color::FromBytes(20, 20, 30, 220)));
+    editor.selectionLine = Ref<LineRenderer>(WorldLine("SelectionLine", -0.7f, 0.045f, Color{1, 1, 1, 1}));
     editor.handleRoot = Ref<Transform>(CreateObject("Handles")->transform());
     SceneObject* insert = Quad("InsertMark", nullptr, {0, 0, -0.9f}, {0.11f, 0.11f}, kReachColor);
     insert->transform()->SetLocalRotation(45);

@@ -115,6 +115,8 @@ void StageEditor::HandlePointer() {
             draft.Select(pick);
             m_dragging = true;
             m_dragMoved = false;
+            m_dragFrom = local;
+            m_dragCorner = draft.SelectedCorner();
         } else if (const auto tile = draft.TileAt(strip, {world.x, world.y - StripTop(strip)})) {
             draft.Select({strip, *tile, 0});
             draft.SelectTile(0);  // the corner nearest the click
@@ -122,10 +124,13 @@ void StageEditor::HandlePointer() {
         AfterStep(false);
     }
     if (m_dragging && Input::GetPointer()) {
-        // Snapped to the grid the arrows move on, so dragged and stepped corners line up.
-        const Vec2 snapped{std::round(local.x / kGridStep) * kGridStep, std::round(local.y / kGridStep) * kGridStep};
-        if (!(snapped == draft.SelectedCorner())) {
-            if (draft.PlaceCorner(snapped, !m_dragMoved)) m_dragMoved = true;
+        // Whole grid steps from where the corner was: the designs' corners sit a small clearance
+        // off the grid lines, and a drag keeps that clearance as the arrow keys do.
+        const Vec2 moved = local - m_dragFrom;
+        const Vec2 steps{std::round(moved.x / kGridStep) * kGridStep, std::round(moved.y / kGridStep) * kGridStep};
+        const Vec2 target = m_dragCorner + steps;
+        if (!(target == draft.SelectedCorner())) {
+            if (draft.PlaceCorner(target, !m_dragMoved)) m_dragMoved = true;
             AfterStep(m_dragMoved);
         }
     }
@@ -213,6 +218,12 @@ void StageEditor::Refresh() {
         }
     }
     if (LineRenderer* frame = stripFrame.Get()) frame->transform()->SetPosition({0, StripTop(selected.strip), -0.5f});
+    std::vector<Vec2> outline = session->Draft().SelectedTile().outline;
+    for (Vec2& p : outline) p.y += StripTop(selected.strip);
+    outline.push_back(outline.front());
+    for (LineRenderer* line : {selectionHalo.Get(), selectionLine.Get()}) {
+        if (line) line->SetPositions(outline);
+    }
     PlaceHandles();
     PlaceCamera();
     ShowLabels();

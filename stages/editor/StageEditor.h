@@ -6,7 +6,7 @@
 //   previous corner; N / P the next or previous tile; Insert (or A) adds a corner after the
 //   selected one; Delete (or Backspace) removes it; R rebuilds every shape; T tries the stage with
 //   a tap at the cursor; S saves; Ctrl+Z (or U) undoes. A click on a corner picks it and a drag
-//   moves it; a click inside a tile selects it.
+//   moves it in whole grid steps; a click inside a tile selects it.
 #include <memory>
 #include <vector>
 
@@ -46,6 +46,8 @@ public:
     std::vector<std::vector<std::shared_ptr<engine::Material>>> fills, selectedFills;
     engine::Ref<engine::Transform> handleRoot, insertMark, cursor;
     engine::Ref<engine::LineRenderer> stripFrame;
+    /// The selected tile's outline over the field: a light line on a dark halo, clear on any fill.
+    engine::Ref<engine::LineRenderer> selectionHalo, selectionLine;
     engine::Ref<engine::ui::UILabel> lblTitle, lblSelection, lblStatus;
 
     /// Every shape's mesh, collider and rail made again from the draft.
@@ -77,6 +79,7 @@ private:
 
     bool m_dragging = false;
     bool m_dragMoved = false;
+    engine::Vec2 m_dragFrom, m_dragCorner;  // strip-local, at the press
     bool m_quitArmed = false;
     int m_rebuiltShapes = 0;
 };

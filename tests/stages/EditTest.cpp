@@ -189,17 +189,20 @@ TEST_F(StageEditorTest, DraggingAHandleMovesTheCornerOnTheGridAsOneUndoStep) {
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     const auto screen = [&](Vec2 world) { return camera->WorldToScreenPoint({world.x, world.y, 0}); };
+    Press("tab");  // away from the corner the drag picks
     engine::Input::QueuePointer(engine::PointerAction::Down, screen({-2.47f, -1.97f}));
     harness.RunFrame();
     EXPECT_EQ(Draft().Selected().corner, 0);
+    ExpectOutline(Outline(0, 0), kBrick);  // picking a corner does not move it
     engine::Input::QueuePointer(engine::PointerAction::Move, screen({-2.2f, -1.8f}));
     harness.RunFrame();
     engine::Input::QueuePointer(engine::PointerAction::Move, screen({-2.03f, -1.71f}));
     harness.RunFrame();
     engine::Input::QueuePointer(engine::PointerAction::Up, screen({-2.03f, -1.71f}));
     harness.RunFrame();
-    EXPECT_NEAR(Outline(0, 0)[0].x, -2.05f, 1e-4f);
-    EXPECT_NEAR(Outline(0, 0)[0].y, -1.7f, 1e-4f);
+    // Moved by (0.44, 0.26), rounded to whole steps: (0.45, 0.25), keeping its clearance.
+    EXPECT_NEAR(Outline(0, 0)[0].x, -2.4875f + 0.45f, 1e-4f);
+    EXPECT_NEAR(Outline(0, 0)[0].y, -1.9875f + 0.25f, 1e-4f);
     Press("u");
     ExpectOutline(Outline(0, 0), kBrick);
     EXPECT_FALSE(Draft().CanUndo());
@@ -267,6 +270,15 @@ TEST_F(StageEditorTest, TriesTheEditedStageInThePlaySceneWithATapAtTheCursorAndC
     // Undo still reaches the steps made before the try.
     Press("u");
     ExpectOutline(Outline(0, 0), kInserted);
+}
+
+TEST_F(StageEditorTest, EscapeWithUnsavedChangesWarnsFirstAndQuitsOnTheSecond) {
+    Press("right");
+    Press("escape");
+    EXPECT_FALSE(harness.Engine().QuitRequested());
+    EXPECT_NE(session->status.find("Unsaved changes"), std::string::npos) << session->status;
+    Press("escape");
+    EXPECT_TRUE(harness.Engine().QuitRequested());
 }
 
 TEST_F(StageEditorTest, ShowsTheCameraReachAndTheFirstViewAsCameraLimitChains) {
