@@ -1,9 +1,12 @@
 #include "stages/editor/EditSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "base/Global.h"
+#include "data/TableManager.h"
+#include "data/tbStage.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -11,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "platform/Resources.h"
 #include "play/GameScene.h"
+#include "play/Tile.h"
 #include "services/CommonManager.h"
 #include "services/GameSettings.h"
 #include "stages/editor/StripFile.h"
@@ -50,6 +54,7 @@ void EditSession::BuildScene() {
 
 bool EditSession::Save() {
     int saved = 0;
+    std::string names;
     const auto& strips = m_draft->Strips();
     for (std::size_t k = 0; k < strips.size(); ++k) {
         if (!strips[k].changed) continue;
@@ -64,11 +69,23 @@ bool EditSession::Save() {
         m_draft->MarkSaved(static_cast<int>(k), *text);
         Log::Info("> stage editor: saved ", path);
         ++saved;
+        // A strip is shared: every stage that stacks it changes with it.
+        names += (names.empty() ? "" : ", ") + strips[k].name + " (in " + std::to_string(StagesUsing(strips[k].name)) +
+                 " stages)";
     }
     status = saved == 0 ? "Nothing changed since the last save"
-                        : "Saved " + std::to_string(saved) + (saved == 1 ? " strip" : " strips") + " to " +
-                              m_saveRoot + "/Strips";
+                        : "Saved " + std::to_string(saved) + (saved == 1 ? " strip: " : " strips: ") + names;
     return true;
+}
+
+int EditSession::StagesUsing(const std::string& strip) {
+    const int number = Tile::StripNumberOf(strip);
+    int count = 0;
+    for (const tbStage* stage : TableManager::instance()->GetTbStages()) {
+        const auto& blocks = stage->nBlocks;
+        if (std::find(blocks.begin(), blocks.end(), number) != blocks.end()) ++count;
+    }
+    return count;
 }
 
 bool EditSession::WriteTryResources(std::string& error) const {

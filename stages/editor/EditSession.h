@@ -45,6 +45,8 @@ private:
     void BuildScene();
     bool WriteTryResources(std::string& error) const;
     static void DropStripTemplates(const StageDraft& draft);
+    /// How many stages of the table stack the strip.
+    static int StagesUsing(const std::string& strip);
 
         Layout m_layout;
     std::string m_saveRoot;

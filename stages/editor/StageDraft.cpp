@@ -142,8 +142,8 @@ bool StageDraft::Apply(std::vector<Vec2> outline, int selectCorner, bool newStep
     for (const Vec2 p : outline) {
         if (std::fabs(p.x) > Tile::kStripHalfWidth + 1e-4f || p.y > 1e-4f || p.y < -Tile::kStripHeight - 1e-4f) {
             char where[64];
-            std::snprintf(where, sizeof where, "%.4g,%.4g", static_cast<double>(p.x), static_cast<double>(p.y));
-            m_message = std::string("Refused: corner ") + where + " leaves the strip (x -2.5..2.5, y -4..0)";
+            std::snprintf(where, sizeof where, "%.2f, %.2f", static_cast<double>(p.x), static_cast<double>(p.y));
+            m_message = std::string("Refused: ") + where + " lies outside the strip";
             return false;
         }
     }

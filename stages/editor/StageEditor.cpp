@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QuadRenderer.h"
 #include "engine/ui/UILabel.h"
+#include "play/Tile.h"
 #include "stages/editor/EditSession.h"
 
 using namespace engine;
@@ -117,9 +118,10 @@ void StageEditor::HandlePointer() {
             m_dragMoved = false;
             m_dragFrom = local;
             m_dragCorner = draft.SelectedCorner();
-        } else if (const auto tile = draft.TileAt(strip, {world.x, world.y - StripTop(strip)})) {
+        } else if (const Vec2 inStrip{world.x, world.y - StripTop(strip)}; const auto tile = draft.TileAt(strip, inStrip)) {
             draft.Select({strip, *tile, 0});
-            draft.SelectTile(0);  // the corner nearest the click
+            // The tile's corner nearest the click.
+            if (const auto corner = draft.CornerNear(inStrip, 2 * Tile::kStripHeight)) draft.Select({strip, *tile, *corner});
         }
         AfterStep(false);
     }

@@ -139,7 +139,7 @@ TEST_F(StageEditorTest, MovesAndAddsCornersRebuildsTheShapeSavesTheStripAndUndoe
     EXPECT_EQ(shape->GetComponent<engine::MeshFilter>()->mesh()->vertices.size(), kNotched.size());
 
     Press("s");
-    EXPECT_NE(session->status.find("Saved 1 strip"), std::string::npos) << session->status;
+    EXPECT_EQ(session->status.rfind("Saved 1 strip: Block_01 (in ", 0), 0u) << session->status;
     const auto saved = ReadSaved(Saved("Block_01"));
     ASSERT_EQ(saved.size(), 8u);
     EXPECT_EQ(saved[0].no, 0);
@@ -177,11 +177,17 @@ TEST_F(StageEditorTest, SelectionWalksCornersAndTilesAcrossStripsAndAClickPicksA
     EXPECT_EQ(Draft().Selected().strip, 0);
     EXPECT_EQ(Draft().Selected().tile, 7);
 
-    // A click inside Block_01's tile 5 (x -1.2..0, y -4..-2 of the strip) selects it.
-    ASSERT_TRUE(harness.TapWorld(-0.6f, -3.0f));
+    // A click inside Block_01's tile 5 (x -1.2..0, y -4..-2 of the strip) selects it, at the
+    // corner nearest the click.
+    ASSERT_TRUE(harness.TapWorld(-0.3f, -2.3f));
     harness.RunFrame();
     EXPECT_EQ(Draft().Selected().strip, 0);
     EXPECT_EQ(Draft().SelectedTile().no, 5);
+    EXPECT_EQ(Draft().SelectedCorner(), (Vec2{-0.0125f, -2.0125f}));
+    // And one in Block_02, below, selects there.
+    ASSERT_TRUE(harness.TapWorld(0.3f, -4.5f));
+    harness.RunFrame();
+    EXPECT_EQ(Draft().Selected().strip, 1);
     EXPECT_FALSE(Draft().CanUndo());  // selecting is no step
 }
 
@@ -215,7 +221,7 @@ TEST_F(StageEditorTest, RefusesAnEditThatWouldSpoilTheTileAndKeepsTheOutline) {
         const char* reason;
     };
     const Case cases[] = {
-        {"past the strip's left edge", {"left"}, "leaves the strip"},
+        {"past the strip's left edge", {"left"}, "-2.54, -1.99 lies outside the strip"},
         {"a brick down to two corners", {"delete", "delete"}, "at least 3 corners"},
     };
     for (const Case& c : cases) {
