@@ -56,7 +56,10 @@ int RunEdit(const EditOptions& options) {
     BootOptions bootOptions;
     bootOptions.resourceRoot = options.resources;
     bootOptions.executablePath = options.executablePath;
-    bootOptions.dataFolder = options.dataDir;
+    // Tries play the real game, which keeps scores and gold: by default in a folder of the
+    // editor's own, so a designer's tries never reach the player's save.
+    bootOptions.dataFolder =
+        options.dataDir.empty() ? platform::Device::DefaultDataFolder() + "/stage-editor" : options.dataDir;
     bootOptions.seed = options.seed;
     bootOptions.frameLength = headless ? 1.0 / kFramesPerSecond : 0.0;
     bootOptions.screenWidth = options.width;

@@ -16,7 +16,8 @@ struct EditOptions {
     int frames = 0;
     /// The resource folder; empty: the game's usual search.
     std::string resources;
-    /// The data folder (log, save of the tries); empty: the user's.
+    /// The data folder (the log, and the save the tries play on); empty: "stage-editor" in the
+    /// game's data folder, apart from the player's own save.
     std::string dataDir;
     /// The resource folder saves are written into; empty: the one the stage was read from.
     std::string saveTo;
