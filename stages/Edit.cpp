@@ -81,6 +81,9 @@ int RunEdit(const EditOptions& options) {
     engine::Engine& engine = boot->Engine();
     // Headless with nothing to play, a few frames lay the editor out for its picture.
     const int frames = options.frames > 0 ? options.frames : headless && options.script.empty() ? 3 : 0;
+    if (headless && frames <= 0) {
+        engine::Log::Info("> headless editor without --frames: it runs until the script quits or Ctrl-C");
+    }
     FramePacer pacer(kFramesPerSecond);
     for (int frame = 0; !engine.QuitRequested() && (frames <= 0 || frame < frames); ++frame) {
         engine.RunFrame();
