@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Version.h"
 #include "stages/Edit.h"
 #include "stages/Measure.h"
 #include "stages/Prove.h"
@@ -35,6 +36,7 @@ std::optional<std::set<int>> NumberList(const std::string& text) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"crumbala-stages - check, prove, measure and edit Crumbala's stages"};
+    cli.set_version_flag("--version", std::string("crumbala-stages ") + platform::kVersion, "Print the version and exit");
     cli.require_subcommand(1);
     cli.fallthrough();  // --resources may come after the subcommand too
     std::string resources;
@@ -74,13 +76,17 @@ int main(int argc, char** argv) {
     editCmd->add_option("stage", edit.stage, "The stage to edit")->required();
     editCmd->add_flag("--headless", edit.headless, "Run offscreen (with --script, for tests)");
     editCmd->add_option("--script", edit.script, "Timed input to play");
-    editCmd->add_option("--data-dir", edit.dataDir, "Folder for the saved strips and the log");
+    editCmd->add_option("--data-dir", edit.dataDir, "Folder for the log and the save the tries play on");
+    editCmd->add_option("--save-to", edit.saveTo, "Resource folder the strips are saved into (default: the one read)");
+    editCmd->add_option("--seed", edit.seed, "Seed of the tries' random source");
     editCmd->add_option("--frames", editFrames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
     editCmd->add_option("--screenshot", edit.screenshot, "Write a PNG of the last frame");
 
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "crumbala-stages: " << e.what() << " (see --help)\n";
@@ -109,7 +115,7 @@ int main(int argc, char** argv) {
         return Measure::Run(measure);
     }
     edit.resources = resources;
-    edit.program = argv[0];
+    edit.executablePath = argv[0];
     if (editFrames >= 0) edit.frames = editFrames;
     return RunEdit(edit);
 }

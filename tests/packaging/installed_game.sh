@@ -39,7 +39,8 @@ timeout 10 crumbala-boards --listen 127.0.0.1:0 --redis 127.0.0.1:1 >"$tmp/board
 
 # The stage tool, when the build has one, checks the installed stages under the prefix.
 if [ -x "$tmp/prefix/bin/crumbala-stages" ]; then
-  crumbala-stages validate >"$tmp/stages" 2>&1 || { cat "$tmp/stages" >&2; fail "the installed crumbala-stages validate failed"; }
+  # The table and strips as installed; the balls-still runs are the source tree's stages_validate test.
+  crumbala-stages validate --no-still >"$tmp/stages" 2>&1 || { cat "$tmp/stages" >&2; fail "the installed crumbala-stages validate failed"; }
 fi
 
 # Every manual page renders without a warning.
