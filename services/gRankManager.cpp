@@ -326,8 +326,9 @@ void gRankManager::ReadMyRank(int nRankNo, std::function<void(std::optional<int>
         done(std::nullopt);
         return;
     }
-    // The handle lives until its page arrives.
-    handle->LoadTopScores([self = engine::Ref<gRankManager>(this), handle, nRankNo,
+    // The handle lives until the next read of the board replaces it, or the manager goes.
+    m_rankReads[nRankNo] = handle;
+    handle->LoadTopScores([self = engine::Ref<gRankManager>(this), nRankNo,
                            done = std::move(done)](const ScorePage& page) {
         if (!self.Get()) return;
         if (!page.scores || page.stale) {

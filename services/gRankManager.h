@@ -138,6 +138,9 @@ private:
     static int PageSize();
 
     eLoadStatus m_eLoadedStatus = eLoadStatus::None;
+    /// The handles of own-rank reads, one per board, kept here rather than by their own callbacks
+    /// (a handle that held itself through its callback would never be freed).
+    std::map<int, std::shared_ptr<platform::online::Leaderboard>> m_rankReads;
     std::map<int, cRank> m_RankLBs;
     int m_nLoadCount = 0;
     int m_nRankNo = 0;
