@@ -93,17 +93,17 @@ std::optional<BoardCatalog> BoardCatalog::FromList(std::string_view text) {
     return catalog;
 }
 
-void BoardCatalog::Add(BoardSpec spec) {
-    std::string id = spec.id;
-    m_boards.insert_or_assign(std::move(id), std::move(spec));
+void BoardCatalog::Add(BoardDefinition board) {
+    std::string id = board.id;
+    m_boards.insert_or_assign(std::move(id), std::move(board));
 }
 
-const BoardSpec* BoardCatalog::Find(std::string_view id) const {
+const BoardDefinition* BoardCatalog::Find(std::string_view id) const {
     const auto it = m_boards.find(id);
     return it == m_boards.end() ? nullptr : &it->second;
 }
 
-bool BoardCatalog::Holds(const BoardSpec& board, std::int64_t value) {
+bool BoardCatalog::Holds(const BoardDefinition& board, std::int64_t value) {
     if (value < 0 || value / 1000 > board.maxScore) return false;
     const auto country = static_cast<int>(value % 1000);
     return (country >> 5) < 26 && (country & 31) < 26;

@@ -12,7 +12,8 @@
 
 namespace boards {
 
-struct BoardSpec {
+/// A board the service takes scores on: its name, the scores it can hold and when it is open.
+struct BoardDefinition {
     std::string id;             // "Level_01"
     std::int64_t maxScore = 0;  // the largest score before packing
     bool lowerIsBetter = false;
@@ -45,17 +46,17 @@ public:
     /// line number) on a bad line or no board at all.
     static std::optional<BoardCatalog> FromList(std::string_view text);
 
-    void Add(BoardSpec spec);
-    const BoardSpec* Find(std::string_view id) const;
+    void Add(BoardDefinition board);
+    const BoardDefinition* Find(std::string_view id) const;
     std::size_t Size() const { return m_boards.size(); }
-    const std::map<std::string, BoardSpec, std::less<>>& Boards() const { return m_boards; }
+    const std::map<std::string, BoardDefinition, std::less<>>& Boards() const { return m_boards; }
 
     /// Whether a packed value is one the board can hold: a score in 0..maxScore and a country of
     /// two letters A..Z.
-    static bool Holds(const BoardSpec& board, std::int64_t value);
+    static bool Holds(const BoardDefinition& board, std::int64_t value);
 
 private:
-    std::map<std::string, BoardSpec, std::less<>> m_boards;
+    std::map<std::string, BoardDefinition, std::less<>> m_boards;
 };
 
 }  // namespace boards

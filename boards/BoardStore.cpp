@@ -37,11 +37,11 @@ std::optional<std::string> RandomHex(std::size_t bytes) {
 }
 
 // The sorted set's score of a value: ascending score is best first.
-std::string Score(const BoardSpec& board, std::int64_t value) {
+std::string Score(const BoardDefinition& board, std::int64_t value) {
     return std::to_string(board.lowerIsBetter ? value : -value);
 }
 
-std::int64_t ValueOf(const BoardSpec& board, const std::string& score) {
+std::int64_t ValueOf(const BoardDefinition& board, const std::string& score) {
     const auto number = static_cast<std::int64_t>(std::llround(std::strtod(score.c_str(), nullptr)));
     return board.lowerIsBetter ? number : -number;
 }
@@ -114,7 +114,7 @@ std::optional<std::int64_t> BoardStore::CountSubmission(const std::string& playe
     return replies->front().integer;
 }
 
-std::optional<SubmitResult> BoardStore::Submit(const BoardSpec& board, const std::string& player, std::int64_t value) {
+std::optional<SubmitResult> BoardStore::Submit(const BoardDefinition& board, const std::string& player, std::int64_t value) {
     const std::string key = BoardKey(board.id);
     const auto replies = Pipeline({{"ZADD", key, "LT", "CH", Score(board, value), player},
                                    {"ZSCORE", key, player},
@@ -124,7 +124,7 @@ std::optional<SubmitResult> BoardStore::Submit(const BoardSpec& board, const std
                         static_cast<std::int32_t>((*replies)[2].integer + 1)};
 }
 
-std::optional<std::vector<BoardRow>> BoardStore::Rows(const BoardSpec& board, const RedisReply& range,
+std::optional<std::vector<BoardRow>> BoardStore::Rows(const BoardDefinition& board, const RedisReply& range,
                                                       std::int64_t start) {
     std::vector<BoardRow> rows;
     std::vector<RedisCommand> names;
@@ -141,14 +141,14 @@ std::optional<std::vector<BoardRow>> BoardStore::Rows(const BoardSpec& board, co
     return rows;
 }
 
-std::optional<std::vector<BoardRow>> BoardStore::Page(const BoardSpec& board, std::int64_t start, int count) {
+std::optional<std::vector<BoardRow>> BoardStore::Page(const BoardDefinition& board, std::int64_t start, int count) {
     const auto replies = Pipeline({{"ZRANGE", BoardKey(board.id), std::to_string(start),
                                     std::to_string(start + count - 1), "WITHSCORES"}});
     if (!replies) return std::nullopt;
     return Rows(board, replies->front(), start);
 }
 
-std::optional<std::vector<BoardRow>> BoardStore::After(const BoardSpec& board, const PageCursor& cursor, int count) {
+std::optional<std::vector<BoardRow>> BoardStore::After(const BoardDefinition& board, const PageCursor& cursor, int count) {
     const std::string key = BoardKey(board.id);
     const std::string score = Score(board, cursor.value);
     const auto where = Pipeline({{"ZSCORE", key, cursor.player}, {"ZRANK", key, cursor.player}});
@@ -176,7 +176,7 @@ std::optional<std::vector<BoardRow>> BoardStore::After(const BoardSpec& board, c
     return rows;
 }
 
-std::optional<std::optional<BoardRow>> BoardStore::Record(const BoardSpec& board, const std::string& player) {
+std::optional<std::optional<BoardRow>> BoardStore::Record(const BoardDefinition& board, const std::string& player) {
     const std::string key = BoardKey(board.id);
     const auto replies =
         Pipeline({{"ZSCORE", key, player}, {"ZRANK", key, player}, {"HGET", PlayerKey(player), "name"}});
@@ -186,7 +186,7 @@ std::optional<std::optional<BoardRow>> BoardStore::Record(const BoardSpec& board
                                             (*replies)[2].text, ValueOf(board, (*replies)[0].text)});
 }
 
-std::optional<std::vector<BoardRow>> BoardStore::Around(const BoardSpec& board, const std::string& player, int count) {
+std::optional<std::vector<BoardRow>> BoardStore::Around(const BoardDefinition& board, const std::string& player, int count) {
     const auto rank = Pipeline({{"ZRANK", BoardKey(board.id), player}});
     if (!rank) return std::nullopt;
     const std::int64_t position = rank->front().kind == RedisReply::Kind::Integer ? rank->front().integer : 0;

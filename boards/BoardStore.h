@@ -48,15 +48,15 @@ public:
     std::optional<SignInRequest> Player(const std::string& player);
     /// Counts a submission in the player's current minute; the count so far this minute.
     std::optional<std::int64_t> CountSubmission(const std::string& player);
-    std::optional<SubmitResult> Submit(const BoardSpec& board, const std::string& player, std::int64_t value);
+    std::optional<SubmitResult> Submit(const BoardDefinition& board, const std::string& player, std::int64_t value);
     /// Rows from a 0-based position.
-    std::optional<std::vector<BoardRow>> Page(const BoardSpec& board, std::int64_t start, int count);
+    std::optional<std::vector<BoardRow>> Page(const BoardDefinition& board, std::int64_t start, int count);
     /// Rows after the cursor's place in the order, whether its row is still there or not.
-    std::optional<std::vector<BoardRow>> After(const BoardSpec& board, const PageCursor& cursor, int count);
+    std::optional<std::vector<BoardRow>> After(const BoardDefinition& board, const PageCursor& cursor, int count);
     /// The player's row; an empty optional inside when the player has none.
-    std::optional<std::optional<BoardRow>> Record(const BoardSpec& board, const std::string& player);
+    std::optional<std::optional<BoardRow>> Record(const BoardDefinition& board, const std::string& player);
     /// A page with the player's row in its middle (the top page when the player has none).
-    std::optional<std::vector<BoardRow>> Around(const BoardSpec& board, const std::string& player, int count);
+    std::optional<std::vector<BoardRow>> Around(const BoardDefinition& board, const std::string& player, int count);
 
     static std::string BoardKey(const std::string& board) { return "board:{" + board + "}"; }
     static std::string PlayerKey(const std::string& player) { return "player:{" + player + "}"; }
@@ -67,7 +67,7 @@ public:
 private:
     std::optional<std::vector<RedisReply>> Pipeline(const std::vector<RedisCommand>& commands);
     /// Rows of a ZRANGE … WITHSCORES reply from a position, their names read in one pipeline.
-    std::optional<std::vector<BoardRow>> Rows(const BoardSpec& board, const RedisReply& range, std::int64_t start);
+    std::optional<std::vector<BoardRow>> Rows(const BoardDefinition& board, const RedisReply& range, std::int64_t start);
 
     RedisRouter& m_redis;
 };

@@ -181,9 +181,9 @@ std::optional<Credentials> BoardsService::Authorized(const httplib::Request& req
     return *credentials;
 }
 
-const BoardSpec* BoardsService::PathBoard(const httplib::Request& request, httplib::Response& response) {
+const BoardDefinition* BoardsService::PathBoard(const httplib::Request& request, httplib::Response& response) {
     const std::string id = request.matches[1];
-    const BoardSpec* board = m_config.catalog.Find(id);
+    const BoardDefinition* board = m_config.catalog.Find(id);
     if (!board) Refuse(response, {404, "no board " + id});
     return board;
 }
@@ -196,7 +196,7 @@ void BoardsService::Submit(const httplib::Request& request, httplib::Response& r
     if (!submit) return;
     if (submit->player != credentials->player)
         return Refuse(response, {403, "player " + credentials->player + " wrote to the row of " + submit->player});
-    const BoardSpec* board = PathBoard(request, response);
+    const BoardDefinition* board = PathBoard(request, response);
     if (!board) return;
     if (board->week != 0) {
         const platform::DateTime now = m_config.now ? m_config.now() : platform::SystemClock::Instance().NowUtc();
@@ -219,7 +219,7 @@ void BoardsService::Submit(const httplib::Request& request, httplib::Response& r
 }
 
 void BoardsService::Scores(const httplib::Request& request, httplib::Response& response) {
-    const BoardSpec* board = PathBoard(request, response);
+    const BoardDefinition* board = PathBoard(request, response);
     if (!board) return;
     const auto countRead = RequestReader::Count(request.get_param_value("count"), kDefaultPageRows);
     const int* count = Take(countRead, response);
@@ -239,7 +239,7 @@ void BoardsService::Scores(const httplib::Request& request, httplib::Response& r
 }
 
 void BoardsService::Record(const httplib::Request& request, httplib::Response& response) {
-    const BoardSpec* board = PathBoard(request, response);
+    const BoardDefinition* board = PathBoard(request, response);
     if (!board) return;
     const auto record = m_store->Record(*board, request.matches[2]);
     if (!record) return Unavailable(response);
@@ -247,7 +247,7 @@ void BoardsService::Record(const httplib::Request& request, httplib::Response& r
 }
 
 void BoardsService::Around(const httplib::Request& request, httplib::Response& response) {
-    const BoardSpec* board = PathBoard(request, response);
+    const BoardDefinition* board = PathBoard(request, response);
     if (!board) return;
     const auto countRead = RequestReader::Count(request.get_param_value("count"), kDefaultPageRows);
     const int* count = Take(countRead, response);

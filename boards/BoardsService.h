@@ -69,7 +69,7 @@ private:
     /// The bearer's credentials when the token is the player's; nothing (answered) otherwise.
     std::optional<Credentials> Authorized(const httplib::Request& request, httplib::Response& response);
     /// The board of the path's first group; null (refused, 404) for one the game does not define.
-    const BoardSpec* PathBoard(const httplib::Request& request, httplib::Response& response);
+    const BoardDefinition* PathBoard(const httplib::Request& request, httplib::Response& response);
 
     BoardsServiceConfig m_config;
     RedisRouter m_redis;

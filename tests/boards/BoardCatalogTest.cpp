@@ -28,7 +28,7 @@ TEST(BoardCatalogTest, TheStageTableGivesEveryRankedStageAndTheTwoSumsBoards) {
 }
 
 TEST(BoardCatalogTest, ABoardHoldsScoresInItsRangeWithALetterCountry) {
-    const boards::BoardSpec board{"Level_01", 10'000, false};
+    const boards::BoardDefinition board{"Level_01", 10'000, false};
     struct Case {
         std::int64_t value;
         bool holds;

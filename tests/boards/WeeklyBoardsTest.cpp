@@ -34,7 +34,7 @@ TEST(WeeklyBoardsTest, EveryWeekHasItsBoardOpenInThatWeekOnly) {
     const auto catalog = boards::BoardCatalog::FromStageTable(StageTable());
     ASSERT_TRUE(catalog);
     for (int week = 1; week <= 53; ++week) {
-        const boards::BoardSpec* board = catalog->Find(boards::BoardCatalog::BoardId(200 + week));
+        const boards::BoardDefinition* board = catalog->Find(boards::BoardCatalog::BoardId(200 + week));
         ASSERT_NE(board, nullptr) << week;
         EXPECT_EQ(board->week, week);
         EXPECT_EQ(board->maxScore, 10'000);
