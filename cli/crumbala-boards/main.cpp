@@ -11,13 +11,14 @@
 #include <thread>
 
 #include "boards/BoardsService.h"
+#include "cli/ProgramArguments.h"
 #include "engine/core/Log.h"
 #include "platform/Resources.h"
 #include "platform/Version.h"
 
 namespace {
 
-constexpr int kBadArgument = 2;
+using program_arguments::kBadArgument;
 constexpr int kCannotStart = 1;
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -74,16 +75,7 @@ int main(int argc, char** argv) {
     cli.add_option("--submissions-per-minute", config.submissionsPerMinute, "Submissions a player may make a minute")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return cli.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "crumbala-boards: " << e.what() << " (see --help)\n";
-        return kBadArgument;
-    }
+    if (const std::optional<int> done = program_arguments::Parse(cli, argc, argv, "crumbala-boards")) return *done;
     const auto listenAddress = boards::RedisAddress::Parse(listen);
     const std::size_t colon = listen.rfind(':');
     if (!listenAddress && !(colon != std::string::npos && listen.substr(colon + 1) == "0")) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/ProgramArguments.h"
 #include "platform/Version.h"
 #include "stages/Edit.h"
 #include "stages/Measure.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kBadArgument = 2;
+using program_arguments::kBadArgument;
 
 // "12,31,38" as numbers; nullopt on anything else.
 std::optional<std::set<int>> NumberList(const std::string& text) {
@@ -82,16 +83,7 @@ int main(int argc, char** argv) {
     editCmd->add_option("--frames", editFrames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
     editCmd->add_option("--screenshot", edit.screenshot, "Write a PNG of the last frame");
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return cli.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "crumbala-stages: " << e.what() << " (see --help)\n";
-        return kBadArgument;
-    }
+    if (const std::optional<int> done = program_arguments::Parse(cli, argc, argv, "crumbala-stages")) return *done;
 
     if (validateCmd->parsed()) {
         validate.resources = resources;

@@ -6,14 +6,15 @@
 #include <iostream>
 #include <utility>
 
-#include "boot/Boot.h"
 #include "base/Global.h"
+#include "boot/Boot.h"
+#include "cli/ProgramArguments.h"
 #include "engine/core/SceneManager.h"
 #include "platform/Version.h"
 
 namespace {
 
-constexpr int kBadArgument = 2;
+using program_arguments::kBadArgument;
 
 template <class T>
 std::optional<T> Number(const std::string& text) {
@@ -118,16 +119,7 @@ std::variant<RunOptions, int> ParseCommandLine(int argc, char** argv) {
     cli.add_option("--script", opt.script, "Timed taps and keys to play, one `at T ...` command a line");
     cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame");
     cli.add_option("--report", opt.report, "Write a JSON report when the run ends");
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return cli.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "crumbala: " << e.what() << " (see --help)\n";
-        return kBadArgument;
-    }
+    if (const std::optional<int> done = program_arguments::Parse(cli, argc, argv, "crumbala")) return *done;
     std::string problem = EmptyValue(cli);
     if (problem.empty()) problem = Check(texts, opt);
     if (!problem.empty()) {
