@@ -45,13 +45,6 @@ std::vector<int> RefusedLines(const std::string& log) {
 GameRuns::GameRuns(std::string game, int jobs) : m_game(std::move(game)) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     m_jobs = jobs > 0 ? jobs : cores;
-    std::string pattern = (fs::temp_directory_path() / "crumbala-stages-XXXXXX").string();
-    if (mkdtemp(pattern.data())) m_folder = pattern;
-}
-
-GameRuns::~GameRuns() {
-    std::error_code ec;
-    if (!m_folder.empty()) fs::remove_all(m_folder, ec);
 }
 
 std::string GameRuns::FindGame(const std::string& given) {
@@ -81,9 +74,15 @@ GameResult GameRuns::Collect(const std::string& folder) const {
 
 std::vector<GameResult> GameRuns::Play(const std::vector<GameRun>& runs) {
     std::vector<GameResult> results(runs.size());
+    // Without its own folder a run's folder name would start at the file system's root, where
+    // each run first empties it.
+    if (!m_folder.Made()) {
+        for (GameResult& result : results) result.error = "cannot make a temporary folder";
+        return results;
+    }
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
-    const auto folderOf = [this](std::size_t index) { return m_folder + "/run" + std::to_string(index); };
+    const auto folderOf = [this](std::size_t index) { return m_folder.Path() + "/run" + std::to_string(index); };
     const auto start = [&](std::size_t index) {
         const GameRun& run = runs[index];
         const std::string folder = folderOf(index);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "stages/ScratchFolder.h"
 
 struct GameRun {
     int stage = 0;
@@ -30,7 +31,6 @@ class GameRuns {
 public:
     /// `game`: the program; `jobs`: runs at once (0: one per core).
     GameRuns(std::string game, int jobs);
-    ~GameRuns();
     GameRuns(const GameRuns&) = delete;
     GameRuns& operator=(const GameRuns&) = delete;
 
@@ -47,6 +47,6 @@ private:
 
     std::string m_game;
     int m_jobs = 1;
-    std::string m_folder;  // the runs' temporary folders live under it
+    ScratchFolder m_folder{"runs"};  // the runs' temporary folders live under it
     long long m_played = 0;
 };

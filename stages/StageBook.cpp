@@ -66,19 +66,17 @@ Vec2 DeepestPoint(const std::vector<Vec2>& outline) {
 
 std::unique_ptr<StageBook> StageBook::Open(const std::string& resources, std::string& error) {
     std::unique_ptr<StageBook> book(new StageBook());
-    std::string pattern = (fs::temp_directory_path() / "crumbala-stages-book-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    if (!book->m_dataFolder.Made()) {
         error = "cannot make a temporary folder";
         return nullptr;
     }
-    book->m_dataFolder = pattern;
     const bool quiet = engine::Log::IsQuiet();
     engine::Log::SetQuiet(true);  // the start-up's own lines are not the tool's output
     BootOptions options;
     options.resourceRoot = resources;
     std::error_code ec;
     options.executablePath = fs::read_symlink("/proc/self/exe", ec).string();  // resources lie beside it
-    options.dataFolder = pattern;
+    options.dataFolder = book->m_dataFolder.Path();
     options.logFile = false;
     options.seed = 1;
     options.frameLength = 1.0 / 60;
@@ -103,11 +101,7 @@ std::unique_ptr<StageBook> StageBook::Open(const std::string& resources, std::st
     return book;
 }
 
-StageBook::~StageBook() {
-    m_boot.reset();
-    std::error_code ec;
-    if (!m_dataFolder.empty()) fs::remove_all(m_dataFolder, ec);
-}
+StageBook::~StageBook() = default;
 
 void StageBook::ReadStrips() {
     const fs::path folder = fs::path(m_resources) / "Strips";

@@ -9,6 +9,7 @@
 #include "data/tbStage.h"
 #include "engine/core/Math.h"
 #include "scenes/StripTemplates.h"
+#include "stages/ScratchFolder.h"
 
 class Boot;
 class TableManager;
@@ -44,10 +45,11 @@ private:
     StageBook() = default;
     void ReadStrips();
 
+    // The folder outlives the start-up that writes into it: members go in reverse order.
+    ScratchFolder m_dataFolder{"book"};
     std::unique_ptr<Boot> m_boot;
     TableManager* m_table = nullptr;
     std::string m_resources;
-    std::string m_dataFolder;
     std::vector<std::string> m_tableWarnings;
     std::map<int, std::vector<StripTile>> m_strips;
     std::vector<std::string> m_stripWarnings;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "stages/GameRuns.h"
+#include "stages/ScratchFolder.h"
 #include "stages/StageBook.h"
 #include "play/Tile.h"
 
@@ -139,9 +140,9 @@ std::vector<std::string> Validate::TableProblems(const StageBook& book) {
 }
 
 std::vector<std::pair<int, std::string>> Validate::MovingBalls(const StageBook& book, GameRuns& runs) {
-    std::string pattern = (fs::temp_directory_path() / "crumbala-stages-plain-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {{0, "cannot make a temporary folder"}};
-    const std::string plain = PlainTileResources(book.Resources(), pattern);
+    const ScratchFolder scratch("plain");
+    if (!scratch.Made()) return {{0, "cannot make a temporary folder"}};
+    const std::string plain = PlainTileResources(book.Resources(), scratch.Path());
     std::vector<const tbStage*> stages;
     std::vector<GameRun> batch;
     for (const tbStage* stage : book.Stages()) {
@@ -153,8 +154,6 @@ std::vector<std::pair<int, std::string>> Validate::MovingBalls(const StageBook& 
         batch.push_back({.stage = stage->nLevel, .frames = kFramesBeforeRace, .script = {}, .resources = plain});
     }
     const std::vector<GameResult> results = runs.Play(batch);
-    std::error_code ec;
-    fs::remove_all(pattern, ec);
     std::vector<std::pair<int, std::string>> moving;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const GameResult& real = results[2 * i];
