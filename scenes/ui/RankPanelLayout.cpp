@@ -4,6 +4,7 @@
 
 #include "base/Texts.h"
 #include "base/ui/Palette.h"
+#include "base/ui/PanelKit.h"
 #include "engine/core/SceneObject.h"
 #include "lobby/RankPanel.h"
 #include "lobby/RankSlot.h"
@@ -121,6 +122,9 @@ RankPanel* BuildRankPanel(ui::Parent parent, const RankPanelPlace& place) {
     panel->bClosable = place.closable;
     panel->colorBg = palette::kBoardRow;
     const float w = place.size.x, h = place.size.y;
+    // A board on its own dims and shuts off what lies behind it, as every panel does; a board
+    // inside its owner's panel leaves that to the owner.
+    if (place.closable) panel_kit::Dim(ui, root);
     // The frame takes the taps around the list, so they reach nothing behind the panel.
     ui.Sprite(root, {.name = "Frame", .size = place.size, .sprite = "panel_frame", .raycastTarget = true});
     panel->labelTitle = ui.Label(root, {.name = "labelTitle",
