@@ -61,7 +61,7 @@ int Measure::Run(const MeasureOptions& options) {
         return 2;
     }
     GameRuns runs(GameRuns::FindGame(options.game), options.jobs);
-    Prover prover(*book, runs);
+    Prover prover(*book, runs, 10, options.trials);
     std::vector<StageMeasure> rows;
     for (const tbStage* stage : book->Stages()) {
         StageMeasure row;
@@ -71,6 +71,10 @@ int Measure::Run(const MeasureOptions& options) {
                                                     options.randomSamples, 1);
         }
         std::cerr << "measure: stage " << stage->nLevel << (row.proof.won ? " won\n" : " not won\n");
+        if (row.proof.won && !options.out.empty() && !Prover::WriteProof(row.proof, options.out)) {
+            std::cerr << "measure: cannot write into " << options.out << '\n';
+            return 2;
+        }
         rows.push_back(std::move(row));
     }
     std::cout << Table(rows);

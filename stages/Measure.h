@@ -9,9 +9,11 @@
 
 struct MeasureOptions {
     double budgetSeconds = 20;   // wall time of the search per stage
+    int trials = 3;              // seeds every plan is played on
     int randomSamples = 20;      // random tap sets tried per stage
     int jobs = 0;
     std::string chart = "difficulty.png";
+    std::string out;             // folder to write the proofs found into (none: not written)
     std::string game;
     std::string resources;
 };

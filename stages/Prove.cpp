@@ -22,16 +22,23 @@ constexpr double kGaps[] = {0.4, 1.2};      // moments of a next tap after the o
 constexpr double kSettleSeconds = 8;        // after the last tap, time for the stage to end
 constexpr int kTilesPerState = 6;           // the nearest tappable tiles below a ball, at beam 10
 constexpr int kMaxTaps = 16;
-constexpr int kWinsToCompare = 4;           // wins of the shortest length tried on other seeds
+constexpr int kWinsToCompare = 6;           // leading wins tried on ten seeds
 // The play camera (scenes/PlayField): 5 units above and below its centre, 2.8 either side; it
 // follows a ball 2 units above it and stops 4 units above the supports.
 constexpr float kViewHalfHeight = 5;
 constexpr float kViewHalfWidth = 2.8125f;
 
+constexpr double kWonValue = 100;           // a won seed outweighs any depth reached
+
+// One plan, played on every trial seed.
 struct State {
     std::vector<PlanTap> taps;
-    GameResult result;
-    double value = 0;
+    std::vector<GameResult> results;  // one per trial seed
+    int won = 0;
+    int lost = 0;
+    int guide = -1;        // the first trial still in play: its balls choose the next taps
+    bool refused = false;
+    double value = 0;      // the mean over the trials of how far down the balls got
 };
 
 double Elapsed(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
@@ -63,6 +70,12 @@ std::string Fixed(double value, int digits = 2) {
 }
 
 }  // namespace
+
+bool Prover::Ahead(const TrialTally& a, const TrialTally& b) {
+    if (a.won != b.won) return a.won > b.won;
+    if (a.taps != b.taps) return a.taps < b.taps;
+    return a.meanScore > b.meanScore;
+}
 
 int Prover::FramesFor(const std::vector<PlanTap>& taps) {
     const double last = taps.empty() ? kFirstTap : taps.back().time;
@@ -122,24 +135,54 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
     const std::vector<StageTile> tiles = m_book.Tiles(stage);
     float fieldHeight = 0;
     for (int place = 0; place < tbStage::MAX_BLOCK && stage.nBlocks[place] != 0; ++place) fieldHeight += Tile::kStripHeight;
+    const int trials = std::max(1, m_trials);
 
     ProofResult proof;
     proof.stage = stage.nLevel;
     proof.seed = seed;
+    // Every plan on every trial seed; a plan's state sums up its runs.
     const auto play = [&](const std::vector<std::vector<PlanTap>>& plans) {
         std::vector<GameRun> batch;
         for (const auto& taps : plans) {
-            batch.push_back({.stage = stage.nLevel, .seed = seed, .frames = FramesFor(taps),
-                             .script = ScriptOf(taps, tiles), .resources = m_book.Resources()});
+            const std::string script = ScriptOf(taps, tiles);
+            for (int t = 0; t < trials; ++t) {
+                batch.push_back({.stage = stage.nLevel, .seed = seed + static_cast<std::uint32_t>(t),
+                                 .frames = FramesFor(taps), .script = script, .resources = m_book.Resources()});
+            }
         }
-        return m_runs.Play(batch);
+        const std::vector<GameResult> results = m_runs.Play(batch);
+        std::vector<State> states;
+        for (std::size_t p = 0; p < plans.size(); ++p) {
+            State state;
+            state.taps = plans[p];
+            state.results.assign(results.begin() + static_cast<std::ptrdiff_t>(p * trials),
+                                 results.begin() + static_cast<std::ptrdiff_t>((p + 1) * trials));
+            for (int t = 0; t < trials; ++t) {
+                const GameResult& result = state.results[t];
+                // A tap no player could make, or a game that did not run, spoils the plan.
+                if (!result.ran || !result.refusedLines.empty()) state.refused = true;
+                if (result.won == true) {
+                    ++state.won;
+                    state.value += kWonValue;
+                } else if (result.won == false) {
+                    ++state.lost;
+                } else {
+                    state.value += ValueOf(result, stage, fieldHeight);
+                    if (state.guide < 0) state.guide = t;
+                }
+            }
+            state.value /= trials;
+            states.push_back(std::move(state));
+        }
+        return states;
     };
 
-    std::vector<State> beam(1);
-    beam[0].result = play({{}})[0];
-    std::vector<State> wins;
+    std::vector<State> beam = play({{}});
+    if (beam[0].guide < 0 || beam[0].refused) beam.clear();  // over before any tap: nothing to search
+    std::vector<State> wins;  // plans that won on at least one trial seed
+    bool winsOnAll = false;
     proof.stoppedBy = "every plan of " + std::to_string(kMaxTaps) + " taps tried";
-    for (int depth = 1; depth <= kMaxTaps && wins.empty(); ++depth) {
+    for (int depth = 1; depth <= kMaxTaps && !winsOnAll; ++depth) {
         if (beam.empty()) {
             proof.stoppedBy = "every plan lost at " + std::to_string(depth - 1) + " taps";
             break;
@@ -150,14 +193,15 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
         }
         std::vector<std::vector<PlanTap>> plans;
         for (const State& state : beam) {
+            const GameResult& guide = state.results[state.guide];
             std::vector<int> near;
             for (int i = 0; i < static_cast<int>(tiles.size()); ++i) {
                 const bool used = std::any_of(state.taps.begin(), state.taps.end(), [i](const PlanTap& t) { return t.tile == i; });
-                if (tiles[i].tappable && !used && InView(tiles[i].tapPoint, state.result, fieldHeight)) near.push_back(i);
+                if (tiles[i].tappable && !used && InView(tiles[i].tapPoint, guide, fieldHeight)) near.push_back(i);
             }
             const auto distance = [&](int i) {
                 float best = 1e9f;
-                for (const engine::Vec2 ball : state.result.balls) {
+                for (const engine::Vec2 ball : guide.balls) {
                     const engine::Vec2 d = tiles[i].tapPoint - ball;
                     // A tile above the ball frees nothing.
                     best = std::min(best, std::hypot(d.x, d.y) + (d.y > 0.5f ? 4.0f : 0.0f));
@@ -176,26 +220,24 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
                 }
             }
         }
-        const std::vector<GameResult> results = play(plans);
         std::vector<State> next;
-        for (std::size_t i = 0; i < plans.size(); ++i) {
-            const GameResult& result = results[i];
-            if (!result.ran || !result.refusedLines.empty()) continue;  // a tap no player could make
-            State state{plans[i], result, ValueOf(result, stage, fieldHeight)};
-            if (result.won.value_or(false)) {
+        for (State& state : play(plans)) {
+            if (state.refused) continue;
+            if (state.won > 0) {
                 if (wins.empty()) proof.secondsToWin = Elapsed(start);
-                wins.push_back(std::move(state));
-            } else if (!result.won) {
-                next.push_back(std::move(state));
+                winsOnAll = winsOnAll || state.won == trials;
+                wins.push_back(state);
             }
+            // A plan still in play on some seed may win there with one more tap.
+            if (state.guide >= 0) next.push_back(std::move(state));
         }
-        std::sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.value > b.value; });
+        std::stable_sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.value > b.value; });
         // Plans that leave the balls in the same places are one plan: keep the first.
         std::set<std::vector<int>> seen;
         beam.clear();
         for (State& state : next) {
-            std::vector<int> where;
-            for (const engine::Vec2 ball : state.result.balls) {
+            std::vector<int> where{state.won};
+            for (const engine::Vec2 ball : state.results[state.guide].balls) {
                 where.push_back(static_cast<int>(std::lround(ball.x * 10)));
                 where.push_back(static_cast<int>(std::lround(ball.y * 10)));
             }
@@ -205,28 +247,48 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
         }
     }
     if (!wins.empty()) {
-        std::sort(wins.begin(), wins.end(),
-                  [](const State& a, const State& b) { return a.result.score.value_or(0) > b.result.score.value_or(0); });
-        proof.bestScore = wins.front().result.score.value_or(0);
-        // Of the shortest wins, the one that wins on the most other seeds.
+        const auto tally = [](const State& s) {
+            double sum = 0;
+            for (const GameResult& r : s.results) sum += r.score.value_or(0);
+            return TrialTally{s.won, s.taps.size(), sum / static_cast<double>(s.results.size())};
+        };
+        std::stable_sort(wins.begin(), wins.end(), [&](const State& a, const State& b) { return Ahead(tally(a), tally(b)); });
+        for (const State& win : wins) {
+            for (const GameResult& r : win.results) proof.bestScore = std::max(proof.bestScore, r.score.value_or(0));
+        }
+        // Of the leading wins, the one that wins on the most of ten seeds.
         int bestSeeds = -1;
         for (int i = 0; i < static_cast<int>(wins.size()) && i < kWinsToCompare; ++i) {
             const int won = SeedsWon(stage, wins[i].taps, 1, kSeedTrials);
-            if (won > bestSeeds) {
-                bestSeeds = won;
-                proof.taps = wins[i].taps;
-                proof.score = wins[i].result.score.value_or(0);
+            if (won <= bestSeeds) continue;
+            bestSeeds = won;
+            proof.taps = wins[i].taps;
+            // The proof's seed: the search seed if the plan wins there, else the first trial seed it wins on.
+            for (int t = 0; t < trials; ++t) {
+                if (wins[i].results[t].won == true) {
+                    proof.seed = seed + static_cast<std::uint32_t>(t);
+                    proof.score = wins[i].results[t].score.value_or(0);
+                    break;
+                }
             }
         }
         proof.won = true;
         proof.seedsWon = bestSeeds;
         proof.script = "# Proof of stage " + std::to_string(stage.nLevel) + ", found by crumbala-stages prove\n" +
-                       "# seed " + std::to_string(seed) + "\n" + "# taps " + std::to_string(proof.taps.size()) +
+                       "# seed " + std::to_string(proof.seed) + "\n" + "# taps " + std::to_string(proof.taps.size()) +
                        ", score " + Fixed(proof.score) + ", wins on " + std::to_string(proof.seedsWon) + " of " +
                        std::to_string(kSeedTrials) + " seeds\n" + ScriptOf(proof.taps, tiles);
     }
     proof.runs = m_runs.RunsPlayed() - playedBefore;
     return proof;
+}
+
+bool Prover::WriteProof(const ProofResult& proof, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream file(folder + "/stage_" + std::to_string(proof.stage) + ".txt");
+    file << proof.script;
+    return static_cast<bool>(file);
 }
 
 int Prover::Run(const ProveOptions& options) {
@@ -248,7 +310,7 @@ int Prover::Run(const ProveOptions& options) {
         stages = book->Stages();
     }
     GameRuns runs(GameRuns::FindGame(options.game), options.jobs);
-    Prover prover(*book, runs, options.beam);
+    Prover prover(*book, runs, options.beam, options.trials);
     int unproved = 0;
     for (const tbStage* stage : stages) {
         const ProofResult proof = prover.Prove(*stage, options.seed, options.budgetSeconds);
@@ -260,16 +322,9 @@ int Prover::Run(const ProveOptions& options) {
         std::cout << proof.script << "stage " << stage->nLevel << ": " << proof.taps.size() << " taps, score "
                   << Fixed(proof.score) << ", wins on " << proof.seedsWon << " of " << kSeedTrials << " seeds ("
                   << proof.runs << " runs, " << Fixed(proof.secondsToWin, 1) << " s to the first win)" << std::endl;
-        if (!options.out.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(options.out, ec);
-            const std::string path = options.out + "/stage_" + std::to_string(stage->nLevel) + ".txt";
-            std::ofstream file(path);
-            file << proof.script;
-            if (!file) {
-                std::cerr << "prove: cannot write " << path << '\n';
-                return 2;
-            }
+        if (!options.out.empty() && !WriteProof(proof, options.out)) {
+            std::cerr << "prove: cannot write into " << options.out << '\n';
+            return 2;
         }
     }
     return unproved == 0 ? 0 : 1;

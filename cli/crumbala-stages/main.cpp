@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     proveCmd->add_option("--seed", prove.seed, "The seed the search plays on");
     proveCmd->add_option("--beam", prove.beam, "Plans kept from one tap count to the next (wider: slower, finds more)")
         ->check(CLI::PositiveNumber);
+    proveCmd->add_option("--trials", prove.trials, "Seeds every plan is played on; a win must win on all")
+        ->check(CLI::Range(1, 10));
     proveCmd->add_option("--out", prove.out, "Write each win as stage_N.txt into this folder");
     proveCmd->add_option("--game", prove.game, "The game program (default: crumbala beside this one)");
 
@@ -67,7 +69,10 @@ int main(int argc, char** argv) {
     CLI::App* measureCmd = cli.add_subcommand("measure", "Tabulate and chart how hard every stage is");
     measureCmd->add_option("--budget", measure.budgetSeconds, "Seconds of search per stage")->check(CLI::PositiveNumber);
     measureCmd->add_option("--jobs", measure.jobs, "Game runs at once (default: one per core)")->check(CLI::NonNegativeNumber);
+    measureCmd->add_option("--trials", measure.trials, "Seeds every plan is played on; a win must win on all")
+        ->check(CLI::Range(1, 10));
     measureCmd->add_option("--chart", measure.chart, "Where to write the PNG chart");
+    measureCmd->add_option("--out", measure.out, "Also write each win as stage_N.txt into this folder");
     measureCmd->add_option("--random", measure.randomSamples, "Random tap sets tried per stage")->check(CLI::NonNegativeNumber);
     measureCmd->add_option("--game", measure.game, "The game program (default: crumbala beside this one)");
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "stages/Prove.h"
 #include "support/Harness.h"
 #include "support/TempDir.h"
 
@@ -123,6 +124,21 @@ TEST(StageToolTest, BadArgumentsExitTwoWithALine) {
         const ToolRun run = Stages(folder, c.args);
         EXPECT_EQ(run.status, 2) << c.args << "\n" << run.out;
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+    }
+}
+
+// A plan that wins on every trial seed beats a shorter one that wins on some: a proof should not
+// hang on one seed's cuts. Among equally sturdy wins the shorter, then the better scored, leads.
+TEST(StageToolTest, TheSturdierWinLeadsThenTheShorterThenTheBetterScored) {
+    struct Case {
+        TrialTally a, b;
+        bool aAhead;
+    };
+    for (const Case& c : {Case{{3, 9, 80}, {2, 4, 99}, true}, Case{{1, 2, 99}, {2, 12, 50}, false},
+                          Case{{3, 5, 70}, {3, 6, 99}, true}, Case{{3, 5, 70}, {3, 5, 71}, false},
+                          Case{{2, 5, 70}, {2, 5, 70}, false}}) {
+        EXPECT_EQ(Prover::Ahead(c.a, c.b), c.aAhead)
+            << c.a.won << "/" << c.a.taps << "/" << c.a.meanScore << " vs " << c.b.won << "/" << c.b.taps << "/" << c.b.meanScore;
     }
 }
 
