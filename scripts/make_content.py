@@ -377,62 +377,103 @@ def balls(id1, size1, id2=0, size2=0.0):
 
 ONE = balls(11, 1.0)
 
-# level, strips top to bottom (block strings), goal centre nPosX, goal width nWidth, balls
+# level, strips top to bottom (block strings), goal centre nPosX, goal width nWidth, balls.
+# The curve, in the fewest taps of a win that holds on three seeds (`crumbala-stages measure`):
+# one strip and one ball first, then two strips; each new thing arrives on its own, on a level
+# a little easier than the one before it (two balls at 10, glass at 11, stone at 14, bounce at
+# 16, four strips at 21), and every few levels a breather (9, 11, 14, 18, 21, 26, 31, 36) takes
+# a tap or more off before the climb goes on, up to 14 taps at the end. A new row's place is
+# chosen by measuring it.
 LEVELS = [
     (1, ["01"], 50, 100, ONE),
-    (2, ["02"], 50, 95, balls(12, 1.0)),
-    (3, ["06"], 50, 90, balls(21, 1.0)),
-    (4, ["01", "02"], 50, 90, ONE),
-    (5, ["07"], 50, 85, balls(13, 1.0)),
-    (6, ["08", "01"], 50, 85, balls(22, 1.0)),
-    (7, ["03", "01"], 65, 80, balls(11, 1.0)),
+    (2, ["06"], 50, 90, balls(21, 1.0)),
+    (3, ["07"], 50, 85, balls(13, 1.0)),
+    (4, ["02"], 50, 95, balls(12, 1.0)),
+    (5, ["03", "01"], 65, 80, balls(11, 1.0)),
+    (6, ["05", "06"], 50, 75, balls(23, 1.0)),
+    (7, ["01", "02"], 50, 90, ONE),
     (8, ["04", "02"], 35, 80, balls(31, 1.0)),
-    (9, ["05", "06"], 50, 75, balls(23, 1.0)),
-    (10, ["15", "01"], 50, 75, balls(11, 1.0, 12, 1.0)),
-    (11, ["11", "02"], 50, 72, balls(32, 1.0, 21, 1.0)),
-    (12, ["01_G1_G2", "03"], 62, 72, balls(13, 1.0, 22, 1.0)),
-    (13, ["09", "04_G6"], 42, 70, balls(33, 1.0, 11, 1.0)),
-    (14, ["12", "02_G4_G7"], 50, 68, balls(21, 1.1, 12, 0.9)),
-    (15, ["03", "07_S5", "01"], 62, 66, balls(11, 1.0, 23, 1.0)),
-    (16, ["13", "04_S3", "02"], 38, 65, balls(31, 0.9, 12, 1.0)),
-    (17, ["15", "08_G4", "06_S5"], 42, 64, balls(22, 1.0, 13, 1.0)),
-    (18, ["01_B1", "10", "03"], 65, 62, balls(11, 1.0, 32, 1.0)),
-    (19, ["14", "05_B4", "02_S0"], 55, 60, balls(23, 1.0, 21, 1.1)),
-    (20, ["11_G1_G2", "09", "04_S2"], 36, 56, balls(12, 0.9, 33, 1.0)),
-    (21, ["02", "03_S4", "07_G3"], 66, 58, balls(31, 1.0, 11, 1.0)),
-    (22, ["12_B4", "01", "04"], 34, 57, balls(13, 1.0, 22, 0.9)),
-    (23, ["06_G1", "13_S5", "03_B6"], 68, 56, balls(21, 1.0, 32, 1.0)),
-    (24, ["15", "10_G0", "08_B4"], 50, 55, balls(11, 0.9, 23, 1.1)),
-    (25, ["09_B1", "04", "02_S5"], 30, 54, balls(33, 1.0, 12, 1.0)),
-    (26, ["03", "05", "01_S4"], 60, 52, balls(22, 1.0, 31, 1.0)),
+    (9, ["08", "01"], 50, 85, balls(22, 1.0)),                      # breather
+    (10, ["11", "02"], 50, 72, balls(32, 1.0, 21, 1.0)),            # two balls
+    (11, ["01", "03_G1_G2"], 62, 72, balls(13, 1.0, 22, 1.0)),      # glass
+    (12, ["09", "04_G6"], 42, 70, balls(33, 1.0, 11, 1.0)),
+    (13, ["12", "02_G4_G7"], 50, 68, balls(21, 1.1, 12, 0.9)),
+    (14, ["03", "07_S5", "01"], 62, 66, balls(11, 1.0, 23, 1.0)),   # stone
+    (15, ["11", "09_G1", "04_S2"], 36, 60, balls(12, 0.9, 33, 1.0)),
+    (16, ["01_B1", "10", "03"], 65, 62, balls(11, 1.0, 32, 1.0)),   # bounce
+    (17, ["03", "05", "01_S4"], 60, 52, balls(22, 1.0, 31, 1.0)),
+    (18, ["06", "13_G4_S5", "03_B6"], 68, 56, balls(21, 1.0, 32, 1.0)),  # breather
+    (19, ["12_B4", "01", "04"], 34, 57, balls(13, 1.0, 22, 0.9)),
+    (20, ["14", "05_B4", "02_S0"], 55, 66, balls(23, 1.0, 21, 1.1)),
+    (21, ["06", "03_G2", "11_B5", "01_S3"], 64, 48, balls(21, 0.9, 13, 0.9)),  # four strips
+    (22, ["07", "11_S4", "04_G5", "01"], 36, 50, balls(13, 0.9, 21, 1.0)),
+    (23, ["15", "08_G4", "06_S5"], 42, 70, balls(22, 1.0, 13, 1.0)),
+    (24, ["13_B4", "04_S7", "07_G6", "01"], 30, 54, balls(32, 1.0, 11, 0.9)),
+    (25, ["11", "09_G1", "04_S2", "01"], 36, 56, balls(12, 0.9, 33, 1.0)),
+    (26, ["15", "01"], 50, 85, balls(11, 1.0, 12, 1.0)),             # breather
     (27, ["07", "11_S4", "04_G5", "02"], 36, 52, balls(13, 0.9, 21, 1.0)),
-    (28, ["01_G0_G3", "03_B4", "13", "06_S3"], 66, 50, balls(11, 1.0, 32, 0.9)),
-    (29, ["15", "12_S3", "09", "04"], 32, 50, balls(23, 1.0, 12, 1.0)),
-    (30, ["14_B1", "03_S4", "08", "01_G5"], 78, 48, balls(31, 0.9, 22, 1.0)),
-    (31, ["02_G1", "10_S8", "04_B2", "05"], 40, 48, balls(12, 1.0, 33, 0.9)),
-    (32, ["06", "03_G2", "11_B5", "02_S3"], 64, 47, balls(21, 0.9, 13, 0.9)),
-    (33, ["13_B4", "04_S7", "07_G6", "01"], 26, 46, balls(32, 1.0, 11, 0.9)),
-    (34, ["15", "09_G1", "03_S7", "12_B5"], 58, 45, balls(22, 0.9, 31, 1.0)),
-    (35, ["01_S0_S3", "04_G5", "14", "02_B4"], 38, 45, balls(13, 0.9, 23, 0.9)),
-    (36, ["10_B1", "03", "05_S6", "06_G4"], 62, 44, balls(33, 0.85, 21, 1.0)),
-    (37, ["08", "04_S7_G4", "13_B6", "09"], 22, 43, balls(11, 0.85, 12, 0.9)),
-    (38, ["12_G1_G2", "03_B5", "07_S2", "02"], 76, 42, balls(31, 0.8, 22, 0.9)),
-    (39, ["15", "14_S2", "04_B2_G7", "11"], 24, 41, balls(23, 0.8, 32, 0.85)),
-    (40, ["13_G1_G2", "03_S4", "10_B5", "04_S7"], 36, 40, balls(12, 0.8, 33, 0.85)),
+    (28, ["06", "03_G2", "11_B5", "02_S3"], 64, 47, balls(21, 0.9, 13, 0.9)),
+    (29, ["15", "09_G1", "03_S7", "12_B5"], 58, 45, balls(22, 0.9, 31, 1.0)),
+    (30, ["08", "04_S7_G4", "13_B6", "09"], 22, 43, balls(11, 0.85, 12, 0.9)),
+    (31, ["14", "08_G0_G3", "03_B6", "07"], 80, 45, balls(32, 0.9, 11, 0.9)),  # breather
+    (32, ["13_B4", "04_S7", "07_G6", "02"], 30, 52, balls(32, 1.0, 11, 0.9)),
+    (33, ["09_B1", "04", "02_S5"], 30, 60, balls(33, 1.0, 12, 1.0)),
+    (34, ["01_G0_G3", "03_B4", "13", "02_S3"], 66, 54, balls(11, 1.0, 32, 0.9)),
+    (35, ["15", "09_G1", "03_S7", "02_B5"], 58, 48, balls(22, 0.9, 31, 1.0)),
+    (36, ["01_G0_G3", "03_B4", "13", "06_S3"], 66, 56, balls(11, 1.0, 32, 0.9)),  # breather
+    (37, ["10_B1", "03", "05_S6", "06_G4"], 62, 52, balls(33, 0.85, 21, 1.0)),
+    (38, ["13", "03_G2_S4", "10_B5", "04_S7"], 36, 48, balls(12, 0.8, 33, 0.85)),
+    (39, ["14_B1", "03_S4", "08", "01_G5"], 78, 48, balls(31, 0.9, 22, 1.0)),
+    (40, ["01_S0_S3", "04_G5", "14", "02_B4"], 38, 45, balls(13, 0.9, 23, 0.9)),
 ]
 
+LEVEL = {row[0]: row for row in LEVELS}
+
+BALL_GAP = 1.4
+
+# The ramps are each other's mirror image; every other strip that can be mirrored is its own.
+MIRROR_STRIP = {3: 4, 4: 3}
+
+
+def mirror_block(text, by_no):
+    """The block string of a strip seen in a mirror: the mirrored strip, each material on the
+    tile that lies where the mirror puts the original one."""
+    parts = text.split("_")
+    number = int(parts[0])
+    src, dst = by_no[number], by_no[MIRROR_STRIP.get(number, number)]
+    def image(no):
+        cx, cy = centroid(src.tiles[no])
+        match = [j for j, t in enumerate(dst.tiles)
+                 if math.hypot(centroid(t)[0] + cx, centroid(t)[1] - cy) < 0.05]
+        if not match:
+            raise ValueError(f"{src.name} has no mirror image: nothing lies where its tile {no} would go")
+        return match[0]
+    for no in range(len(src.tiles)):
+        image(no)
+    tokens = sorted((image(int(t[1:])), t[0]) for t in parts[1:])
+    return "_".join([f"{dst.number:02d}"] + [f"{letter}{no}" for no, letter in tokens])
+
+
+def mirrored(row, number):
+    """Stage row `row` seen in a mirror, as stage `number`: strips, materials and goal mirrored,
+    the balls trading places."""
+    _, blocks, pos_x, width, (id1, size1, id2, size2) = row
+    by_no = {s.number: s for s in all_strips()}
+    ball = (id2, size2, id1, size1) if id2 else (id1, size1, 0, 0.0)
+    return (number, [mirror_block(b, by_no) for b in blocks], 100 - pos_x, width, ball)
+
+
+# The weekly stages are at least as hard as level 30: some of the hardest levels seen in a
+# mirror, and rows of their own.
 WEEKLY = [
-    (200, ["15", "03_G0", "04_B7", "01_S3"], 48, 50, balls(21, 1.0, 12, 1.0)),
-    (201, ["02_B1", "11", "03_S4", "06_G4"], 66, 48, balls(13, 0.9, 31, 1.0)),
-    (202, ["09_G0_G2", "04", "13_S8", "02_B5"], 34, 46, balls(22, 1.0, 23, 0.9)),
-    (203, ["14", "08_G0_G3", "03_B6", "07"], 80, 45, balls(32, 0.9, 11, 0.9)),
+    mirrored(LEVEL[27], 200),
+    mirrored(LEVEL[28], 201),
+    mirrored(LEVEL[29], 202),
+    mirrored(LEVEL[35], 203),
     (204, ["12_B1_B2", "04_S3", "05_G7", "01"], 32, 44, balls(33, 0.85, 21, 0.9)),
     (205, ["06_B1", "10_G4", "03_S7", "11_B0_B3"], 64, 42, balls(12, 0.8, 22, 0.85)),
     (206, ["15", "13_B1_B2", "04_G4_S3", "09_S8"], 20, 40, balls(31, 0.8, 13, 0.8)),
 ]
-
-BALL_GAP = 1.4
-
 
 class Stage:
     def __init__(self, level, stage_id, rank_no, blocks, pos_x, width, ball):
@@ -942,6 +983,7 @@ def check_stages(stages, strips, rep):
                 rep.error(where, f"a tile of {strip.name} is given two materials")
         check_goal_and_balls(s, rep)
         check_stones(s, parsed, by_no, rep)
+        check_glass_under_balls(s, parsed, by_no, rep)
         check_stacking(s, parsed, by_no, rep)
 
 
@@ -1008,6 +1050,39 @@ def check_stones(s, parsed, by_no, rep):
             ok = True
     if not ok:
         rep.error(where, "stones leave no way down to the goal")
+
+
+def resting_height(bx, r, tiles):
+    """Centre height of a ball of radius r let down at x = bx onto the tiles."""
+    def clear(y):
+        return all(min(point_seg_dist((bx, y), *e) for e in edges(t)) >= r
+                   and not point_in_poly((bx, y), t) for t in tiles)
+    lo, hi = -STRIP_HEIGHT, r + 0.1
+    if clear(lo):
+        return lo
+    for _ in range(40):
+        mid = (lo + hi) / 2
+        lo, hi = (lo, mid) if clear(mid) else (mid, hi)
+    return hi
+
+
+def check_glass_under_balls(s, parsed, by_no, rep):
+    """Glass breaks at a ball's touch, so none may hold a starting ball up: it would let the
+    ball drop before the race starts."""
+    if not parsed or parsed[0][0] not in by_no:
+        return
+    number, mats, _ = parsed[0]
+    strip = by_no[number]
+    touched = set()
+    for bx, size in s.ball_starts():
+        r = size * BALL_RADIUS_PER_SIZE
+        y = resting_height(bx, r, strip.tiles)
+        for no, letter in mats.items():
+            if letter == "G" and no < len(strip.tiles) and \
+                    min(point_seg_dist((bx, y), *e) for e in edges(strip.tiles[no])) < r + 0.01:
+                touched.add(no)
+    for no in sorted(touched):
+        rep.error(f"stage {s.level}", f"glass {number}_{no} lies under a starting ball")
 
 
 def check_stacking(s, parsed, by_no, rep):

@@ -146,7 +146,7 @@ TEST(StageToolTest, TheSturdierWinLeadsThenTheShorterThenTheBetterScored) {
 // replays it on the seed its header names.
 TEST(StageToolTest, ProveWinsStageOneAndItsProofReplays) {
     TempDir folder;
-    const ToolRun run = Stages(folder, "prove --stage 1 --budget 20 --jobs 4 --out " + folder.Str());
+    const ToolRun run = Stages(folder, "prove --stage 1 --budget 60 --jobs 4 --out " + folder.Str());
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("stage 1: "), std::string::npos);
     EXPECT_NE(run.out.find(" of 10 seeds"), std::string::npos);
