@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kBarWidth = 14, kBarGap = 4, kMargin = 30, kPixelsPerTap = 16, kMaxTapsShown = 16;
+constexpr std::uint32_t kLabelColour = 0xb0b4c8;
 
 }  // namespace
 
@@ -35,10 +36,20 @@ bool Measure::Chart(const std::vector<StageMeasure>& rows, const std::string& pa
     const int base = kMargin + plotHeight;
     for (int taps = 0; taps <= kMaxTapsShown; taps += 4) {
         png.Fill(kMargin - 6, base - taps * kPixelsPerTap, png.Width() - 2 * kMargin + 6, 1, 0x3a3d52);
+        // The tap scale, right-aligned in the left margin.
+        const std::string label = std::to_string(taps);
+        png.Digits(kMargin - 9 - PngWriter::DigitsWidth(label), base - taps * kPixelsPerTap - 5, label, kLabelColour);
     }
     for (int i = 0; i < n; ++i) {
         const ProofResult& p = rows[i].proof;
         const int x = kMargin + i * (kBarWidth + kBarGap);
+        // The first level, every fifth and the first and last weekly stage are named under their bars.
+        const bool lastWeekly = p.stage >= 200 && (i + 1 == n || rows[i + 1].proof.stage < 200);
+        const bool firstWeekly = p.stage >= 200 && (i == 0 || rows[i - 1].proof.stage < 200);
+        if (p.stage == 1 || (p.stage < 200 && p.stage % 5 == 0) || firstWeekly || lastWeekly) {
+            const std::string label = std::to_string(p.stage);
+            png.Digits(x, base + 8, label, kLabelColour);  // from the bar's left edge: no two labels meet
+        }
         if (!p.won) {
             png.Fill(x, base - plotHeight, kBarWidth, plotHeight, 0x55575f);
             continue;

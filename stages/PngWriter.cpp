@@ -32,7 +32,29 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
     Put32(out, Crc(out.data() + start, out.size() - start) ^ 0xffffffffu);
 }
 
+// Rows of three bits, top first.
+constexpr std::array<std::array<std::uint8_t, 5>, 10> kDigitRows{{
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+}};
+
 }  // namespace
+
+int PngWriter::Digits(int x, int y, const std::string& text, std::uint32_t colour, int scale) {
+    int cx = x;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            const auto& rows = kDigitRows[static_cast<std::size_t>(c - '0')];
+            for (int row = 0; row < 5; ++row) {
+                for (int col = 0; col < 3; ++col) {
+                    if (rows[static_cast<std::size_t>(row)] & (4 >> col)) Fill(cx + col * scale, y + row * scale, scale, scale, colour);
+                }
+            }
+        }
+        cx += 4 * scale;
+    }
+    return DigitsWidth(text, scale);
+}
 
 PngWriter::PngWriter(int width, int height, std::uint32_t background)
     : m_width(width), m_height(height), m_rgb(static_cast<std::size_t>(width) * height * 3) {

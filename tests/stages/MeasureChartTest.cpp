@@ -44,6 +44,21 @@ TEST(MeasureChartTest, BarsStandForTapsAndTheFileDecodes) {
                           Probe{73, base - 15 * 16, 0x55575f}, Probe{2, 2, 0x1c1e2c}}) {
         EXPECT_EQ(rgb(p.x, p.y), p.colour) << p.x << ", " << p.y;
     }
+    // Stage 1 and the weekly stage are named under their bars, stage 3 is not; the tap scale
+    // stands in the left margin.
+    const auto labelled = [&](int x0, int y0, int width, int height) {
+        for (int y = y0; y < y0 + height; ++y) {
+            for (int x = x0; x < x0 + width; ++x) {
+                if (rgb(x, y) == 0xb0b4c8) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(labelled(30, base + 8, 14, 10));
+    EXPECT_TRUE(labelled(48, base + 8, 22, 10));
+    EXPECT_FALSE(labelled(66 + 4, base + 8, 14, 10));
+    EXPECT_TRUE(labelled(0, base - 8 * 16 - 5, 30, 10));
+
     const std::string table = Measure::Table(rows);
     EXPECT_NE(table.find("    1     4"), std::string::npos) << table;
     EXPECT_NE(table.find("5/10"), std::string::npos) << table;
