@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "stages/GameRuns.h"
 #include "stages/PngWriter.h"
@@ -31,8 +32,18 @@ std::string Measure::Table(const std::vector<StageMeasure>& rows) {
 
 bool Measure::Chart(const std::vector<StageMeasure>& rows, const std::string& path) {
     const int n = static_cast<int>(rows.size());
+    const auto weekly = [&](int i) { return rows[i].proof.stage >= 200; };
+    // A weekly stage that follows a level starts a group of its own, one bar's room apart.
+    const auto startsGroup = [&](int i) { return i > 0 && weekly(i) && !weekly(i - 1); };
+    std::vector<int> left(static_cast<std::size_t>(n));
+    int x = kMargin;
+    for (int i = 0; i < n; ++i) {
+        if (startsGroup(i)) x += kBarWidth + kBarGap;
+        left[static_cast<std::size_t>(i)] = x;
+        x += kBarWidth + kBarGap;
+    }
     const int plotHeight = kMaxTapsShown * kPixelsPerTap;
-    PngWriter png(2 * kMargin + n * (kBarWidth + kBarGap), plotHeight + 2 * kMargin, 0x1c1e2c);
+    PngWriter png(x + kMargin, plotHeight + 2 * kMargin, 0x1c1e2c);
     const int base = kMargin + plotHeight;
     for (int taps = 0; taps <= kMaxTapsShown; taps += 4) {
         png.Fill(kMargin - 6, base - taps * kPixelsPerTap, png.Width() - 2 * kMargin + 6, 1, 0x3a3d52);
@@ -42,23 +53,22 @@ bool Measure::Chart(const std::vector<StageMeasure>& rows, const std::string& pa
     }
     for (int i = 0; i < n; ++i) {
         const ProofResult& p = rows[i].proof;
-        const int x = kMargin + i * (kBarWidth + kBarGap);
+        const int bar = left[static_cast<std::size_t>(i)];
         // The first level, every fifth and the first and last weekly stage are named under their bars.
-        const bool lastWeekly = p.stage >= 200 && (i + 1 == n || rows[i + 1].proof.stage < 200);
-        const bool firstWeekly = p.stage >= 200 && (i == 0 || rows[i - 1].proof.stage < 200);
-        if (p.stage == 1 || (p.stage < 200 && p.stage % 5 == 0) || firstWeekly || lastWeekly) {
-            const std::string label = std::to_string(p.stage);
-            png.Digits(x, base + 8, label, kLabelColour);  // from the bar's left edge: no two labels meet
+        const bool firstWeekly = weekly(i) && (i == 0 || !weekly(i - 1));
+        const bool lastWeekly = weekly(i) && (i + 1 == n || !weekly(i + 1));
+        if (p.stage == 1 || (!weekly(i) && p.stage % 5 == 0) || firstWeekly || lastWeekly) {
+            png.Digits(bar, base + 8, std::to_string(p.stage), kLabelColour);  // from the bar's left edge: no two labels meet
         }
         if (!p.won) {
-            png.Fill(x, base - plotHeight, kBarWidth, plotHeight, 0x55575f);
+            png.Fill(bar, base - plotHeight, kBarWidth, plotHeight, 0x55575f);
             continue;
         }
         // Levels blue, weekly stages orange; the white mark is the share of seeds won, full height = all.
         const int height = std::min(kMaxTapsShown, static_cast<int>(p.taps.size())) * kPixelsPerTap;
-        png.Fill(x, base - height, kBarWidth, height, p.stage >= 200 ? 0xf0a030 : 0x4a90e2);
+        png.Fill(bar, base - height, kBarWidth, height, weekly(i) ? 0xf0a030 : 0x4a90e2);
         const int mark = base - plotHeight * p.seedsWon / Prover::kSeedTrials;
-        png.Fill(x - 1, mark - 1, kBarWidth + 2, 3, 0xffffff);
+        png.Fill(bar - 1, mark - 1, kBarWidth + 2, 3, 0xffffff);
     }
     png.Fill(kMargin - 6, base, png.Width() - 2 * kMargin + 6, 2, 0xc0c0c0);
     return png.Save(path);

@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Vec2;
 
-constexpr int kStage = 4;  // Block_01 over Block_02
+constexpr int kStage = 7;  // Block_01 over Block_02
 constexpr float kStep = StageEditor::kGridStep;
 
 std::string ReadFile(const fs::path& path) {

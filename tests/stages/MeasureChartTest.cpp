@@ -17,8 +17,8 @@ StageMeasure Won(int stage, int taps, int seedsWon) {
     return row;
 }
 
-// The chart decodes as a PNG, bars as tall as the taps, weekly stages in their own colour, a stage
-// with no win a full grey bar; and the table has a row per stage.
+// The chart decodes as a PNG, bars as tall as the taps, weekly stages in their own colour and
+// group, a stage with no win a full grey bar; and the table has a row per stage.
 TEST(MeasureChartTest, BarsStandForTapsAndTheFileDecodes) {
     StageMeasure none;
     none.proof.stage = 3;
@@ -28,8 +28,9 @@ TEST(MeasureChartTest, BarsStandForTapsAndTheFileDecodes) {
     ASSERT_TRUE(Measure::Chart(rows, path));
     const auto picture = engine::Texture::Load(path);
     ASSERT_NE(picture, nullptr);
-    // 30 pixels of margin, bars 14 wide every 18, 16 pixels a tap, 16 taps of plot.
-    EXPECT_EQ(picture->Width(), 60 + 3 * 18);
+    // 30 pixels of margin, bars 14 wide every 18 and a bar's room before the weekly group, 16
+    // pixels a tap, 16 taps of plot.
+    EXPECT_EQ(picture->Width(), 60 + 4 * 18);
     const int base = 30 + 16 * 16;
     const auto rgb = [&](int x, int y) {
         const engine::Color c = picture->PixelAt(x, y);
@@ -40,8 +41,9 @@ TEST(MeasureChartTest, BarsStandForTapsAndTheFileDecodes) {
         int x, y, colour;
     };
     for (const Probe p : {Probe{37, base - 3 * 16, 0x4a90e2}, Probe{37, base - 5 * 16, 0x1c1e2c},
-                          Probe{55, base - 7 * 16, 0xf0a030}, Probe{55, base - 8 * 16 + 10, 0xf0a030},
-                          Probe{73, base - 15 * 16, 0x55575f}, Probe{2, 2, 0x1c1e2c}}) {
+                          Probe{55, base - 1, 0x1c1e2c},
+                          Probe{73, base - 7 * 16, 0xf0a030}, Probe{73, base - 8 * 16 + 10, 0xf0a030},
+                          Probe{91, base - 15 * 16, 0x55575f}, Probe{2, 2, 0x1c1e2c}}) {
         EXPECT_EQ(rgb(p.x, p.y), p.colour) << p.x << ", " << p.y;
     }
     // Stage 1 and the weekly stage are named under their bars, stage 3 is not; the tap scale
@@ -55,8 +57,8 @@ TEST(MeasureChartTest, BarsStandForTapsAndTheFileDecodes) {
         return false;
     };
     EXPECT_TRUE(labelled(30, base + 8, 14, 10));
-    EXPECT_TRUE(labelled(48, base + 8, 22, 10));
-    EXPECT_FALSE(labelled(66 + 4, base + 8, 14, 10));
+    EXPECT_TRUE(labelled(66, base + 8, 22, 10));
+    EXPECT_FALSE(labelled(89, base + 8, 14, 10));
     EXPECT_TRUE(labelled(0, base - 8 * 16 - 5, 30, 10));
 
     const std::string table = Measure::Table(rows);
