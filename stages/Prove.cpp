@@ -35,7 +35,6 @@ struct State {
     std::vector<PlanTap> taps;
     std::vector<GameResult> results;  // one per trial seed
     int won = 0;
-    int lost = 0;
     int guide = -1;        // the first trial still in play: its balls choose the next taps
     bool refused = false;
     double value = 0;      // the mean over the trials of how far down the balls got
@@ -164,9 +163,7 @@ ProofResult Prover::Prove(const tbStage& stage, std::uint32_t seed, double budge
                 if (result.won == true) {
                     ++state.won;
                     state.value += kWonValue;
-                } else if (result.won == false) {
-                    ++state.lost;
-                } else {
+                } else if (!result.won) {  // still in play; a lost seed adds nothing
                     state.value += ValueOf(result, stage, fieldHeight);
                     if (state.guide < 0) state.guide = t;
                 }
