@@ -20,6 +20,7 @@ Only the standard library is used, and the output is byte-for-byte repeatable.
 """
 
 import argparse
+import functools
 import math
 import os
 import struct
@@ -431,6 +432,13 @@ LEVEL = {row[0]: row for row in LEVELS}
 
 BALL_GAP = 1.4
 
+
+@functools.lru_cache(maxsize=None)
+def strips_by_number():
+    """The strip designs by number, made once."""
+    return {s.number: s for s in all_strips()}
+
+
 # The ramps are each other's mirror image; every other strip that can be mirrored is its own.
 MIRROR_STRIP = {3: 4, 4: 3}
 
@@ -441,16 +449,15 @@ def mirror_block(text, by_no):
     parts = text.split("_")
     number = int(parts[0])
     src, dst = by_no[number], by_no[MIRROR_STRIP.get(number, number)]
-    def image(no):
-        cx, cy = centroid(src.tiles[no])
+    image = []  # the mirrored strip's tile where each tile of the strip goes
+    for no, tile in enumerate(src.tiles):
+        cx, cy = centroid(tile)
         match = [j for j, t in enumerate(dst.tiles)
                  if math.hypot(centroid(t)[0] + cx, centroid(t)[1] - cy) < 0.05]
         if not match:
             raise ValueError(f"{src.name} has no mirror image: nothing lies where its tile {no} would go")
-        return match[0]
-    for no in range(len(src.tiles)):
-        image(no)
-    tokens = sorted((image(int(t[1:])), t[0]) for t in parts[1:])
+        image.append(match[0])
+    tokens = sorted((image[int(t[1:])], t[0]) for t in parts[1:])
     return "_".join([f"{dst.number:02d}"] + [f"{letter}{no}" for no, letter in tokens])
 
 
@@ -458,9 +465,8 @@ def mirrored(row, number):
     """Stage row `row` seen in a mirror, as stage `number`: strips, materials and goal mirrored,
     the balls trading places."""
     _, blocks, pos_x, width, (id1, size1, id2, size2) = row
-    by_no = {s.number: s for s in all_strips()}
     ball = (id2, size2, id1, size1) if id2 else (id1, size1, 0, 0.0)
-    return (number, [mirror_block(b, by_no) for b in blocks], 100 - pos_x, width, ball)
+    return (number, [mirror_block(b, strips_by_number()) for b in blocks], 100 - pos_x, width, ball)
 
 
 # The weekly stages are at least as hard as level 30: some of the hardest levels seen in a

@@ -32,13 +32,14 @@ std::string Measure::Table(const std::vector<StageMeasure>& rows) {
 
 bool Measure::Chart(const std::vector<StageMeasure>& rows, const std::string& path) {
     const int n = static_cast<int>(rows.size());
-    const auto weekly = [&](int i) { return rows[i].proof.stage >= 200; };
-    // A weekly stage that follows a level starts a group of its own, one bar's room apart.
-    const auto startsGroup = [&](int i) { return i > 0 && weekly(i) && !weekly(i - 1); };
+    const auto weekly = [&](int i) { return i >= 0 && i < n && rows[i].proof.stage >= 200; };
+    const auto firstWeekly = [&](int i) { return weekly(i) && !weekly(i - 1); };
+    const auto lastWeekly = [&](int i) { return weekly(i) && !weekly(i + 1); };
     std::vector<int> left(static_cast<std::size_t>(n));
     int x = kMargin;
     for (int i = 0; i < n; ++i) {
-        if (startsGroup(i)) x += kBarWidth + kBarGap;
+        // Weekly stages that follow the levels are a group of their own, one bar's room apart.
+        if (i > 0 && firstWeekly(i)) x += kBarWidth + kBarGap;
         left[static_cast<std::size_t>(i)] = x;
         x += kBarWidth + kBarGap;
     }
@@ -55,9 +56,7 @@ bool Measure::Chart(const std::vector<StageMeasure>& rows, const std::string& pa
         const ProofResult& p = rows[i].proof;
         const int bar = left[static_cast<std::size_t>(i)];
         // The first level, every fifth and the first and last weekly stage are named under their bars.
-        const bool firstWeekly = weekly(i) && (i == 0 || !weekly(i - 1));
-        const bool lastWeekly = weekly(i) && (i + 1 == n || !weekly(i + 1));
-        if (p.stage == 1 || (!weekly(i) && p.stage % 5 == 0) || firstWeekly || lastWeekly) {
+        if (p.stage == 1 || (!weekly(i) && p.stage % 5 == 0) || firstWeekly(i) || lastWeekly(i)) {
             png.Digits(bar, base + 8, std::to_string(p.stage), kLabelColour);  // from the bar's left edge: no two labels meet
         }
         if (!p.won) {

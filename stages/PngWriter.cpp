@@ -40,7 +40,7 @@ constexpr std::array<std::array<std::uint8_t, 5>, 10> kDigitRows{{
 
 }  // namespace
 
-int PngWriter::Digits(int x, int y, const std::string& text, std::uint32_t colour, int scale) {
+void PngWriter::Digits(int x, int y, const std::string& text, std::uint32_t colour, int scale) {
     int cx = x;
     for (const char c : text) {
         if (c >= '0' && c <= '9') {
@@ -53,7 +53,6 @@ int PngWriter::Digits(int x, int y, const std::string& text, std::uint32_t colou
         }
         cx += 4 * scale;
     }
-    return DigitsWidth(text, scale);
 }
 
 PngWriter::PngWriter(int width, int height, std::uint32_t background)

@@ -36,7 +36,7 @@ struct ProofResult {
     std::vector<PlanTap> taps;
     double score = 0;        // of the chosen plan on `seed`
     double bestScore = 0;    // the best of every win found
-    int seedsWon = 0;        // of kSeedTrials other seeds
+    int seedsWon = 0;        // of seeds 1 to kSeedTrials
     double secondsToWin = 0; // wall time to the first win
     long long runs = 0;      // games played
     std::string stoppedBy;   // without a win: what ended the search
